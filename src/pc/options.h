@@ -1,0 +1,25 @@
+// The machine's set-up as the command line gives it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct MachineOptions {
+  std::string start_dir;                  // --start; empty: the working directory
+  std::vector<std::string> floppies;      // --floppy A=SRC[,SRC...], as given
+  std::vector<std::string> floppy_types;  // --floppy-type A=1.44M, as given
+  std::vector<std::string> hard_disks;    // --hd C=DIR[,free=SIZE], as given
+  bool headless = false;
+  std::string script;      // --script
+  std::string screenshot;  // --screenshot
+  std::string audio_out;   // --audio-out
+  std::string soundfont;   // --soundfont
+  std::string launcher;    // --launcher
+  std::string sound_card;  // --sound-card MODEL:A220,I5,D1,...
+  bool demo = false;
+  std::string invocation_dir;  // the host working directory the program was started in
+};
+
+}  // namespace pc
