@@ -1,4 +1,4 @@
-// Parser of texts.txt files: "text NAME "..."" and "table NAME WIDTH "row" ..." declarations.
+// Parser of <name>.texts files: "text NAME "..."" and "table NAME WIDTH "row" ..." declarations.
 #include "text_source.h"
 
 #include <iconv.h>

@@ -12,7 +12,7 @@ struct TextEntry {
   std::vector<std::string> big5;   // one text, or the rows of a table
 };
 
-// Parses a texts.txt source. Throws std::runtime_error with "file:line: what" on bad input.
+// Parses a <name>.texts source. Throws std::runtime_error with "file:line: what" on bad input.
 std::vector<TextEntry> read_text_source(const std::string& path);
 
 // Converts UTF-8 to Big5 through iconv; throws when a character has no Big5 form.
