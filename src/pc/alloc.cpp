@@ -14,6 +14,8 @@ void* farmalloc(unsigned long size) {
   return std::malloc(size == 0 ? 1 : size);
 }
 
-void farfree(void* block) { std::free(block); }
+void farfree(void* block) {
+  std::free(block);
+}
 
 }  // namespace dos

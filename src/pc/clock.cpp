@@ -19,7 +19,9 @@ std::array<dos::interrupt_handler, 256> power_on_vectors() {
 
 std::array<dos::interrupt_handler, 256> vectors = power_on_vectors();
 
-void reset_vectors() { vectors = power_on_vectors(); }
+void reset_vectors() {
+  vectors = power_on_vectors();
+}
 
 const MachinePart clock_part("clock", [] {
   clock().reset();
@@ -33,8 +35,7 @@ void Clock::reset() {
   next_tick_ = kTickPeriod;
   ticks_ = 0;
   in_tick_ = false;
-  // Listeners belong to parts that reset themselves and register again as needed.
-  listeners_.clear();
+  // Listeners stay: they are parts of the machine that reset themselves.
 }
 
 void Clock::add_listener(TimeListener* l) {
@@ -85,6 +86,8 @@ void setvect(int vector, interrupt_handler handler) {
   pc::vectors[static_cast<unsigned>(vector) & 0xFF] = handler;
 }
 
-void delay(unsigned ms) { pc::host().wait_ms(ms); }
+void delay(unsigned ms) {
+  pc::host().wait_ms(ms);
+}
 
 }  // namespace dos

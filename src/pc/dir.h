@@ -20,7 +20,7 @@ int findnext(ffblk* block);
 int chdir(const char* path);
 int mkdir(const char* path);
 
-int getdisk();               // 0 = A
-int setdisk(int drive);      // returns the number of drives
+int getdisk();           // 0 = A
+int setdisk(int drive);  // returns the number of drives
 
 }  // namespace dos

@@ -38,24 +38,24 @@ enum Attribute : std::uint8_t {
 };
 
 struct Result {
-  bool carry;       // set on failure
+  bool carry;        // set on failure
   std::uint16_t ax;  // the value, or the DOS error number when carry is set
 };
 
 // int 21h services. Drive numbers: 0 = A for select_disk/current_disk; 0 = the current
 // drive and 1 = A for the others.
-Result create_new_file(const char* path, std::uint16_t attributes);             // 5Bh
-Result open_file(const char* path, std::uint8_t access);                        // 3Dh
-Result close_handle(std::uint16_t handle);                                      // 3Eh
-Result read_handle(std::uint16_t handle, void* buffer, std::uint16_t count);    // 3Fh
+Result create_new_file(const char* path, std::uint16_t attributes);                  // 5Bh
+Result open_file(const char* path, std::uint8_t access);                             // 3Dh
+Result close_handle(std::uint16_t handle);                                           // 3Eh
+Result read_handle(std::uint16_t handle, void* buffer, std::uint16_t count);         // 3Fh
 Result write_handle(std::uint16_t handle, const void* buffer, std::uint16_t count);  // 40h
-Result delete_file(const char* path);                                           // 41h
+Result delete_file(const char* path);                                                // 41h
 Result seek_handle(std::uint16_t handle, std::uint8_t whence, std::int32_t offset,
-                   std::uint32_t* position);                                    // 42h
-Result get_attributes(const char* path);                                        // 4300h, ax = attributes
-Result set_attributes(const char* path, std::uint16_t attributes);              // 4301h
-void select_disk(std::uint8_t drive);                                           // 0Eh
-std::uint8_t current_disk();                                                    // 19h
+                   std::uint32_t* position);                        // 42h
+Result get_attributes(const char* path);                            // 4300h, ax = attributes
+Result set_attributes(const char* path, std::uint16_t attributes);  // 4301h
+void select_disk(std::uint8_t drive);                               // 0Eh
+std::uint8_t current_disk();                                        // 19h
 
 struct DiskFree {
   std::uint16_t sectors_per_cluster;  // 0xFFFF for an invalid drive
@@ -63,7 +63,7 @@ struct DiskFree {
   std::uint16_t bytes_per_sector;
   std::uint16_t total_clusters;
 };
-DiskFree get_disk_free(std::uint8_t drive);                                     // 36h
+DiskFree get_disk_free(std::uint8_t drive);  // 36h
 
 Result ioctl_is_removable(std::uint8_t drive);  // 4408h: ax 0 removable, 1 fixed
 // 440Dh category 08h minor 60h: fills a device parameter block (byte 1 = device type,

@@ -60,7 +60,9 @@ void closegraph() {
   pc::host().graphics_mode_changed(false);
 }
 
-int getmaxcolor() { return 15; }
+int getmaxcolor() {
+  return 15;
+}
 
 unsigned imagesize(int x1, int y1, int x2, int y2) {
   unsigned w = static_cast<unsigned>(std::abs(x2 - x1) + 1);
@@ -113,11 +115,21 @@ void putimage(int x, int y, const void* block, int op) {
       int old = v.pixel(x + i, py);
       int out;
       switch (op) {
-        case XOR_PUT: out = old ^ c; break;
-        case OR_PUT: out = old | c; break;
-        case AND_PUT: out = old & c; break;
-        case NOT_PUT: out = ~c & 15; break;
-        default: out = c; break;
+        case XOR_PUT:
+          out = old ^ c;
+          break;
+        case OR_PUT:
+          out = old | c;
+          break;
+        case AND_PUT:
+          out = old & c;
+          break;
+        case NOT_PUT:
+          out = ~c & 15;
+          break;
+        default:
+          out = c;
+          break;
       }
       if (out != old) v.set_pixel(x + i, py, out);
     }
@@ -125,8 +137,12 @@ void putimage(int x, int y, const void* block, int op) {
   v.touch();
 }
 
-void setcolor(int colour) { state.colour = colour & 15; }
-int getcolor() { return state.colour; }
+void setcolor(int colour) {
+  state.colour = colour & 15;
+}
+int getcolor() {
+  return state.colour;
+}
 
 void setfillstyle(int pattern, int colour) {
   state.fill_pattern = pattern;

@@ -36,10 +36,15 @@ MachinePart::MachinePart(const char* name, std::function<void()> reset,
   parts().push_back({name, std::move(reset), std::move(configure)});
 }
 
-Host& host() { return *current_host; }
-void set_host(Host* h) { current_host = h ? h : &default_host; }
+Host& host() {
+  return *current_host;
+}
+void set_host(Host* h) {
+  current_host = h ? h : &default_host;
+}
 
 void reset_machine() {
+  clock().reset();  // first: the other parts take their start from machine time
   for (auto& p : parts())
     if (p.reset) p.reset();
 }

@@ -11,8 +11,7 @@ namespace {
 
 // The palette registers of the BIOS's 16-colour modes.
 constexpr std::array<std::uint8_t, 16> kDefaultPalette = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 // Colour entry i of the 64 EGA-compatible entries: bits 2,1,0 are red, green, blue at 2/3,
 // bits 5,4,3 the same at 1/3.
@@ -23,7 +22,9 @@ Rgb ega_entry(int i) {
   return {level(2, 5), level(1, 4), level(0, 3)};
 }
 
-std::uint8_t to_8bit(std::uint8_t six) { return static_cast<std::uint8_t>((six * 255 + 31) / 63); }
+std::uint8_t to_8bit(std::uint8_t six) {
+  return static_cast<std::uint8_t>((six * 255 + 31) / 63);
+}
 
 const MachinePart vga_part("vga", [] { vga().reset(); });
 
@@ -48,11 +49,15 @@ void Vga::out_word(std::uint16_t port, std::uint16_t value) {
 
 void Vga::out_byte(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case 0x3C4: seq_index_ = value; break;
+    case 0x3C4:
+      seq_index_ = value;
+      break;
     case 0x3C5:
       if (seq_index_ == 2) map_mask_ = value & 0x0F;
       break;
-    case 0x3CE: gc_index_ = value; break;
+    case 0x3CE:
+      gc_index_ = value;
+      break;
     case 0x3CF:
       if (gc_index_ == 4) read_map_ = value & 0x03;
       break;
@@ -73,17 +78,23 @@ void Vga::out_byte(std::uint16_t port, std::uint8_t value) {
       dac_component_ = static_cast<std::uint8_t>((dac_component_ + 1) % 3);
       break;
     }
-    default: break;  // other ports are not modelled
+    default:
+      break;  // other ports are not modelled
   }
 }
 
 std::uint8_t Vga::in_byte(std::uint16_t port) const {
   switch (port) {
-    case 0x3C4: return seq_index_;
-    case 0x3C5: return seq_index_ == 2 ? map_mask_ : 0;
-    case 0x3CE: return gc_index_;
-    case 0x3CF: return gc_index_ == 4 ? read_map_ : 0;
-    default: return 0xFF;
+    case 0x3C4:
+      return seq_index_;
+    case 0x3C5:
+      return seq_index_ == 2 ? map_mask_ : 0;
+    case 0x3CE:
+      return gc_index_;
+    case 0x3CF:
+      return gc_index_ == 4 ? read_map_ : 0;
+    default:
+      return 0xFF;
   }
 }
 
@@ -188,9 +199,15 @@ Vga& vga() {
 
 namespace dos {
 
-void outport(std::uint16_t port, std::uint16_t value) { pc::vga().out_word(port, value); }
-void outportb(std::uint16_t port, std::uint8_t value) { pc::vga().out_byte(port, value); }
-std::uint8_t inportb(std::uint16_t port) { return pc::vga().in_byte(port); }
+void outport(std::uint16_t port, std::uint16_t value) {
+  pc::vga().out_word(port, value);
+}
+void outportb(std::uint16_t port, std::uint8_t value) {
+  pc::vga().out_byte(port, value);
+}
+std::uint8_t inportb(std::uint16_t port) {
+  return pc::vga().in_byte(port);
+}
 
 std::uint8_t peekb(std::uint16_t segment, std::uint16_t offset) {
   if (segment != 0xA000) throw std::logic_error("peekb outside video memory");

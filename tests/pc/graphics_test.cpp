@@ -61,8 +61,8 @@ TEST_F(Graphics, PutImageClipping) {
   bgi::getimage(0, 0, 15, 14, block.data());
   fill(0, 0, 639, 479, 0);
 
-  bgi::putimage(-1, 100, block.data(), bgi::COPY_PUT);  // left of the screen: nothing
-  bgi::putimage(100, -1, block.data(), bgi::COPY_PUT);  // above: nothing
+  bgi::putimage(-1, 100, block.data(), bgi::COPY_PUT);   // left of the screen: nothing
+  bgi::putimage(100, -1, block.data(), bgi::COPY_PUT);   // above: nothing
   bgi::putimage(625, 100, block.data(), bgi::COPY_PUT);  // reaches column 640: nothing
   EXPECT_EQ(px(0, 100), 0);
   EXPECT_EQ(px(100, 0), 0);

@@ -8,8 +8,8 @@ namespace qtexts {
 
 struct TextEntry {
   std::string name;
-  int row_width = 0;               // 0 for a single text, else the fixed row size of a table
-  std::vector<std::string> big5;   // one text, or the rows of a table
+  int row_width = 0;              // 0 for a single text, else the fixed row size of a table
+  std::vector<std::string> big5;  // one text, or the rows of a table
 };
 
 // Parses a <name>.texts source. Throws std::runtime_error with "file:line: what" on bad input.

@@ -1,0 +1,65 @@
+// The speaker's tone events and their square wave.
+#include "pc/speaker.h"
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr float kLevel = 0.2f;
+
+const MachinePart speaker_part("speaker", [] { speaker().reset(); });
+
+}  // namespace
+
+Speaker::Speaker() {
+  audio().add_source(this);
+}
+
+void Speaker::reset() {
+  frequency_ = 0;
+  phase_ = 0.0;
+  tones_.clear();
+}
+
+void Speaker::set_frequency(unsigned hz) {
+  clock().sync_listeners();  // the old tone sounds up to this moment
+  if (hz == frequency_) return;
+  frequency_ = hz;
+  tones_.push_back({clock().now(), hz});
+}
+
+void Speaker::mix(float* out, std::size_t frames) {
+  if (frequency_ == 0) {
+    phase_ = 0.0;
+    return;
+  }
+  double step = static_cast<double>(frequency_) / kSampleRate;
+  for (std::size_t i = 0; i < frames; ++i) {
+    float v = phase_ < 0.5 ? kLevel : -kLevel;
+    out[2 * i] += v;
+    out[2 * i + 1] += v;
+    phase_ += step;
+    if (phase_ >= 1.0) phase_ -= 1.0;
+  }
+}
+
+Speaker& speaker() {
+  static Speaker s;
+  return s;
+}
+
+}  // namespace pc
+
+namespace dos {
+
+// The PIT divides 1193182 Hz; frequencies below 19 Hz cannot be set and sound as the lowest.
+void sound(unsigned frequency_hz) {
+  pc::speaker().set_frequency(frequency_hz < 19 ? 19 : frequency_hz);
+}
+void nosound() {
+  pc::speaker().set_frequency(0);
+}
+
+}  // namespace dos
