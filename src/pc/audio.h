@@ -38,6 +38,10 @@ class Audio final : public TimeListener {
   void add_sink(AudioSink* s);
   void remove_sink(AudioSink* s);
   bool has_sink() const { return !sinks_.empty(); }
+  // Set by a front end whose audio device could not be opened: the sound card's driver then
+  // cannot start. Headless runs always have an output (a WAV file or nothing).
+  void set_output_unavailable(bool unavailable) { output_unavailable_ = unavailable; }
+  bool output_unavailable() const { return output_unavailable_; }
 
   void advance_to(Micros now) override;
   std::uint64_t frames_rendered() const { return frames_; }
@@ -46,6 +50,7 @@ class Audio final : public TimeListener {
   std::vector<AudioSource*> sources_;
   std::vector<AudioSink*> sinks_;
   std::uint64_t frames_ = 0;
+  bool output_unavailable_ = false;
   std::vector<float> mix_;
   std::vector<std::int16_t> pcm_;
 };
