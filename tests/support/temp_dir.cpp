@@ -1,38 +1,55 @@
-// Temporary directories under the system's temporary path, one per test.
+// Per-test host directories.
 #include "support/temp_dir.h"
-
-#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <stdexcept>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace qtest {
 
 TempDir::TempDir() {
-  static std::atomic<unsigned> counter{0};
-  auto base = std::filesystem::temp_directory_path();
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    auto p =
-        base / ("quorvex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    if (std::filesystem::create_directory(p)) {
-      path_ = p;
-      return;
-    }
+  static std::atomic<int> counter{0};
+  for (;;) {
+    path_ = fs::temp_directory_path() /
+            ("quorvex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    if (fs::create_directory(path_)) break;
   }
-  throw std::runtime_error("cannot make a temporary directory");
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  // Read-only files and folders left by a test must not stop the clean-up.
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it);
+       it.increment(ec))
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
 }
 
-std::string TempDir::write(const std::string& name, const std::string& text) const {
-  std::string p = file(name);
-  std::ofstream out(p, std::ios::binary);
-  out << text;
+fs::path TempDir::write(const std::string& relative, const std::string& content) const {
+  fs::path p = path_ / relative;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << content;
   return p;
+}
+
+std::string TempDir::read(const std::string& relative) const {
+  std::ifstream in(path_ / relative, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool TempDir::exists(const std::string& relative) const {
+  return fs::exists(path_ / relative);
+}
+
+fs::path TempDir::mkdir(const std::string& relative) const {
+  fs::create_directories(path_ / relative);
+  return path_ / relative;
 }
 
 }  // namespace qtest

@@ -1,4 +1,4 @@
-// A directory of its own for one test, removed with everything in it at the end.
+// A host directory made for one test and removed after it, with small file helpers.
 #pragma once
 
 #include <filesystem>
@@ -14,9 +14,14 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  // Writes text into a file of the directory and returns its path.
-  std::string write(const std::string& name, const std::string& text) const;
+  std::string str() const { return path_.string(); }
+  // The host path of a name inside the directory (nothing is created).
+  std::string file(const std::string& relative) const { return (path_ / relative).string(); }
+  // Creates the parent directories as needed.
+  std::filesystem::path write(const std::string& relative, const std::string& content) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  std::filesystem::path mkdir(const std::string& relative) const;
 
  private:
   std::filesystem::path path_;
