@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pc/clock.h"
+#include "pc/drives.h"
 #include "pc/front/headless_host.h"
 #include "pc/keyboard.h"
 #include "pc/screenshot.h"
@@ -155,6 +156,27 @@ TEST_F(Headless, WithoutAScriptWaitingForAKeyEndsTheRun) {
   EXPECT_DOUBLE_EQ(now_ms(), 250.0);
   EXPECT_EQ(exit_status_of([] { dos::getch(); }), 4);
   EXPECT_EQ(exit_status_of([] { dos::kbhit(); }), 4);
+}
+
+TEST_F(Headless, EjectAndInsertChangeTheFloppyInOrder) {
+  qtest::TempDir disks;
+  disks.mkdir("one");
+  disks.mkdir("two");
+  pc::MachineOptions o;
+  o.floppies = {"A=" + disks.file("one") + "," + disks.file("two")};
+  ASSERT_EQ(pc::configure_machine(o), "");
+  play("eject A:\nkey a\ninsert A: 2\nkey b\ninsert A: 3\n");
+  EXPECT_EQ(dos::getch(), 'a');
+  EXPECT_NE(pc::floppy_status().find("A: empty"), std::string::npos) << pc::floppy_status();
+  EXPECT_EQ(dos::getch(), 'b');
+  EXPECT_NE(pc::floppy_status().find("two"), std::string::npos) << pc::floppy_status();
+  try {
+    dos::getch();
+    FAIL() << "medium 3 is not in the list";
+  } catch (const pc::ProgramExit& e) {
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.message, "s.txt:5: drive A: is not a floppy drive or has no medium 3 in its list");
+  }
 }
 
 }  // namespace

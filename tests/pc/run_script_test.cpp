@@ -95,7 +95,7 @@ TEST(RunScript, FileThatCannotBeReadIsNamed) {
   EXPECT_EQ(missing.error.rfind("none.txt: cannot read the run script", 0), 0u) << missing.error;
   auto directory = pc::front::load_run_script(dir.path().string(), "d");
   EXPECT_EQ(directory.error, "d: is a directory, not a run script");
-  auto ok = pc::front::load_run_script(dir.write("s.txt", "key Esc"), "s.txt");
+  auto ok = pc::front::load_run_script(dir.write("s.txt", "key Esc").string(), "s.txt");
   EXPECT_EQ(ok.error, "");
   ASSERT_EQ(ok.script.commands.size(), 1u);  // a last line without a line end counts
 }

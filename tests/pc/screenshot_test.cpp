@@ -54,14 +54,14 @@ TEST_F(Screenshot, UnwritablePathLeavesNothingAndSaysWhy) {
 }
 
 TEST_F(Screenshot, ReaderRefusesWhatIsNotAnIndexedPng) {
-  std::string text = dir_.write("t.png", "not a png at all");
+  std::string text = dir_.write("t.png", "not a png at all").string();
   EXPECT_EQ(pc::read_indexed_png(text).error, text + ": not a PNG file");
   // A PNG cut short after its header is reported, not read past.
   std::string good = dir_.file("g.png");
   ASSERT_EQ(pc::write_screenshot(good, pc::vga()), "");
   std::ifstream in(good, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::string cut = dir_.write("cut.png", bytes.substr(0, 60));
+  std::string cut = dir_.write("cut.png", bytes.substr(0, 60)).string();
   auto img = pc::read_indexed_png(cut);
   EXPECT_NE(img.error, "");
   EXPECT_TRUE(img.indices.empty());

@@ -1,24 +1,28 @@
-// Media changes: the floppy drives are not part of this machine yet, so every change says so.
+// Media changes through the drive table, with a message when the drive cannot do it.
 #include "pc/front/media_control.h"
 
+#include "pc/drives.h"
+
 namespace pc::front {
-namespace {
-std::string unavailable(char drive) {
-  return std::string("drive ") + drive + ": cannot change media: this machine has no floppy drives";
-}
-}  // namespace
 
 std::string eject_medium(char drive) {
-  return unavailable(drive);
+  if (eject_floppy(drive)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive";
 }
-std::string insert_medium(char drive, int) {
-  return unavailable(drive);
+
+std::string insert_medium(char drive, int medium) {
+  if (insert_floppy(drive, medium)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive or has no medium " +
+         std::to_string(medium) + " in its list";
 }
+
 std::string next_medium(char drive) {
-  return unavailable(drive);
+  if (next_floppy(drive)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive or has no media";
 }
+
 std::string floppy_summary() {
-  return {};
+  return floppy_status();
 }
 
 }  // namespace pc::front

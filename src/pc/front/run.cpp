@@ -11,6 +11,7 @@
 #include "pc/front/outputs.h"
 #include "pc/front/run_script.h"
 #include "pc/front/window_host.h"
+#include "pc/handover.h"
 #include "pc/machine.h"
 
 namespace pc::front {
@@ -127,6 +128,11 @@ int run(MachineOptions o, int (*program_main)()) {
     }
   }
   set_host(host.get());
+  // The game replaces this process: the screenshot and the sound must be complete first.
+  set_before_exec([&outputs] {
+    std::string failed = outputs.finish();
+    if (!failed.empty()) say(failed);
+  });
 
   int status = 0;
   try {
@@ -143,6 +149,7 @@ int run(MachineOptions o, int (*program_main)()) {
     if (int line = h->script()->next_line())
       say("note: " + h->script()->name() + ": the commands from line " + std::to_string(line) +
           " on were not used");
+  set_before_exec(nullptr);
   std::string failed = outputs.finish();
   set_host(nullptr);
   host.reset();
