@@ -24,6 +24,9 @@ class Window : public qtest::MachineTest {
   void SetUp() override {
     if (!pc::front::display_available()) GTEST_SKIP() << "no display";
     qtest::MachineTest::SetUp();
+    // The software renderer: the same on every machine, and no GL driver in the process.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     pc::front::WindowSettings s;
     s.scale = 1;
     s.audio = false;
