@@ -13,7 +13,7 @@
 namespace qtest {
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string& tag) {
+ScratchDir::ScratchDir(const std::string& tag) {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path p = fs::temp_directory_path() / (tag + "-" + std::to_string(rd()));
@@ -26,7 +26,7 @@ TempDir::TempDir(const std::string& tag) {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
-TempDir::~TempDir() {
+ScratchDir::~ScratchDir() {
   std::error_code ec;
   fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);

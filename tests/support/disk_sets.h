@@ -9,12 +9,12 @@
 namespace qtest {
 
 // A fresh folder under the system's temporary directory, removed at the end of its scope.
-class TempDir {
+class ScratchDir {
  public:
-  explicit TempDir(const std::string& tag = "qtest");
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  explicit ScratchDir(const std::string& tag = "qtest");
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 

@@ -41,7 +41,7 @@ void expect_same_tree(const fs::path& game, const fs::path& installed, bool lowe
 }
 
 TEST(Qdiskset, ImagesPassFsckAndExtractByteForByteWithAFileOverAllThreeDisks) {
-  qtest::TempDir t("qdiskset");
+  qtest::ScratchDir t("qdiskset");
   make_game(t / "game");
   auto built =
       run_command(qdiskset("build --images " + quoted(t / "game") + " " + quoted(t / "set")));
@@ -67,7 +67,7 @@ TEST(Qdiskset, ImagesPassFsckAndExtractByteForByteWithAFileOverAllThreeDisks) {
 }
 
 TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
-  qtest::TempDir t("qdiskset");
+  qtest::ScratchDir t("qdiskset");
   make_game(t / "game", false);
   qtest::write_file(t / "layout", std::string("QEL1.EXE\nF0.DAT\n--\nF1.DAT\nF2.DAT\n--\n"
                                               "F3.DAT\nF4.DAT\nF5.DAT\nF6.DAT\nF7.DAT\nREADME\n"));
@@ -94,7 +94,7 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
 }
 
 TEST(Qdiskset, RefusesGamesItCannotStore) {
-  qtest::TempDir t("qdiskset");
+  qtest::ScratchDir t("qdiskset");
   fs::create_directories(t / "long");
   qtest::write_file(t / "long" / "LONGFILENAME.DAT", std::string("x"));
   fs::create_directories(t / "big");
@@ -124,7 +124,7 @@ TEST(Qdiskset, VerifyAndExtractNameEachFault) {
       {"rows beyond bytes", 0, false, 0, 10, "beyond the 10 bytes"},
   };
   for (const Case& c : cases) {
-    qtest::TempDir t("qdiskset");
+    qtest::ScratchDir t("qdiskset");
     for (int k = 1; k <= 3; ++k) fs::create_directories(t / ("disk" + std::to_string(k)));
     qtest::write_file(t / "disk1" / "DISK0.INF", qtest::catalogue(1, 0, {{"EXE", 500}}));
     qtest::write_file(t / "disk1" / "Q.000", qtest::pattern_bytes(500, 1));
