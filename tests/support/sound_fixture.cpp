@@ -47,6 +47,7 @@ void ScriptedHost::type(const std::string& keys) {
 }
 
 void ScriptedHost::poll_keys() {
+  if (on_poll) on_poll();
   while (next_ < script_.size() && script_[next_].at_ms <= pc::clock().now_ms())
     type(script_[next_++].keys);
 }

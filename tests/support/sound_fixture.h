@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class ScriptedHost final : public pc::Host {
   void poll_keys() override;
   void wait_ms(unsigned ms) override { pc::clock().advance_by_ms(ms); }
 
+  // Called each time kbhit finds the buffer empty (the music test looks once a star).
+  std::function<void()> on_poll;
   // The screen (colour numbers, 640 x 480) each time getch had to wait, in order.
   std::vector<std::vector<std::uint8_t>> screens;
 
