@@ -44,6 +44,7 @@ struct Result {
 
 // int 21h services. Drive numbers: 0 = A for select_disk/current_disk; 0 = the current
 // drive and 1 = A for the others.
+Result create_file(const char* path, std::uint16_t attributes);  // 3Ch: empties an existing file
 Result create_new_file(const char* path, std::uint16_t attributes);                  // 5Bh
 Result open_file(const char* path, std::uint8_t access);                             // 3Dh
 Result close_handle(std::uint16_t handle);                                           // 3Eh

@@ -1,0 +1,79 @@
+// The critical-error hook: _harderr installs the program's handler, _hardresume answers it.
+#include "pc/dos/critical.h"
+
+#include "pc/dos.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace {
+
+dos::harderr_handler handler = nullptr;
+bool in_handler = false;
+
+// _hardresume leaves the handler by unwinding to the failing operation.
+struct HardResume {
+  int answer;
+};
+
+// The device error code (DI) of int 24h for each kind of failure.
+int error_code_of(std::uint16_t dos_error) {
+  switch (dos_error) {
+    case dos::kWriteProtected:
+      return 0x00;
+    case dos::kDriveNotReady:
+      return 0x02;
+    default:
+      return 0x0C;  // general failure
+  }
+}
+
+MachinePart critical_part("critical errors", [] { reset_critical_errors(); });
+
+}  // namespace
+
+bool is_critical(std::uint16_t e) {
+  return e == dos::kWriteProtected || e == dos::kDriveNotReady || e == dos::kGeneralFailure;
+}
+
+void reset_critical_errors() {
+  handler = nullptr;
+  in_handler = false;
+}
+
+std::uint16_t run_guarded(int drive, bool writing, const std::function<std::uint16_t()>& op) {
+  for (;;) {
+    std::uint16_t e = op();
+    if (!is_critical(e) || handler == nullptr || in_handler) return e;
+    // AH bit 0: a write; bit 7 clear: a disk error. AL: the drive, 0 = A.
+    int ax = ((writing ? 0x01 : 0x00) << 8) | (drive & 0xFF);
+    int answer;
+    in_handler = true;
+    try {
+      answer = handler(error_code_of(e), ax, 0, 0);
+    } catch (const HardResume& r) {
+      answer = r.answer;
+    } catch (...) {
+      in_handler = false;
+      throw;
+    }
+    in_handler = false;
+    if (answer == dos::_HARDERR_RETRY) continue;
+    if (answer == dos::_HARDERR_ABORT) throw ProgramExit{3, {}};
+    return e;  // ignore and fail: the operation fails with its error
+  }
+}
+
+}  // namespace pc
+
+namespace dos {
+
+void _harderr(harderr_handler h) {
+  pc::handler = h;
+}
+
+void _hardresume(int answer) {
+  if (!pc::in_handler) throw pc::ProgramExit{2, "_hardresume outside the critical-error handler"};
+  throw pc::HardResume{answer};
+}
+
+}  // namespace dos

@@ -1,0 +1,243 @@
+// The drive table, filled from the command line's --floppy, --floppy-type, --hd and --start.
+#include "pc/dos/drive_table.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "pc/machine.h"
+#include "pc/media/fat_image.h"
+#include "pc/media/host_directory.h"
+
+namespace fs = std::filesystem;
+
+namespace pc {
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "A=rest": the drive index and rest, or -1.
+int split_letter(const std::string& text, std::string* rest) {
+  if (text.size() < 2 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
+    return -1;
+  *rest = text.substr(2);
+  return std::toupper(static_cast<unsigned char>(text[0])) - 'A';
+}
+
+fs::path host_path_of(const std::string& given, const MachineOptions& options) {
+  fs::path p(given);
+  if (p.is_relative() && !options.invocation_dir.empty()) p = fs::path(options.invocation_dir) / p;
+  return p;
+}
+
+// Plain numbers are megabytes; B, K, M and G suffixes give bytes, KiB, MiB and GiB.
+bool parse_size(const std::string& text, std::uint64_t* bytes) {
+  std::size_t i = 0;
+  std::uint64_t value = 0;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    if (value > (1ull << 50)) return false;
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    ++i;
+  }
+  if (i == 0) return false;
+  std::string unit = lower(text.substr(i));
+  std::uint64_t scale = 0;
+  if (unit.empty() || unit == "m" || unit == "mb") scale = 1ull << 20;
+  if (unit == "b") scale = 1;
+  if (unit == "k" || unit == "kb") scale = 1ull << 10;
+  if (unit == "g" || unit == "gb") scale = 1ull << 30;
+  if (scale == 0) return false;
+  *bytes = value * scale;
+  return true;
+}
+
+std::shared_ptr<Medium> open_medium(const fs::path& p, std::string* error) {
+  std::error_code ec;
+  auto st = fs::status(p, ec);
+  if (ec || !fs::exists(st)) {
+    *error = "no such file or directory";
+    return nullptr;
+  }
+  if (fs::is_directory(st)) return std::make_shared<HostDirectory>(p, std::nullopt);
+  if (!fs::is_regular_file(st)) {
+    *error = "neither a directory nor a disk image";
+    return nullptr;
+  }
+  return open_fat_image(p, error);
+}
+
+}  // namespace
+
+void DriveTable::reset() {
+  for (auto& d : drives_) d = Drive{};
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  Drive& z = drives_[kStartDrive];
+  z.kind = DriveKind::kRedirected;
+  if (!ec) {
+    z.media.push_back(std::make_shared<HostDirectory>(here, std::nullopt));
+    z.sources.push_back(here.string());
+    z.inserted = 0;
+  }
+  current_ = kStartDrive;
+}
+
+int DriveTable::floppy_count() const {
+  int n = 0;
+  for (int i = 0; i < 26; ++i)
+    if (drives_[static_cast<std::size_t>(i)].kind == DriveKind::kFloppy) ++n;
+  return n;
+}
+
+std::string DriveTable::configure(const MachineOptions& options) {
+  reset();
+  for (const auto& given : options.floppies) {
+    std::string rest;
+    int letter = split_letter(given, &rest);
+    if (letter != 0 && letter != 1) return "--floppy " + given + ": the drive must be A or B";
+    Drive& d = drives_[static_cast<std::size_t>(letter)];
+    if (!d.media.empty()) return "--floppy " + given + ": drive given twice";
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+      std::size_t comma = rest.find(',', start);
+      std::string source =
+          rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (source.empty()) return "--floppy " + given + ": an empty medium name";
+      std::string error;
+      auto medium = open_medium(host_path_of(source, options), &error);
+      if (!medium) return "--floppy " + given + ": " + source + ": " + error;
+      d.media.push_back(medium);
+      d.sources.push_back(source);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    d.kind = DriveKind::kFloppy;
+    d.inserted = 0;
+  }
+  for (const auto& given : options.floppy_types) {
+    std::string rest;
+    int letter = split_letter(given, &rest);
+    if (letter != 0 && letter != 1) return "--floppy-type " + given + ": the drive must be A or B";
+    std::string t = lower(rest);
+    Drive& d = drives_[static_cast<std::size_t>(letter)];
+    if (t == "1.44m")
+      d.floppy_type = FloppyType::k1440K;
+    else if (t == "1.2m")
+      d.floppy_type = FloppyType::k1200K;
+    else if (t == "720k")
+      d.floppy_type = FloppyType::k720K;
+    else if (t == "360k")
+      d.floppy_type = FloppyType::k360K;
+    else
+      return "--floppy-type " + given + ": the type must be 1.44M, 1.2M, 720K or 360K";
+    d.kind = DriveKind::kFloppy;
+  }
+  // A PC with a drive B: has a drive A:, empty when nothing was given for it.
+  if (drives_[1].kind == DriveKind::kFloppy) drives_[0].kind = DriveKind::kFloppy;
+
+  for (const auto& given : options.hard_disks) {
+    std::string rest;
+    int letter = split_letter(given, &rest);
+    if (letter < 2 || letter > 24) return "--hd " + given + ": the drive must be one of C to Y";
+    Drive& d = drives_[static_cast<std::size_t>(letter)];
+    if (d.kind != DriveKind::kNone) return "--hd " + given + ": drive given twice";
+    std::optional<std::uint64_t> free_bytes;
+    std::size_t at = lower(rest).rfind(",free=");
+    if (at != std::string::npos) {
+      std::uint64_t bytes = 0;
+      if (!parse_size(rest.substr(at + 6), &bytes))
+        return "--hd " + given + ": free= takes a size such as 500, 6M, 6291455B, 2G";
+      free_bytes = bytes;
+      rest.resize(at);
+    }
+    std::error_code ec;
+    fs::path dir = host_path_of(rest, options);
+    if (rest.empty() || !fs::is_directory(dir, ec))
+      return "--hd " + given + ": directory not found";
+    d.kind = DriveKind::kFixed;
+    d.media.push_back(std::make_shared<HostDirectory>(dir, free_bytes));
+    d.sources.push_back(rest);
+    d.inserted = 0;
+  }
+
+  std::string start = options.start_dir.empty() ? options.invocation_dir : options.start_dir;
+  if (!start.empty()) {
+    std::error_code ec;
+    fs::path dir = host_path_of(start, options);
+    if (!fs::is_directory(dir, ec)) return "--start " + start + ": directory not found";
+    Drive& z = drives_[kStartDrive];
+    z.media.assign(1, std::make_shared<HostDirectory>(dir, std::nullopt));
+    z.sources.assign(1, start);
+    z.inserted = 0;
+  }
+  current_ = kStartDrive;
+  return {};
+}
+
+DriveTable& drive_table() {
+  static DriveTable table;
+  return table;
+}
+
+namespace {
+MachinePart drives_part(
+    "drives", [] { drive_table().reset(); },
+    [](const MachineOptions& o) { return drive_table().configure(o); });
+}  // namespace
+
+ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
+  ResolvedPath r;
+  std::string_view text = dos_path ? dos_path : "";
+  DriveTable& table = drive_table();
+  r.drive = table.current();
+  if (text.size() >= 2 && text[1] == ':') {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (c < 'A' || c > 'Z') {
+      r.error = 3;
+      return r;
+    }
+    r.drive = c - 'A';
+    text.remove_prefix(2);
+  }
+  if (!table.exists(r.drive)) {
+    r.error = 3;
+    return r;
+  }
+  if (text.empty()) {
+    r.error = 3;
+    return r;
+  }
+  auto is_sep = [](char c) { return c == '\\' || c == '/'; };
+  if (is_sep(text.front())) {
+    text.remove_prefix(1);
+  } else {
+    r.path = table.drive(r.drive).current_dir;
+  }
+  std::size_t chars = 0;
+  while (!text.empty()) {
+    std::size_t n = 0;
+    while (n < text.size() && !is_sep(text[n])) ++n;
+    std::string_view part = text.substr(0, n);
+    text.remove_prefix(n < text.size() ? n + 1 : n);
+    bool last = text.empty();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!r.path.empty()) r.path.pop_back();  // stops at the root
+      continue;
+    }
+    auto name = normalize_component(part, wildcards && last);
+    if (!name) {
+      r.error = last ? 2 : 3;
+      return r;
+    }
+    r.path.push_back(*name);
+  }
+  for (const auto& c : r.path) chars += c.size() + 1;
+  if (chars > kMaxPathChars) r.error = 3;
+  return r;
+}
+
+}  // namespace pc

@@ -1,0 +1,64 @@
+// The drive table A..Z: what each drive is, what it holds, its current directory.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/media/medium.h"
+#include "pc/options.h"
+
+namespace pc {
+
+enum class DriveKind { kNone, kFloppy, kFixed, kRedirected };
+// BIOS floppy type codes (int 13h function 08h).
+enum class FloppyType : std::uint8_t { k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 };
+
+struct Drive {
+  DriveKind kind = DriveKind::kNone;
+  FloppyType floppy_type = FloppyType::k1440K;
+  std::vector<std::shared_ptr<Medium>> media;  // a floppy's list; one for the others
+  std::vector<std::string> sources;            // as the command line named them
+  int inserted = -1;                           // index into media, -1 when empty
+  DosPath current_dir;
+
+  std::shared_ptr<Medium> medium() const {
+    return inserted >= 0 && inserted < static_cast<int>(media.size()) ? media[inserted] : nullptr;
+  }
+};
+
+inline constexpr int kStartDrive = 25;  // Z:, which --hd (C..Y) and --floppy (A, B) never take
+inline constexpr std::size_t kMaxPathChars = 64;  // "\DIR\DIR..." as DOS keeps it
+
+class DriveTable {
+ public:
+  void reset();
+  std::string configure(const MachineOptions& options);
+
+  Drive& drive(int index) { return drives_[static_cast<std::size_t>(index)]; }
+  bool exists(int index) const {
+    return index >= 0 && index < 26 &&
+           drives_[static_cast<std::size_t>(index)].kind != DriveKind::kNone;
+  }
+  int current() const { return current_; }
+  void set_current(int index) { current_ = index; }
+  int floppy_count() const;
+
+ private:
+  std::array<Drive, 26> drives_;
+  int current_ = kStartDrive;
+};
+
+DriveTable& drive_table();
+
+// A DOS path taken apart: its drive and its components from the root.
+struct ResolvedPath {
+  std::uint16_t error = 0;  // 0, or 3 (path not found) / 2 (bad last component)
+  int drive = 0;            // 0 = A
+  DosPath path;
+};
+// The last component may hold '*' and '?' when wildcards is set. ".." stops at the root.
+ResolvedPath resolve_path(const char* dos_path, bool wildcards = false);
+
+}  // namespace pc

@@ -1,0 +1,71 @@
+// Swapping floppies for the front ends and the run script.
+#include <cctype>
+
+#include "pc/dos/drive_table.h"
+#include "pc/drives.h"
+
+namespace pc {
+namespace {
+
+Drive* floppy(char letter) {
+  int index = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+  if (index < 0 || index > 1) return nullptr;
+  Drive& d = drive_table().drive(index);
+  return d.kind == DriveKind::kFloppy ? &d : nullptr;
+}
+
+// A fresh disk is seen from its root.
+void put_in(Drive* d, int index) {
+  d->inserted = index;
+  d->current_dir.clear();
+}
+
+}  // namespace
+
+std::string configure_drives(const MachineOptions& options) {
+  return drive_table().configure(options);
+}
+
+bool eject_floppy(char drive) {
+  Drive* d = floppy(drive);
+  if (!d) return false;
+  put_in(d, -1);
+  return true;
+}
+
+bool insert_floppy(char drive, int medium) {
+  Drive* d = floppy(drive);
+  if (!d || medium < 1 || medium > static_cast<int>(d->media.size())) return false;
+  put_in(d, medium - 1);
+  return true;
+}
+
+bool next_floppy(char drive) {
+  Drive* d = floppy(drive);
+  if (!d || d->media.empty()) return false;
+  put_in(d, (d->inserted + 1) % static_cast<int>(d->media.size()));
+  return true;
+}
+
+std::string floppy_status() {
+  std::string out;
+  for (char letter : {'A', 'B'}) {
+    Drive* d = floppy(letter);
+    if (!d) continue;
+    if (!out.empty()) out += "  ";
+    out += letter;
+    out += ": ";
+    if (d->inserted < 0) {
+      out += "empty";
+      continue;
+    }
+    std::string source = d->sources[static_cast<std::size_t>(d->inserted)];
+    std::size_t slash = source.find_last_of('/');
+    if (slash != std::string::npos && slash + 1 < source.size()) source = source.substr(slash + 1);
+    out += source + " (" + std::to_string(d->inserted + 1) + "/" + std::to_string(d->media.size()) +
+           ")";
+  }
+  return out;
+}
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+// What the front ends need of the drives: swapping floppies, and what each floppy drive holds.
+#pragma once
+
+#include <string>
+
+#include "pc/options.h"
+
+namespace pc {
+
+// The drive letter the start directory is reached through (the drive pickers never list it).
+inline constexpr char kStartDriveLetter = 'Z';
+
+// Fills the drive table from --floppy, --floppy-type, --hd and --start (configure_machine
+// does this too). Returns an empty string, or one line saying what is wrong.
+std::string configure_drives(const MachineOptions& options);
+
+// drive is a letter, 'A' or 'B' (either case). Each answers false when the drive is not a
+// floppy drive or has no such medium, and changes nothing then.
+bool eject_floppy(char drive);
+bool insert_floppy(char drive, int medium);  // medium counts from 1, as the run script does
+// The next medium of the drive's list after the one inserted (after the last, or when
+// empty: the first).
+bool next_floppy(char drive);
+
+// "A: disk1.img (1/3)  B: empty", or empty when there is no floppy drive.
+std::string floppy_status();
+
+}  // namespace pc

@@ -1,0 +1,189 @@
+// A FAT disk image as a read-only medium: lookups by path, reading files, write protection.
+#include "pc/media/fat_image.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "pc/dos.h"
+#include "pc/media/fat_volume.h"
+
+namespace pc {
+namespace {
+
+constexpr std::uintmax_t kMaxImageBytes = 512ull << 20;  // beyond FAT16's 2 GB in practice
+
+class FatFile final : public MediumFile {
+ public:
+  FatFile(std::shared_ptr<const FatVolume> volume, std::uint32_t first, std::uint32_t size)
+      : volume_(std::move(volume)), first_(first), size_(size) {}
+
+  std::uint32_t size() const override { return size_; }
+
+  std::uint16_t read(std::uint32_t offset, void* buffer, std::uint32_t count,
+                     std::uint32_t* done) override {
+    *done = 0;
+    if (offset >= size_) return 0;
+    count = std::min(count, size_ - offset);
+    if (count == 0) return 0;
+    if (!chained_) {
+      if (std::uint16_t e = volume_->chain(first_, &clusters_)) return e;
+      chained_ = true;
+    }
+    const std::uint32_t cluster_bytes = volume_->cluster_bytes();
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    while (*done < count) {
+      std::uint32_t at = offset + *done;
+      std::size_t index = at / cluster_bytes;
+      if (index >= clusters_.size()) return dos::kGeneralFailure;  // the chain ends too soon
+      std::uint32_t within = at % cluster_bytes;
+      std::uint32_t n = std::min(count - *done, cluster_bytes - within);
+      if (!volume_->read_cluster(clusters_[index], within, out + *done, n))
+        return dos::kGeneralFailure;
+      *done += n;
+    }
+    return 0;
+  }
+
+  std::uint16_t write(std::uint32_t, const void*, std::uint32_t, std::uint32_t* done) override {
+    *done = 0;
+    return dos::kWriteProtected;
+  }
+  std::uint16_t truncate(std::uint32_t) override { return dos::kWriteProtected; }
+
+ private:
+  std::shared_ptr<const FatVolume> volume_;
+  std::uint32_t first_, size_;
+  bool chained_ = false;
+  std::vector<std::uint32_t> clusters_;
+};
+
+class FatImage final : public Medium {
+ public:
+  FatImage(std::vector<std::uint8_t> bytes, std::string description)
+      : volume_(std::make_shared<FatVolume>(std::move(bytes))),
+        description_(std::move(description)) {}
+
+  std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) override {
+    out->clear();
+    FatEntry d;
+    if (std::uint16_t e = locate(dir, &d))
+      return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
+    if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
+    std::vector<FatEntry> entries;
+    if (std::uint16_t e = volume_->read_directory(d.first_cluster, &entries)) return e;
+    for (auto& f : entries) out->push_back(f.entry);
+    return 0;
+  }
+
+  std::uint16_t stat(const DosPath& path, DirEntry* out) override {
+    FatEntry f;
+    std::uint16_t e = locate(path, &f);
+    if (e == 0) *out = f.entry;
+    return e;
+  }
+
+  std::uint16_t open(const DosPath& path, bool, std::unique_ptr<MediumFile>* out) override {
+    FatEntry f;
+    if (std::uint16_t e = locate(path, &f)) return e;
+    if (path.empty() || (f.entry.attributes & (dos::FA_DIREC | dos::FA_LABEL)))
+      return dos::kAccessDenied;
+    // Opening for writing succeeds, as on a write-protected floppy; writing does not.
+    *out = std::make_unique<FatFile>(volume_, f.first_cluster, f.entry.size);
+    return 0;
+  }
+
+  std::uint16_t create(const DosPath& path, std::uint8_t, bool must_be_new,
+                       std::unique_ptr<MediumFile>*) override {
+    FatEntry f;
+    std::uint16_t e = locate(path, &f);
+    if (e == 0 && must_be_new) return dos::kFileExists;
+    if (e == dos::kPathNotFound || e == dos::kGeneralFailure) return e;
+    return dos::kWriteProtected;
+  }
+
+  std::uint16_t remove(const DosPath& path) override { return refuse_existing(path); }
+  std::uint16_t set_attributes(const DosPath& path, std::uint8_t) override {
+    return refuse_existing(path);
+  }
+  std::uint16_t make_directory(const DosPath& path) override {
+    FatEntry f;
+    std::uint16_t e = locate(path, &f);
+    if (e == 0) return dos::kAccessDenied;
+    if (e != dos::kFileNotFound) return e;
+    return dos::kWriteProtected;
+  }
+
+  std::uint16_t free_space(FreeSpace* out) override {
+    if (!volume_->valid()) return dos::kGeneralFailure;
+    out->bytes_per_sector = static_cast<std::uint16_t>(volume_->bytes_per_sector());
+    out->sectors_per_cluster = static_cast<std::uint16_t>(volume_->sectors_per_cluster());
+    out->free_clusters = volume_->free_clusters();
+    out->total_clusters = volume_->cluster_count();
+    return 0;
+  }
+
+  std::string host_path(const DosPath&) override { return {}; }
+  std::string description() const override { return description_; }
+
+ private:
+  // The entry of a path; the root is a directory at cluster 0.
+  std::uint16_t locate(const DosPath& path, FatEntry* out) {
+    if (!volume_->valid()) return dos::kGeneralFailure;
+    FatEntry current;
+    current.entry.name = "\\";
+    current.entry.attributes = dos::FA_DIREC;
+    std::vector<FatEntry> entries;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const bool last = i + 1 == path.size();
+      if (!(current.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
+      if (std::uint16_t e = volume_->read_directory(current.first_cluster, &entries)) return e;
+      auto it = std::find_if(entries.begin(), entries.end(), [&](const FatEntry& f) {
+        return !(f.entry.attributes & dos::FA_LABEL) && f.entry.name == path[i];
+      });
+      if (it == entries.end()) return last ? dos::kFileNotFound : dos::kPathNotFound;
+      current = *it;
+      // A sub-directory at cluster 0 is the root only when it is "..".
+      if ((current.entry.attributes & dos::FA_DIREC) && current.first_cluster == 0)
+        return dos::kGeneralFailure;
+    }
+    *out = current;
+    return 0;
+  }
+
+  std::uint16_t refuse_existing(const DosPath& path) {
+    FatEntry f;
+    std::uint16_t e = locate(path, &f);
+    return e ? e : std::uint16_t{dos::kWriteProtected};
+  }
+
+  std::shared_ptr<const FatVolume> volume_;
+  std::string description_;
+};
+
+}  // namespace
+
+std::shared_ptr<Medium> make_fat_image(std::vector<std::uint8_t> bytes, std::string description) {
+  return std::make_shared<FatImage>(std::move(bytes), std::move(description));
+}
+
+std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::string* error) {
+  std::error_code ec;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    *error = "cannot read the disk image";
+    return nullptr;
+  }
+  if (size > kMaxImageBytes) {
+    *error = "the disk image is larger than 512 MB";
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+    *error = "cannot read the disk image";
+    return nullptr;
+  }
+  return make_fat_image(std::move(bytes), path.string());
+}
+
+}  // namespace pc

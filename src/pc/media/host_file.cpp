@@ -1,0 +1,94 @@
+// Reading and writing host files at an offset; the free-space budget of a fixed size.
+#include "pc/media/host_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "pc/dos.h"
+
+namespace pc {
+
+HostFile::~HostFile() {
+  ::close(fd_);
+}
+
+std::uint32_t HostFile::size() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+  return st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+}
+
+std::uint16_t HostFile::read(std::uint32_t offset, void* buffer, std::uint32_t count,
+                             std::uint32_t* done) {
+  *done = 0;
+  auto* out = static_cast<char*>(buffer);
+  while (*done < count) {
+    ssize_t n = ::pread(fd_, out + *done, count - *done, static_cast<off_t>(offset) + *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return dos::kGeneralFailure;
+    if (n == 0) break;
+    *done += static_cast<std::uint32_t>(n);
+  }
+  return 0;
+}
+
+std::uint16_t HostFile::write(std::uint32_t offset, const void* buffer, std::uint32_t count,
+                              std::uint32_t* done) {
+  *done = 0;
+  const std::uint32_t old_size = size();
+  std::uint64_t end = static_cast<std::uint64_t>(offset) + count;
+  if (end > 0xFFFFFFFFull) {  // DOS files stop at 4 GB
+    end = 0xFFFFFFFFull;
+    count = static_cast<std::uint32_t>(end - offset);
+  }
+  if (state_->budget && end > old_size) {
+    std::uint64_t room = old_size + *state_->budget;
+    if (end > room) count = offset >= room ? 0 : static_cast<std::uint32_t>(room - offset);
+  }
+  const auto* in = static_cast<const char*>(buffer);
+  while (*done < count) {
+    ssize_t n = ::pwrite(fd_, in + *done, count - *done, static_cast<off_t>(offset) + *done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;
+    if (n < 0) return dos::kGeneralFailure;
+    *done += static_cast<std::uint32_t>(n);
+  }
+  std::uint32_t new_size = size();
+  if (state_->budget && new_size > old_size) {
+    std::uint64_t grown = new_size - old_size;
+    *state_->budget = grown > *state_->budget ? 0 : *state_->budget - grown;
+  }
+  return 0;
+}
+
+std::uint16_t HostFile::truncate(std::uint32_t new_size) {
+  const std::uint32_t old_size = size();
+  if (state_->budget && new_size > old_size && new_size - old_size > *state_->budget)
+    new_size = old_size + static_cast<std::uint32_t>(*state_->budget);
+  if (::ftruncate(fd_, static_cast<off_t>(new_size)) != 0)
+    return errno == EFBIG || errno == ENOSPC ? 0 : dos::kGeneralFailure;
+  if (state_->budget) {
+    if (new_size > old_size)
+      *state_->budget -= new_size - old_size;
+    else
+      *state_->budget += old_size - new_size;
+  }
+  return 0;
+}
+
+void dos_time_stamp(std::time_t t, std::uint16_t* time, std::uint16_t* date) {
+  std::tm tm{};
+  if (::localtime_r(&t, &tm) == nullptr || tm.tm_year < 80) {
+    *time = 0;
+    *date = (1 << 5) | 1;
+    return;
+  }
+  int year = tm.tm_year - 80;
+  if (year > 127) year = 127;
+  *date = static_cast<std::uint16_t>((year << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  *time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+}  // namespace pc

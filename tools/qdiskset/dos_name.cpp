@@ -1,0 +1,42 @@
+// DOS 8.3 names as the disk set stores them.
+#include "dos_name.h"
+
+#include <cstring>
+
+namespace qdiskset {
+
+bool dos_name_char(unsigned char c) {
+  if (c <= 0x20 || c == 0x7F) return false;
+  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+}
+
+bool valid_dos_name(const std::string& name) {
+  std::size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  for (unsigned char c : base)
+    if (!dos_name_char(c)) return false;
+  for (unsigned char c : ext)
+    if (!dos_name_char(c)) return false;
+  return true;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string host_name(const std::string& dos_name) {
+  if (!dos_name.empty() && dos_name.back() == '.') return dos_name.substr(0, dos_name.size() - 1);
+  return dos_name;
+}
+
+}  // namespace qdiskset

@@ -1,0 +1,227 @@
+// Planning a three-disk set from a folder of game files and writing it as folders or images.
+#include "set_builder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <system_error>
+
+#include "disk.h"
+#include "dos_name.h"
+#include "fat_image.h"
+#include "install/catalogue.h"
+#include "tool_error.h"
+
+namespace qdiskset {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t clusters_of(std::uint64_t bytes) {
+  return (bytes + kSectorBytes - 1) / kSectorBytes;
+}
+
+long long mtime_of(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return 0;
+  return static_cast<long long>(st.st_mtime);
+}
+
+std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::uint64_t size) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw ToolError(p.string() + ": cannot be opened");
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::vector<std::uint8_t> data(size);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
+  if (static_cast<std::uint64_t>(in.gcount()) != size)
+    throw ToolError(p.string() + ": changed while the set was written");
+  return data;
+}
+
+void write_host(const fs::path& p, const std::vector<std::uint8_t>& data) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out) throw ToolError(p.string() + ": cannot be written");
+}
+
+}  // namespace
+
+Capacity floppy_capacity() {
+  return {kFloppyClusters, kRootEntries - 1};
+}
+
+GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw ToolError(dir.string() + ": no such game folder");
+  std::map<std::string, GameFile> by_name;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    if (e.is_directory(ec))
+      throw ToolError(e.path().string() + ": a folder; a disk set installs into one directory");
+    if (!e.is_regular_file(ec)) continue;
+    if (!valid_dos_name(name) || name.back() == '.')
+      throw ToolError(e.path().string() + ": not a DOS 8.3 file name");
+    std::string dos = upper(name);
+    if (by_name.count(dos))
+      throw ToolError(e.path().string() + ": its name differs from " + by_name[dos].host.string() +
+                      " only in case");
+    if (e.file_size() > 0xFFFFFFFFull)
+      throw ToolError(e.path().string() + ": 4 GB or more; a volume file's size has 32 bits");
+    by_name[dos] = {dos, e.path(), static_cast<std::uint64_t>(e.file_size()), mtime_of(e.path())};
+  }
+  if (ec) throw ToolError(dir.string() + ": cannot be read (" + ec.message() + ")");
+  GameSet set;
+  if (layout.empty()) {
+    for (auto& [name, f] : by_name) set.files.push_back(f);
+  } else {
+    std::ifstream in(layout);
+    if (!in) throw ToolError(layout.string() + ": cannot be opened");
+    std::string line;
+    int line_no = 0;
+    while (std::getline(in, line)) {
+      ++line_no;
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      if (line.empty() || line[0] == '#') continue;
+      if (line == "--") {
+        set.breaks.push_back(set.files.size());
+        continue;
+      }
+      auto it = by_name.find(upper(line));
+      if (it == by_name.end())
+        throw ToolError(layout.string() + ":" + std::to_string(line_no) + ": no file " + line +
+                        " in " + dir.string());
+      set.files.push_back(it->second);
+      by_name.erase(it);
+    }
+    if (!by_name.empty())
+      throw ToolError(layout.string() + ": does not list " + by_name.begin()->first);
+  }
+  if (set.files.empty()) throw ToolError(dir.string() + ": no game files in it");
+  return set;
+}
+
+std::vector<DiskPlan> plan_set(const GameSet& set, Capacity capacity) {
+  std::vector<DiskPlan> disks(kDisksPerSet);
+  int disk = 0;
+  std::uint64_t used = 0;  // clusters of volume files on this disk
+  int volume_no = 0;
+  std::size_t next_break = 0;
+  auto next_disk = [&](const std::string& file) {
+    if (++disk >= kDisksPerSet)
+      throw ToolError("the game does not fit on three disks (at " + file + ")");
+    used = 0;
+  };
+  // Clusters left on this disk for one more volume file, or -1 when its row, its root entry
+  // or the catalogue's growth does not fit.
+  auto room = [&](const DiskPlan& d) -> std::int64_t {
+    std::size_t rows = d.volumes.size() + 1;
+    if (rows > static_cast<std::size_t>(kMaxRows) || rows + 1 > capacity.root_files) return -1;
+    std::uint64_t catalogue = clusters_of(kCatRows + kCatRowBytes * rows);
+    if (used + catalogue > capacity.clusters) return -1;
+    return static_cast<std::int64_t>(capacity.clusters - used - catalogue);
+  };
+  for (std::size_t g = 0; g < set.files.size(); ++g) {
+    const GameFile& f = set.files[g];
+    while (next_break < set.breaks.size() && set.breaks[next_break] == g) {
+      ++next_break;
+      next_disk(f.name);
+    }
+    std::uint64_t offset = 0;
+    while (true) {
+      DiskPlan& d = disks[disk];
+      std::uint64_t left = f.size - offset;
+      std::int64_t free_clusters = room(d);
+      if (free_clusters >= 0 && clusters_of(left) <= static_cast<std::uint64_t>(free_clusters)) {
+        d.volumes.push_back({g, offset, left, volume_no++});
+        used += clusters_of(left);
+        break;
+      }
+      if (free_clusters > 0 && left > 0) {
+        // The piece fills the disk; the rest continues under the same number on the next one.
+        std::uint64_t piece = std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(free_clusters) * kSectorBytes, 0xFFFFFE00ull);
+        d.volumes.push_back({g, offset, piece, volume_no});
+        d.continues = true;
+        offset += piece;
+      }
+      next_disk(f.name);
+    }
+  }
+  return disks;
+}
+
+std::string volume_name(const GameSet& set, const Volume& v) {
+  const std::string& name = set.files[v.game].name;
+  char digits[4];
+  VolumeDigits(digits, v.number);
+  return name.substr(0, name.find('.')) + "." + digits;
+}
+
+std::vector<std::uint8_t> catalogue_bytes(const GameSet& set, const DiskPlan& disk) {
+  std::vector<std::uint8_t> b(kCatRows + kCatRowBytes * disk.volumes.size(), 0);
+  auto put16 = [&](std::size_t at, std::uint32_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  put16(kCatFileCount, static_cast<std::uint32_t>(disk.volumes.size()));
+  put16(kCatSplitMark, disk.continues ? kSplitContinues : 0);
+  for (std::size_t i = 0; i < disk.volumes.size(); ++i) {
+    const Volume& v = disk.volumes[i];
+    const std::string& name = set.files[v.game].name;
+    std::size_t dot = name.find('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    ext.resize(kExtBytes, '.');
+    std::size_t row = kCatRows + kCatRowBytes * i;
+    for (int k = 0; k < kExtBytes; ++k) b[row + kRowExt + k] = static_cast<std::uint8_t>(ext[k]);
+    put16(row + kRowSize, static_cast<std::uint32_t>(v.size & 0xFFFF));
+    put16(row + kRowSize + 2, static_cast<std::uint32_t>(v.size >> 16));
+  }
+  return b;
+}
+
+void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::path& out,
+               Output form, bool replace) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) throw ToolError(out.string() + ": cannot be created (" + ec.message() + ")");
+  long long newest = 0;
+  for (const auto& f : set.files) newest = std::max(newest, f.mtime);
+  for (int k = 0; k < kDisksPerSet; ++k) {
+    std::string disk_name =
+        "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
+    fs::path final_path = out / disk_name;
+    fs::path temp = out / ("." + disk_name + ".part");
+    if (fs::exists(final_path, ec) && !replace)
+      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    fs::remove_all(temp, ec);
+    const DiskPlan& d = plan[k];
+    std::vector<ImageFile> files;
+    auto add = [&](const std::string& name, std::vector<std::uint8_t> data, long long mtime) {
+      if (form == Output::kImages) {
+        files.push_back({name, 0x20, dos_time_of(mtime), dos_date_of(mtime), std::move(data)});
+      } else {
+        write_host(temp / name, data);
+      }
+    };
+    if (form == Output::kFolders) {
+      fs::create_directory(temp, ec);
+      if (ec) throw ToolError(temp.string() + ": cannot be created (" + ec.message() + ")");
+    }
+    add(catalogue_name(k), catalogue_bytes(set, d), newest);
+    for (const Volume& v : d.volumes) {
+      const GameFile& g = set.files[v.game];
+      add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
+    }
+    if (form == Output::kImages)
+      write_host(temp, write_floppy_image("DISK" + std::to_string(k + 1), files));
+    fs::remove_all(final_path, ec);
+    fs::rename(temp, final_path, ec);
+    if (ec)
+      throw ToolError(final_path.string() + ": cannot be put in place (" + ec.message() + ")");
+  }
+}
+
+}  // namespace qdiskset
