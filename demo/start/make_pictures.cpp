@@ -71,7 +71,8 @@ class Random {
 
 void sky(Canvas& c, Colour top, Colour bottom) {
   for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) c.at(x, y) = mix(top, bottom, static_cast<float>(y) / c.height());
+    for (int x = 0; x < c.width(); ++x)
+      c.at(x, y) = mix(top, bottom, static_cast<float>(y) / c.height());
 }
 
 void disc(Canvas& c, float cx, float cy, float r, Colour col, float glow) {
@@ -79,8 +80,10 @@ void disc(Canvas& c, float cx, float cy, float r, Colour col, float glow) {
   for (int y = static_cast<int>(cy) - r0; y <= static_cast<int>(cy) + r0; ++y)
     for (int x = static_cast<int>(cx) - r0; x <= static_cast<int>(cx) + r0; ++x) {
       float d = std::hypot(x - cx, y - cy);
-      if (d <= r) c.blend(x, y, col, 1.0f);
-      else if (glow > 0 && d < r + glow) c.blend(x, y, col, 0.45f * (1 - (d - r) / glow));
+      if (d <= r)
+        c.blend(x, y, col, 1.0f);
+      else if (glow > 0 && d < r + glow)
+        c.blend(x, y, col, 0.45f * (1 - (d - r) / glow));
     }
 }
 
@@ -104,7 +107,8 @@ void stars(Canvas& c, Random& rnd, int count, float max_y, Colour col) {
 void hills(Canvas& c, float base, float amp, float phase, Colour top, Colour bottom) {
   for (int x = 0; x < c.width(); ++x) {
     float fx = static_cast<float>(x);
-    float h = base + amp * (0.6f * std::sin(fx * 0.011f + phase) + 0.3f * std::sin(fx * 0.027f + 2 * phase) +
+    float h = base + amp * (0.6f * std::sin(fx * 0.011f + phase) +
+                            0.3f * std::sin(fx * 0.027f + 2 * phase) +
                             0.1f * std::sin(fx * 0.09f + phase));
     for (int y = static_cast<int>(h); y < c.height(); ++y)
       if (y >= 0) c.at(x, y) = mix(top, bottom, (y - h) / (c.height() - h + 1));
@@ -138,7 +142,8 @@ void installation(Canvas& c) {
   int cx = c.width() / 2;
   rect(c, cx - 18, 70, cx + 18, c.height() - 30, {0.10f, 0.10f, 0.22f});  // tower
   for (int k = -18; k <= 12; k += 10) rect(c, cx + k, 60, cx + k + 5, 69, {0.10f, 0.10f, 0.22f});
-  for (int y = 90; y < c.height() - 50; y += 34) rect(c, cx - 4, y, cx + 3, y + 12, {1.0f, 0.84f, 0.30f});
+  for (int y = 90; y < c.height() - 50; y += 34)
+    rect(c, cx - 4, y, cx + 3, y + 12, {1.0f, 0.84f, 0.30f});
   disc(c, cx, 40, 5, {1.0f, 0.86f, 0.30f}, 18);  // the beacon
 }
 

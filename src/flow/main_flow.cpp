@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "flow/installation.h"
+#include "install/error.h"
 #include "install/menu.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
@@ -49,7 +50,7 @@ int main() {
   InitGraph();
   Showpcx1(0, 0, "game.pcx");
   ReadChi();
-  // error_set() joins here with the critical disk-error dialogue.
+  error_set();
 
   for (;;) {
     MenuSave = SaveBlock(154, 114, 486, 366);

@@ -17,16 +17,16 @@ unsigned FFileOpen(const char* name, int /*mode*/) {
 }
 
 unsigned FFileRead(unsigned handle, void* buffer, unsigned count) {
-  dos::Result r =
-      dos::read_handle(static_cast<std::uint16_t>(handle), buffer, static_cast<std::uint16_t>(count));
+  dos::Result r = dos::read_handle(static_cast<std::uint16_t>(handle), buffer,
+                                   static_cast<std::uint16_t>(count));
   return r.carry ? 0 : r.ax;
 }
 
 long FFileSeek(unsigned handle, int whence, long offset) {
   std::uint32_t position = 0;
-  dos::Result r = dos::seek_handle(static_cast<std::uint16_t>(handle),
-                                   static_cast<std::uint8_t>(whence),
-                                   static_cast<std::int32_t>(offset), &position);
+  dos::Result r =
+      dos::seek_handle(static_cast<std::uint16_t>(handle), static_cast<std::uint8_t>(whence),
+                       static_cast<std::int32_t>(offset), &position);
   return r.carry ? -1 : static_cast<long>(position);
 }
 

@@ -26,7 +26,7 @@ void al_pallet_set_all(const unsigned char* palette);
 void Put1(int row, const unsigned char* line);
 
 // The DOS file calls under the full-screen loader.
-unsigned FFileOpen(const char* name, int mode);  // handle, or 0 on failure
+unsigned FFileOpen(const char* name, int mode);                     // handle, or 0 on failure
 unsigned FFileRead(unsigned handle, void* buffer, unsigned count);  // bytes read, 0 on error
 long FFileSeek(unsigned handle, int whence, long offset);           // new position
 void FFileClose(unsigned handle);

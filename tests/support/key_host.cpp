@@ -14,15 +14,24 @@ KeyHost::KeyHost(const std::string& keys) {
   std::istringstream in(keys);
   std::string k;
   while (in >> k) {
-    if (k == "Enter") keys_.push_back({false, 13});
-    else if (k == "Esc") keys_.push_back({false, 27});
-    else if (k == "Up") keys_.push_back({true, pc::scan::kUp});
-    else if (k == "Down") keys_.push_back({true, pc::scan::kDown});
-    else if (k == "Left") keys_.push_back({true, pc::scan::kLeft});
-    else if (k == "Right") keys_.push_back({true, pc::scan::kRight});
-    else if (k == "F1") keys_.push_back({true, pc::scan::kF1});
-    else if (k.size() == 1) keys_.push_back({false, static_cast<std::uint8_t>(k[0])});
-    else keys_.push_back({false, static_cast<std::uint8_t>(std::stoi(k))});
+    if (k == "Enter")
+      keys_.push_back({false, 13});
+    else if (k == "Esc")
+      keys_.push_back({false, 27});
+    else if (k == "Up")
+      keys_.push_back({true, pc::scan::kUp});
+    else if (k == "Down")
+      keys_.push_back({true, pc::scan::kDown});
+    else if (k == "Left")
+      keys_.push_back({true, pc::scan::kLeft});
+    else if (k == "Right")
+      keys_.push_back({true, pc::scan::kRight});
+    else if (k == "F1")
+      keys_.push_back({true, pc::scan::kF1});
+    else if (k.size() == 1)
+      keys_.push_back({false, static_cast<std::uint8_t>(k[0])});
+    else
+      keys_.push_back({false, static_cast<std::uint8_t>(std::stoi(k))});
   }
 }
 
@@ -33,8 +42,10 @@ void KeyHost::wait_for_key() {
   if (keys_.empty()) throw pc::ProgramExit{4, "no more keys"};
   auto [extended, code] = keys_.front();
   keys_.pop_front();
-  if (extended) pc::keyboard().push_extended(code);
-  else pc::keyboard().push_char(code);
+  if (extended)
+    pc::keyboard().push_extended(code);
+  else
+    pc::keyboard().push_char(code);
 }
 
 void KeyHost::wait_ms(unsigned ms) {

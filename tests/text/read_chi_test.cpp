@@ -60,15 +60,21 @@ TEST_F(ReadingGlyphs, BadFilesAreNamedAndEndTheProgram) {
     std::string content;  // "-" removes the file
     std::string printed;
   } cases[] = {
-      {"asc.1", "-", "This Directory is not exist asc.1\nasc.1: cannot be opened in the start directory\n"},
-      {"spc.1", "-", "This Directory is not exist spc.1\nspc.1: cannot be opened in the start directory\n"},
-      {"std.1", "-", "This Directory is not exist std.1\nstd.1: cannot be opened in the start directory\n"},
+      {"asc.1", "-",
+       "This Directory is not exist asc.1\nasc.1: cannot be opened in the start directory\n"},
+      {"spc.1", "-",
+       "This Directory is not exist spc.1\nspc.1: cannot be opened in the start directory\n"},
+      {"std.1", "-",
+       "This Directory is not exist std.1\nstd.1: cannot be opened in the start directory\n"},
       {"word", "-", "Open File Error\nword: cannot be opened in the start directory\n"},
       {"std.1", "", "std.1: empty file\n"},
       {"word", "", "word: empty file\n"},
-      {"asc.1", std::string(65536, '\0'), "asc.1: too long (a table holds at most 65535 bytes, the list 32767)\n"},
-      {"word", std::string(32768, '\r'), "word: too long (a table holds at most 65535 bytes, the list 32767)\n"},
-      {"asc.1", std::string(34 * 124 + 33, '\0'), "asc.1: fewer glyphs than the character list names\n"},
+      {"asc.1", std::string(65536, '\0'),
+       "asc.1: too long (a table holds at most 65535 bytes, the list 32767)\n"},
+      {"word", std::string(32768, '\r'),
+       "word: too long (a table holds at most 65535 bytes, the list 32767)\n"},
+      {"asc.1", std::string(34 * 124 + 33, '\0'),
+       "asc.1: fewer glyphs than the character list names\n"},
       {"spc.1", std::string(34, '\0'), "spc.1: fewer glyphs than the character list names\n"},
       {"std.1", std::string(34, '\0'), "std.1: fewer glyphs than the character list names\n"},
   };

@@ -50,11 +50,16 @@ std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
   unsigned long v = 0;
   for (std::size_t i = eq + 1; i < s.size(); ++i) {
     char c = s[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) throw bad();
     v = v * 16 + static_cast<unsigned long>(d);
   }
-  return {n, {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}};
+  return {n,
+          {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+           static_cast<std::uint8_t>(v)}};
 }
 
 }  // namespace

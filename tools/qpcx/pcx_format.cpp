@@ -18,7 +18,9 @@ int get_i16le(const std::string& s, std::size_t at) {
                                    static_cast<unsigned char>(s[at + 1]) << 8);
 }
 
-int plane_bit(int plane, PlaneOrder order) { return order == PlaneOrder::kLowFirst ? plane : 3 - plane; }
+int plane_bit(int plane, PlaneOrder order) {
+  return order == PlaneOrder::kLowFirst ? plane : 3 - plane;
+}
 
 }  // namespace
 
@@ -37,13 +39,16 @@ std::string encode_pcx(const Picture& p, PlaneOrder order) {
   put_u16le(out, 12, 72);
   put_u16le(out, 14, 72);
   for (int i = 0; i < 16; ++i) {
-    out[static_cast<std::size_t>(16 + 3 * i)] = static_cast<char>(p.palette[static_cast<std::size_t>(i)].r);
-    out[static_cast<std::size_t>(17 + 3 * i)] = static_cast<char>(p.palette[static_cast<std::size_t>(i)].g);
-    out[static_cast<std::size_t>(18 + 3 * i)] = static_cast<char>(p.palette[static_cast<std::size_t>(i)].b);
+    out[static_cast<std::size_t>(16 + 3 * i)] =
+        static_cast<char>(p.palette[static_cast<std::size_t>(i)].r);
+    out[static_cast<std::size_t>(17 + 3 * i)] =
+        static_cast<char>(p.palette[static_cast<std::size_t>(i)].g);
+    out[static_cast<std::size_t>(18 + 3 * i)] =
+        static_cast<char>(p.palette[static_cast<std::size_t>(i)].b);
   }
-  out[65] = 4;                // planes
-  put_u16le(out, 66, line);   // bytes per plane line: exactly what the loaders take
-  put_u16le(out, 68, 1);      // colour palette
+  out[65] = 4;               // planes
+  put_u16le(out, 66, line);  // bytes per plane line: exactly what the loaders take
+  put_u16le(out, 68, 1);     // colour palette
   std::vector<std::uint8_t> scan(static_cast<std::size_t>(4 * line));
   for (int y = 0; y < p.height; ++y) {
     std::fill(scan.begin(), scan.end(), 0);
@@ -51,7 +56,8 @@ std::string encode_pcx(const Picture& p, PlaneOrder order) {
       int bit = plane_bit(plane, order);
       for (int x = 0; x < p.width; ++x)
         if (p.pixels[static_cast<std::size_t>(y * p.width + x)] >> bit & 1)
-          scan[static_cast<std::size_t>(plane * line + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+          scan[static_cast<std::size_t>(plane * line + x / 8)] |=
+              static_cast<std::uint8_t>(0x80 >> (x & 7));
     }
     // Runs may cross plane lines but never the end of the scan line.
     for (std::size_t i = 0; i < scan.size();) {
@@ -76,9 +82,10 @@ Picture decode_pcx(const std::string& bytes, PlaneOrder order) {
     throw std::runtime_error("window gives a picture of " + std::to_string(p.width) + "x" +
                              std::to_string(p.height) + " pixels");
   for (int i = 0; i < 16; ++i)
-    p.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(16 + 3 * i)]),
-                                              static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(17 + 3 * i)]),
-                                              static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(18 + 3 * i)])};
+    p.palette[static_cast<std::size_t>(i)] = {
+        static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(16 + 3 * i)]),
+        static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(17 + 3 * i)]),
+        static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(18 + 3 * i)])};
   int line = (p.width + 7) / 8;
   p.pixels.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 0);
   std::vector<std::uint8_t> scan(static_cast<std::size_t>(4 * line));
@@ -103,7 +110,8 @@ Picture decode_pcx(const std::string& bytes, PlaneOrder order) {
       int bit = plane_bit(plane, order);
       for (int x = 0; x < p.width; ++x)
         if (scan[static_cast<std::size_t>(plane * line + x / 8)] & (0x80 >> (x & 7)))
-          p.pixels[static_cast<std::size_t>(y * p.width + x)] |= static_cast<std::uint8_t>(1 << bit);
+          p.pixels[static_cast<std::size_t>(y * p.width + x)] |=
+              static_cast<std::uint8_t>(1 << bit);
     }
   }
   return p;

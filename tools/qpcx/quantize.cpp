@@ -17,7 +17,8 @@ Picture quantize(const RgbaImage& image, const std::map<int, Rgb>& fixed, float 
     liq_attr_destroy(attr);
     throw std::runtime_error("libimagequant refuses the image");
   }
-  for (const auto& [index, c] : fixed) liq_image_add_fixed_color(img, liq_color{c.r, c.g, c.b, 255});
+  for (const auto& [index, c] : fixed)
+    liq_image_add_fixed_color(img, liq_color{c.r, c.g, c.b, 255});
   liq_result* res = nullptr;
   if (liq_image_quantize(img, attr, &res) != LIQ_OK) {
     liq_image_destroy(img);
