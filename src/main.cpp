@@ -1,7 +1,93 @@
-// quorvex-setup: the program's entry on the host. The command line arrives with the front ends.
-#include <cstdio>
+// quorvex-setup: the command line, then the run on the emulated PC.
+#include <CLI/CLI.hpp>
 
-int main() {
-  std::puts("quorvex-setup " QUORVEX_VERSION ": the front ends are being built.");
-  return 0;
+#include <cstdio>
+#include <string>
+
+#include "flow/main_flow.h"
+#include "pc/front/run.h"
+#include "pc/options.h"
+
+namespace {
+
+constexpr const char* kFooter = R"(Run script (--script): one command a line, # starts a comment:
+  key NAME [xN]   Enter Esc Backspace Tab Space Up Down Left Right Home End Del Ins
+                  PgUp PgDn F1..F10, one printable character, or a code 01..255
+  type TEXT       every byte of the rest of the line as a key
+  wait MS         wait MS milliseconds of machine time before the next command
+  snap FILE.png   the screen now (relative names from the starting directory)
+  eject A:        take the medium out of a floppy drive
+  insert A: N     put medium N (from 1) of the drive's list into it
+
+Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
+Ctrl+F3 take the floppy out of A:. Closing the window ends the program (status 0).
+
+Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
+program in the disk-error dialogue; 4 the run script ran out while the program waited for
+a key; 2 a command-line or set-up error, or an output that could not be written.
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pc::MachineOptions o;
+  CLI::App app{"quorvex-setup " QUORVEX_VERSION
+               ": the installation and sound setup of the game, on an emulated PC.",
+               "quorvex-setup"};
+  app.set_version_flag("--version", "quorvex-setup " QUORVEX_VERSION, "Print the version and exit");
+  app.set_help_flag("--help,-h", "Print this help and exit");
+  app.footer(kFooter);
+
+  app.add_option("--start", o.start_dir,
+                 "Directory the program starts in (glyph files, game.pcx, game1.pcx); default: "
+                 "the current directory")
+      ->type_name("DIR");
+  app.add_option("--floppy", o.floppies,
+                 "A floppy drive (A or B) and its media, host directories or .img/.ima disk "
+                 "images; the first is inserted at start (repeatable)")
+      ->type_name("A=SRC[,SRC...]");
+  app.add_option("--floppy-type", o.floppy_types,
+                 "Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)")
+      ->type_name("A=TYPE");
+  app.add_option("--hd", o.hard_disks,
+                 "A fixed disk (C..Y) backed by a host directory; free= fixes its free space "
+                 "in MB (repeatable)")
+      ->type_name("C=DIR[,free=MB]");
+  app.add_flag("--headless", o.headless,
+               "No window and no audio device; virtual time; keys only from --script");
+  app.add_option("--script", o.script, "Run script of keys, waits and screenshots (see below)")
+      ->type_name("FILE");
+  app.add_option("--screenshot", o.screenshot,
+                 "Write the screen as it is when the program ends (8-bit indexed PNG)")
+      ->type_name("FILE.png");
+  app.add_option("--audio-out", o.audio_out,
+                 "Write everything the speaker and the synthesizer play (16-bit stereo WAV)")
+      ->type_name("FILE.wav");
+  app.add_option("--soundfont", o.soundfont,
+                 "The synthesizer's instruments; default: the system's GM soundfont")
+      ->type_name("FILE.sf2");
+  app.add_option("--sound-card", o.sound_card,
+                 "The Sound Blaster card the machine has, e.g. SB16:A220,I5,D1")
+      ->type_name("MODEL:SETTINGS");
+  app.add_option("--launcher", o.launcher,
+                 "Start the game on leaving as PROG qel1.exe, in the installation's host "
+                 "directory (e.g. dosbox); default: run the host file of qel1.exe")
+      ->type_name("PROG");
+  app.add_flag("--demo", o.demo,
+               "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
+               "the demo start directory; runs headless with its own script without a display");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::puts("quorvex-setup " QUORVEX_VERSION);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
+    return 2;
+  }
+  return pc::front::run(std::move(o), program::main);
 }

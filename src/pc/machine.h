@@ -28,6 +28,9 @@ class Host {
   virtual void wait_ms(unsigned ms) = 0;
   // The screen changed mode (initgraph / closegraph).
   virtual void graphics_mode_changed(bool graphics) {}
+  // The program is busy between waits (drawing, reading files): a real-time host brings
+  // machine time up to date here, so ticks and sound keep going. Must stay cheap.
+  virtual void catch_up() {}
 };
 
 // The host in force. The default one has no input: waiting for a key ends the program with

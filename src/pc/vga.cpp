@@ -1,6 +1,7 @@
 // The planar VGA: registers, video memory access, palette and conversion for presentation.
 #include "pc/vga.h"
 
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -154,38 +155,62 @@ void Vga::set_graphics_mode(bool on) {
   ++generation_;
 }
 
-void Vga::to_indexed(std::uint8_t* out) const {
-  for (int off = 0; off < kPlaneBytes; ++off) {
-    std::uint8_t b0 = planes_[0][off], b1 = planes_[1][off], b2 = planes_[2][off],
-                 b3 = planes_[3][off];
-    for (int bit = 7; bit >= 0; --bit) {
-      *out++ = static_cast<std::uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                                         (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3));
-    }
-  }
-}
+namespace {
 
-void Vga::to_argb(std::uint32_t* out) const {
-  // Spread each plane byte into 8 nibble lanes once, then combine four lookups per byte.
-  static const auto spread = [] {
+// Each plane byte spread into 8 byte lanes, pixel i (bit 0x80 >> i) in lane i: four lookups,
+// shifted by the plane's bit and or-ed, give eight colour numbers at once.
+const std::array<std::uint64_t, 256>& spread_table() {
+  static const auto table = [] {
     std::array<std::uint64_t, 256> t{};
     for (int v = 0; v < 256; ++v) {
       std::uint64_t s = 0;
       for (int bit = 0; bit < 8; ++bit)
         if (v & (0x80 >> bit)) s |= std::uint64_t{1} << (bit * 8);
-      t[v] = s;
+      t[static_cast<std::size_t>(v)] = s;
     }
     return t;
   }();
+  return table;
+}
+
+}  // namespace
+
+void Vga::to_indexed(std::uint8_t* out) const {
+  const auto& spread = spread_table();
+  for (int off = 0; off < kPlaneBytes; ++off) {
+    std::uint64_t idx = spread[planes_[0][off]] | (spread[planes_[1][off]] << 1) |
+                        (spread[planes_[2][off]] << 2) | (spread[planes_[3][off]] << 3);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &idx, 8);  // lane i is pixel i
+    } else {
+      for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(idx >> (i * 8));
+    }
+    out += 8;
+  }
+}
+
+void Vga::to_argb(std::uint32_t* out) const {
+  const auto& spread = spread_table();
   std::uint32_t colours[16];
   for (int c = 0; c < 16; ++c) {
     Rgb rgb = shown_colour(c);
     colours[c] = 0xFF000000u | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
   }
+  // Two neighbouring pixels at a time: a 256-entry table of colour pairs, indexed by the
+  // pair's two colour numbers.
+  std::uint32_t pairs[256][2];
+  for (int i = 0; i < 256; ++i) {
+    pairs[i][0] = colours[i & 15];
+    pairs[i][1] = colours[i >> 4];
+  }
   for (int off = 0; off < kPlaneBytes; ++off) {
     std::uint64_t idx = spread[planes_[0][off]] | (spread[planes_[1][off]] << 1) |
                         (spread[planes_[2][off]] << 2) | (spread[planes_[3][off]] << 3);
-    for (int i = 0; i < 8; ++i) out[i] = colours[(idx >> (i * 8)) & 0x0F];
+    std::uint64_t pack = idx | (idx >> 4);  // byte 2k: pixel 2k low nibble, 2k+1 high
+    for (int k = 0; k < 4; ++k) {
+      const std::uint32_t* pair = pairs[(pack >> (k * 16)) & 0xFF];
+      std::memcpy(out + 2 * k, pair, 8);
+    }
     out += 8;
   }
 }

@@ -15,6 +15,8 @@ class TempDir {
 
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
+  // The host path of a name inside the directory (nothing is created).
+  std::string file(const std::string& relative) const { return (path_ / relative).string(); }
   // Creates the parent directories as needed.
   std::filesystem::path write(const std::string& relative, const std::string& content) const;
   std::string read(const std::string& relative) const;

@@ -1,0 +1,31 @@
+// The headless front end: no window, no audio device, keys only from the run script, and
+// virtual machine time that waiting advances at once.
+#pragma once
+
+#include <memory>
+
+#include "pc/front/script_player.h"
+#include "pc/machine.h"
+
+namespace pc::front {
+
+class HeadlessHost final : public Host {
+ public:
+  // Without a script every wait for a key ends the run (status 4).
+  explicit HeadlessHost(std::unique_ptr<ScriptPlayer> script = nullptr);
+
+  void wait_for_key() override;
+  void poll_keys() override;
+  void wait_ms(unsigned ms) override;
+
+  const ScriptPlayer* script() const { return script_.get(); }
+
+ private:
+  [[noreturn]] void out_of_input() const;
+
+  std::unique_ptr<ScriptPlayer> script_;
+  Micros last_poll_time_ = -1;
+  unsigned polls_at_same_time_ = 0;
+};
+
+}  // namespace pc::front

@@ -1,0 +1,99 @@
+// The translation table of the window's keyboard.
+#include "pc/front/key_map.h"
+
+#include "pc/keyboard.h"
+
+namespace pc::front {
+namespace {
+
+std::vector<std::uint8_t> extended(std::uint8_t scan_code) {
+  return {0, scan_code};
+}
+
+// The keypad's navigation keys, which give text (digits) instead when Num Lock is on.
+int keypad_scan_code(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_KP_8:
+      return scan::kUp;
+    case SDLK_KP_2:
+      return scan::kDown;
+    case SDLK_KP_4:
+      return scan::kLeft;
+    case SDLK_KP_6:
+      return scan::kRight;
+    case SDLK_KP_7:
+      return scan::kHome;
+    case SDLK_KP_1:
+      return scan::kEnd;
+    case SDLK_KP_9:
+      return scan::kPgUp;
+    case SDLK_KP_3:
+      return scan::kPgDn;
+    case SDLK_KP_0:
+      return scan::kIns;
+    case SDLK_KP_PERIOD:
+      return scan::kDel;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> dos_codes_for_key(SDL_Keycode sym, std::uint16_t mod) {
+  switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return {13};
+    case SDLK_ESCAPE:
+      return {27};
+    case SDLK_BACKSPACE:
+      return {8};
+    case SDLK_TAB:
+      return {9};
+    case SDLK_UP:
+      return extended(scan::kUp);
+    case SDLK_DOWN:
+      return extended(scan::kDown);
+    case SDLK_LEFT:
+      return extended(scan::kLeft);
+    case SDLK_RIGHT:
+      return extended(scan::kRight);
+    case SDLK_HOME:
+      return extended(scan::kHome);
+    case SDLK_END:
+      return extended(scan::kEnd);
+    case SDLK_PAGEUP:
+      return extended(scan::kPgUp);
+    case SDLK_PAGEDOWN:
+      return extended(scan::kPgDn);
+    case SDLK_INSERT:
+      return extended(scan::kIns);
+    case SDLK_DELETE:
+      return extended(scan::kDel);
+    default:
+      break;
+  }
+  if (sym >= SDLK_F1 && sym <= SDLK_F10)
+    return extended(static_cast<std::uint8_t>(scan::kF1 + (sym - SDLK_F1)));
+  if (!(mod & KMOD_NUM)) {
+    int s = keypad_scan_code(sym);
+    if (s >= 0) return extended(static_cast<std::uint8_t>(s));
+  }
+  // Ctrl with a letter gives the control code, as the BIOS does; no text arrives for it.
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z)
+    return {static_cast<std::uint8_t>(sym - SDLK_a + 1)};
+  return {};
+}
+
+std::vector<std::uint8_t> dos_codes_for_text(const char* utf8) {
+  std::vector<std::uint8_t> out;
+  if (!utf8) return out;
+  for (const char* p = utf8; *p; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x7F) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace pc::front

@@ -1,0 +1,28 @@
+// Media changes through the drive table, with a message when the drive cannot do it.
+#include "pc/front/media_control.h"
+
+#include "pc/drives.h"
+
+namespace pc::front {
+
+std::string eject_medium(char drive) {
+  if (eject_floppy(drive)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive";
+}
+
+std::string insert_medium(char drive, int medium) {
+  if (insert_floppy(drive, medium)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive or has no medium " +
+         std::to_string(medium) + " in its list";
+}
+
+std::string next_medium(char drive) {
+  if (next_floppy(drive)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive or has no media";
+}
+
+std::string floppy_summary() {
+  return floppy_status();
+}
+
+}  // namespace pc::front

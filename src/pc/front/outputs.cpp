@@ -1,0 +1,66 @@
+// Checking output paths up front, and finishing the outputs at the end of the run.
+#include "pc/front/outputs.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pc/audio.h"
+#include "pc/screenshot.h"
+#include "pc/vga.h"
+
+namespace pc::front {
+
+std::string check_writable(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p(path);
+  if (path.empty()) return "an empty file name";
+  fs::file_status st = fs::status(p, ec);
+  if (fs::exists(st)) {
+    if (fs::is_directory(st)) return path + ": is a directory, not a file";
+    if (::access(path.c_str(), W_OK) != 0) return path + ": cannot be written (no permission)";
+    return {};
+  }
+  fs::path dir = p.parent_path();
+  if (dir.empty()) dir = ".";
+  if (!fs::is_directory(dir, ec))
+    return path + ": the directory " + dir.string() + " does not exist";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return path + ": cannot be written (the directory is not writable)";
+  return {};
+}
+
+std::string RunOutputs::prepare(const std::string& screenshot, const std::string& audio_out) {
+  if (!screenshot.empty()) {
+    std::string err = check_writable(screenshot);
+    if (!err.empty()) return err;
+    screenshot_ = screenshot;
+  }
+  if (!audio_out.empty()) {
+    std::string err = wav_.open(audio_out);
+    if (!err.empty()) return err;
+    audio().add_sink(&wav_);
+    wav_attached_ = true;
+  }
+  return {};
+}
+
+std::string RunOutputs::finish() {
+  std::string errors;
+  auto note = [&](const std::string& e) {
+    if (e.empty()) return;
+    if (!errors.empty()) errors += '\n';
+    errors += e;
+  };
+  if (wav_attached_) {
+    clock().sync_listeners();  // the sound up to this very moment
+    audio().remove_sink(&wav_);
+    wav_attached_ = false;
+    note(wav_.finish());
+  }
+  if (!screenshot_.empty()) note(write_screenshot(screenshot_, vga()));
+  return errors;
+}
+
+}  // namespace pc::front

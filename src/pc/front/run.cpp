@@ -1,0 +1,163 @@
+// The run from start to end: everything that can be wrong with the input is found before the
+// screen opens; whatever ends the program, the outputs are finished.
+#include "pc/front/run.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "pc/front/headless_host.h"
+#include "pc/front/outputs.h"
+#include "pc/front/run_script.h"
+#include "pc/front/window_host.h"
+#include "pc/handover.h"
+#include "pc/machine.h"
+
+namespace pc::front {
+namespace {
+
+struct BuiltinScript {
+  std::string name, text;
+  bool given = false;
+};
+BuiltinScript builtin;
+
+void say(const std::string& lines) {
+  if (lines.empty()) return;
+  std::size_t pos = 0;
+  while (pos <= lines.size()) {
+    std::size_t nl = lines.find('\n', pos);
+    std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    std::fprintf(stderr, "quorvex-setup: %s\n", line.c_str());
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+}
+
+std::string absolute(const std::string& dir, const std::string& path) {
+  if (path.empty()) return path;
+  return resolve_path(dir, path);
+}
+
+// Snap files are checked before the run as the other outputs are.
+std::string check_snaps(const RunScript& script, const std::string& dir) {
+  for (const auto& c : script.commands) {
+    if (c.kind != ScriptCommand::Kind::kSnap) continue;
+    std::string err = check_writable(resolve_path(dir, c.path));
+    if (!err.empty()) return script.name + ":" + std::to_string(c.line) + ": snap " + err;
+  }
+  return {};
+}
+
+}  // namespace
+
+void use_builtin_script(std::string name, std::string text) {
+  builtin = {std::move(name), std::move(text), true};
+}
+
+int run(MachineOptions o, int (*program_main)()) {
+  std::error_code ec;
+  if (o.invocation_dir.empty()) o.invocation_dir = std::filesystem::current_path(ec).string();
+  const std::string& here = o.invocation_dir;
+  const std::string script_name = o.script;  // messages name it as the user wrote it
+  o.script = absolute(here, o.script);
+  o.screenshot = absolute(here, o.screenshot);
+  o.audio_out = absolute(here, o.audio_out);
+
+  // Without a display only the demo has something sensible to do: run headless.
+  if (!o.headless && !display_available()) {
+    if (!o.demo) {
+      say("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless");
+      return 2;
+    }
+    o.headless = true;
+  }
+
+  ScriptParse script;
+  if (!o.script.empty()) {
+    script = load_run_script(o.script, script_name);
+    if (!script.error.empty()) {
+      say(script.error);
+      return 2;
+    }
+  }
+
+  if (std::string err = configure_machine(o); !err.empty()) {
+    say(err);
+    return 2;
+  }
+  if (o.script.empty() && o.headless && builtin.given) {
+    script = parse_run_script(builtin.text, builtin.name);
+    if (!script.error.empty()) {
+      say(script.error);
+      return 2;
+    }
+  }
+  bool has_script = !o.script.empty() || (o.headless && builtin.given);
+  if (has_script) {
+    if (std::string err = check_snaps(script.script, here); !err.empty()) {
+      say(err);
+      return 2;
+    }
+  }
+
+  RunOutputs outputs;
+  if (std::string err = outputs.prepare(o.screenshot, o.audio_out); !err.empty()) {
+    say(err);
+    return 2;
+  }
+
+  std::unique_ptr<ScriptPlayer> player;
+  if (has_script)
+    player = std::make_unique<ScriptPlayer>(std::move(script.script), here, clock().now());
+
+  std::unique_ptr<Host> host;
+  if (o.headless) {
+    host = std::make_unique<HeadlessHost>(std::move(player));
+  } else {
+    WindowSettings ws;
+    ws.screenshot_dir = here;
+    ws.script = std::move(player);
+    std::string err;
+    host = WindowHost::open(std::move(ws), err);
+    if (!host) {
+      say(err);
+      outputs.finish();
+      return 2;
+    }
+  }
+  set_host(host.get());
+  // The game replaces this process: the screenshot and the sound must be complete first.
+  set_before_exec([&outputs] {
+    std::string failed = outputs.finish();
+    if (!failed.empty()) say(failed);
+  });
+
+  int status = 0;
+  try {
+    status = program_main() & 0xFF;  // -1, a failed hand-over, is 255 as DOS gives it
+  } catch (const ProgramExit& e) {
+    say(e.message);
+    status = e.status;
+  } catch (const std::exception& e) {
+    say(std::string("internal error: ") + e.what());
+    status = 2;
+  }
+
+  if (auto* h = dynamic_cast<HeadlessHost*>(host.get()); h && h->script())
+    if (int line = h->script()->next_line())
+      say("note: " + h->script()->name() + ": the commands from line " + std::to_string(line) +
+          " on were not used");
+  set_before_exec(nullptr);
+  std::string failed = outputs.finish();
+  set_host(nullptr);
+  host.reset();
+  if (!failed.empty()) {
+    say(failed);
+    status = 2;
+  }
+  return status;
+}
+
+}  // namespace pc::front

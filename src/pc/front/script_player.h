@@ -1,0 +1,48 @@
+// Plays a run script into the machine as a user's actions, in machine time.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/front/run_script.h"
+
+namespace pc::front {
+
+class ScriptPlayer {
+ public:
+  // snap_dir: where relative snap names are taken from. start: the machine time the user
+  // begins at (the first waits count from it).
+  ScriptPlayer(RunScript script, std::string snap_dir, Micros start);
+
+  // Carries out, in order, the commands whose time has come at machine time now. Nothing
+  // happens while the keyboard holds a key: the user waits until the program has taken it,
+  // and a key command enters one key and ends the step. Throws pc::ProgramExit (status 2)
+  // when a command cannot be carried out.
+  void run_due(Micros now);
+
+  // Every command has been read (a last wait may still be running).
+  bool finished() const { return index_ >= script_.commands.size(); }
+  // Nothing more will ever come: every command done and the last wait over.
+  bool exhausted(Micros now) const { return finished() && due_ <= now; }
+  // The machine time a wait holds the next command until, while that is later than now.
+  std::optional<Micros> held_until(Micros now) const;
+  const std::string& name() const { return script_.name; }
+  // The line of the next command (0 when finished).
+  int next_line() const;
+
+ private:
+  void absorb_waits(Micros now);
+  void carry_out(const ScriptCommand& cmd);
+
+  RunScript script_;
+  std::string snap_dir_;
+  std::size_t index_ = 0;
+  std::size_t key_index_ = 0;  // next key of a multi-key command
+  Micros due_ = 0;
+};
+
+// Resolves a snap or output name against a directory unless it is absolute.
+std::string resolve_path(const std::string& dir, const std::string& path);
+
+}  // namespace pc::front

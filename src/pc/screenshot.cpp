@@ -1,0 +1,168 @@
+// Indexed PNG writing and reading through libpng.
+#include "pc/screenshot.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+// libpng reports through longjmp; the message is kept here for the one line we print.
+struct PngErrors {
+  char message[200] = {};
+};
+
+void on_png_error(png_structp png, png_const_charp msg) {
+  auto* e = static_cast<PngErrors*>(png_get_error_ptr(png));
+  std::snprintf(e->message, sizeof e->message, "%s", msg ? msg : "libpng error");
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp, png_const_charp) {}
+
+// Only plain data lives across setjmp here, so longjmp skips no destructor.
+bool encode(std::FILE* f, int width, int height, const std::uint8_t* indices,
+            const png_color* colours, int colour_count, PngErrors* errors) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, errors, on_png_error, on_png_warning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, colour_count);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+struct Decoded {
+  png_uint_32 width, height;
+  int colour_type, bit_depth;
+  png_colorp palette;
+  int palette_count;
+};
+
+bool decode_header(std::FILE* f, png_structp png, png_infop info, Decoded* d) {
+  png_init_io(png, f);
+  png_read_info(png, info);
+  d->width = png_get_image_width(png, info);
+  d->height = png_get_image_height(png, info);
+  d->colour_type = png_get_color_type(png, info);
+  d->bit_depth = png_get_bit_depth(png, info);
+  d->palette = nullptr;
+  d->palette_count = 0;
+  if (d->colour_type == PNG_COLOR_TYPE_PALETTE)
+    png_get_PLTE(png, info, &d->palette, &d->palette_count);
+  return true;
+}
+
+}  // namespace
+
+std::string write_indexed_png(const std::string& path, int width, int height,
+                              const std::uint8_t* indices, const std::vector<Rgb>& palette) {
+  if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
+    return path + ": cannot write an image of that size or palette";
+  png_color colours[256];
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    colours[i] = {palette[i].r, palette[i].g, palette[i].b};
+
+  std::string temp = path + ".part";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return path + ": cannot write the screenshot: " + std::strerror(errno);
+  PngErrors errors;
+  bool ok = encode(f, width, height, indices, colours, static_cast<int>(palette.size()), &errors);
+  bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  int saved_errno = errno;
+  bool closed = std::fclose(f) == 0;
+  if (!ok || !flushed || !closed) {
+    std::remove(temp.c_str());
+    std::string why = !ok ? std::string(errors.message) : std::strerror(saved_errno);
+    return path + ": cannot write the screenshot: " + why;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::string why = std::strerror(errno);
+    std::remove(temp.c_str());
+    return path + ": cannot write the screenshot: " + why;
+  }
+  return {};
+}
+
+std::string write_screenshot(const std::string& path, const Vga& vga) {
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(Vga::kWidth) * Vga::kHeight);
+  vga.to_indexed(indices.data());
+  std::vector<Rgb> palette(16);
+  for (int c = 0; c < 16; ++c) palette[static_cast<std::size_t>(c)] = vga.shown_colour(c);
+  return write_indexed_png(path, Vga::kWidth, Vga::kHeight, indices.data(), palette);
+}
+
+IndexedImage read_indexed_png(const std::string& path) {
+  IndexedImage out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    out.error = path + ": cannot open: " + std::strerror(errno);
+    return out;
+  }
+  unsigned char sig[8];
+  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    std::fclose(f);
+    out.error = path + ": not a PNG file";
+    return out;
+  }
+  PngErrors errors;
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_png_error, on_png_warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  Decoded d{};
+  // Rows are read into memory allocated before setjmp; libpng's own allocations are freed by
+  // png_destroy_read_struct on both paths.
+  std::vector<std::uint8_t>* rows = new std::vector<std::uint8_t>();
+  volatile bool ok = false;
+  const char* volatile refusal = nullptr;
+  if (png && info) {
+    if (setjmp(png_jmpbuf(png)) == 0) {
+      png_set_sig_bytes(png, 8);
+      png_set_user_limits(png, 16384, 16384);
+      decode_header(f, png, info, &d);
+      if (d.colour_type != PNG_COLOR_TYPE_PALETTE || !d.palette) {
+        refusal = "not an indexed (palette) PNG";
+      } else {
+        if (d.bit_depth < 8) png_set_packing(png);
+        png_read_update_info(png, info);
+        rows->assign(static_cast<std::size_t>(d.width) * d.height, 0);
+        for (png_uint_32 y = 0; y < d.height; ++y)
+          png_read_row(png, rows->data() + static_cast<std::size_t>(y) * d.width, nullptr);
+        ok = true;
+      }
+    }
+  }
+  if (ok) {
+    out.width = static_cast<int>(d.width);
+    out.height = static_cast<int>(d.height);
+    for (int i = 0; i < d.palette_count; ++i)
+      out.palette.push_back({d.palette[i].red, d.palette[i].green, d.palette[i].blue});
+    out.indices = std::move(*rows);
+  } else {
+    out.error = path + ": " +
+                (refusal ? static_cast<const char*>(refusal)
+                         : (errors.message[0] ? errors.message : "cannot read the PNG"));
+  }
+  delete rows;
+  if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  std::fclose(f);
+  return out;
+}
+
+}  // namespace pc

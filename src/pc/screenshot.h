@@ -1,0 +1,35 @@
+// Screenshots: the screen as an 8-bit indexed PNG (pixel = colour number, palette = the colours
+// shown at that moment), and a reader that gives the numbers and the palette back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/vga.h"
+
+namespace pc {
+
+// Writes the screen to path (through a temporary file beside it, so a failed write leaves
+// nothing behind). Returns an empty string, or one line naming the file and what went wrong.
+std::string write_screenshot(const std::string& path, const Vga& vga);
+
+// Writes 8-bit indexed pixels (width * height bytes) with a palette of up to 256 colours.
+std::string write_indexed_png(const std::string& path, int width, int height,
+                              const std::uint8_t* indices, const std::vector<Rgb>& palette);
+
+struct IndexedImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> indices;  // one byte a pixel, row by row
+  std::vector<Rgb> palette;
+  std::string error;  // empty when the image was read
+  std::uint8_t at(int x, int y) const {
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+  }
+};
+
+// Reads an indexed (palette) PNG of any bit depth; other PNGs are refused with a message.
+IndexedImage read_indexed_png(const std::string& path);
+
+}  // namespace pc

@@ -1,0 +1,97 @@
+// The WAV sink: a RIFF header, then little-endian 16-bit frames as the mixer hands them over.
+#include "pc/wav_writer.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace pc {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBytesPerFrame = kChannels * 2;
+constexpr std::size_t kHeaderBytes = 44;
+// The RIFF size field is 32 bits: data stops short of it.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - (kHeaderBytes - 8);
+
+void put_u16le(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v & 0xFF);
+  p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+void put_u32le(std::uint8_t* p, std::uint32_t v) {
+  put_u16le(p, v & 0xFFFF);
+  put_u16le(p + 2, v >> 16);
+}
+
+std::array<std::uint8_t, kHeaderBytes> header(std::uint32_t data_bytes) {
+  std::array<std::uint8_t, kHeaderBytes> h{};
+  std::memcpy(&h[0], "RIFF", 4);
+  put_u32le(&h[4], 36 + data_bytes);
+  std::memcpy(&h[8], "WAVEfmt ", 8);
+  put_u32le(&h[16], 16);  // PCM format chunk
+  put_u16le(&h[20], 1);   // PCM
+  put_u16le(&h[22], kChannels);
+  put_u32le(&h[24], kSampleRate);
+  put_u32le(&h[28], kSampleRate * kBytesPerFrame);
+  put_u16le(&h[32], kBytesPerFrame);
+  put_u16le(&h[34], 16);
+  std::memcpy(&h[36], "data", 4);
+  put_u32le(&h[40], data_bytes);
+  return h;
+}
+
+}  // namespace
+
+WavWriter::~WavWriter() {
+  if (file_) std::fclose(file_);
+}
+
+std::string WavWriter::open(const std::string& path) {
+  path_ = path;
+  error_.clear();
+  frames_ = 0;
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) return path + ": cannot create the audio file: " + std::strerror(errno);
+  auto h = header(0);
+  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
+    std::string why = std::strerror(errno);
+    std::fclose(file_);
+    file_ = nullptr;
+    return path + ": cannot write the audio file: " + why;
+  }
+  return {};
+}
+
+void WavWriter::fail(const std::string& why) {
+  if (error_.empty()) error_ = path_ + ": " + why;
+}
+
+void WavWriter::write(const std::int16_t* stereo, std::size_t frames) {
+  if (!file_ || !error_.empty() || frames == 0) return;
+  if ((frames_ + frames) * kBytesPerFrame > kMaxDataBytes) {
+    fail("the sound is longer than a WAV file holds (4 GB); it was cut there");
+    return;
+  }
+  std::vector<std::uint8_t> bytes(frames * kBytesPerFrame);
+  for (std::size_t i = 0; i < frames * kChannels; ++i)
+    put_u16le(&bytes[i * 2], static_cast<std::uint16_t>(stereo[i]));
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    fail(std::string("cannot write the audio file: ") + std::strerror(errno));
+    return;
+  }
+  frames_ += frames;
+}
+
+std::string WavWriter::finish() {
+  if (!file_) return error_;
+  auto h = header(static_cast<std::uint32_t>(frames_ * kBytesPerFrame));
+  if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size())
+    fail(std::string("cannot finish the audio file: ") + std::strerror(errno));
+  if (std::fclose(file_) != 0)
+    fail(std::string("cannot finish the audio file: ") + std::strerror(errno));
+  file_ = nullptr;
+  return error_;
+}
+
+}  // namespace pc

@@ -1,0 +1,88 @@
+// The executable's command line: bad input ends with status 2 and one line naming what is
+// wrong before anything is drawn or written; help and version tell the truth.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "pc/screenshot.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using qtest::lines_of;
+using qtest::run_quorvex;
+
+TEST(CommandLine, BadInputEndsWithStatus2AndOneLine) {
+  qtest::TempDir dir;
+  dir.write("bad.txt", "key Enter\nkey Foo\n");
+  dir.write("snaps.txt", "snap nowhere/a.png\n");
+  std::string d = dir.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;  // the message starts with this after "quorvex-setup: "
+  } cases[] = {
+      {{"--headless", "--script", "bad.txt"}, "bad.txt:2: unknown key 'Foo'"},
+      {{"--headless", "--script", "none.txt"}, "none.txt: cannot read the run script"},
+      {{"--headless", "--script", "snaps.txt"}, "snaps.txt:1: snap " + d + "/nowhere/a.png"},
+      {{"--headless", "--screenshot", "no/end.png"}, d + "/no/end.png: the directory"},
+      {{"--headless", "--screenshot", "."}, d + "/.: is a directory"},
+      {{"--headless", "--audio-out", "no/a.wav"}, d + "/no/a.wav: cannot create the audio file"},
+      {{"--bogus"}, "The following argument was not expected: --bogus"},
+      {{"--script"}, "--script: 1 required"},
+  };
+  for (const auto& c : cases) {
+    auto args = c.args;
+    if (std::find(args.begin(), args.end(), "--screenshot") == args.end()) {
+      args.insert(args.begin(), "end.png");
+      args.insert(args.begin(), "--screenshot");
+    }
+    auto run = run_quorvex(args, d);
+    EXPECT_EQ(run.status, 2) << c.says;
+    auto lines = lines_of(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("quorvex-setup: " + c.says, 0), 0u) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.file("end.png"))) << "drawn before the check";
+  }
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowCannotOpen) {
+  qtest::TempDir dir;
+  auto run = run_quorvex({"--screenshot", "end.png"}, dir.path().string(), true);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "quorvex-setup: no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); "
+            "use --headless\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
+}
+
+TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {
+  qtest::TempDir dir;
+  auto run = run_quorvex({"--headless", "--start", dir.path().string(), "--screenshot", "end.png",
+                          "--audio-out", "a.wav"},
+                         dir.path().string(), true);
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+  auto img = pc::read_indexed_png(dir.file("end.png"));
+  EXPECT_EQ(img.error, "");
+  EXPECT_EQ(img.width, 640);
+  EXPECT_EQ(img.height, 480);
+  EXPECT_EQ(img.palette.size(), 16u);
+  EXPECT_GE(std::filesystem::file_size(dir.file("a.wav")), 44u);
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  qtest::TempDir dir;
+  auto help = run_quorvex({"--help"}, dir.path().string());
+  EXPECT_EQ(help.status, 0);
+  for (const char* option :
+       {"--start", "--floppy", "--floppy-type", "--hd", "--headless", "--script", "--screenshot",
+        "--audio-out", "--soundfont", "--launcher", "--demo", "--version", "Exit status", "255"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  auto version = run_quorvex({"--version"}, dir.path().string());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quorvex-setup " QUORVEX_VERSION "\n");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Screenshots are indexed PNGs: reading one back gives the colour numbers drawn and the
+// colours the palette showed at that moment.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "pc/screenshot.h"
+#include "support/machine_test.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Screenshot : public qtest::MachineTest {
+ protected:
+  qtest::TempDir dir_;
+};
+
+TEST_F(Screenshot, ReadBackGivesColourNumbersAndShownPalette) {
+  for (int c = 0; c < 16; ++c) {
+    bgi::setfillstyle(bgi::SOLID_FILL, c);
+    bgi::bar(c * 40, 0, c * 40 + 39, 479);
+  }
+  pc::vga().set_pixel(639, 479, 5);
+  // Colour 3 shows entry 20 after the palette change; entry 20 gets its own colour.
+  bgi::setpalette(3, 20);
+  pc::vga().set_dac_entry(20, {63, 32, 0});
+  std::string path = dir_.file("s.png");
+  ASSERT_EQ(pc::write_screenshot(path, pc::vga()), "");
+
+  auto img = pc::read_indexed_png(path);
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.width, 640);
+  EXPECT_EQ(img.height, 480);
+  ASSERT_EQ(img.palette.size(), 16u);
+  for (int y : {0, 240, 478})
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(img.at(c * 40 + 17, y), c);
+  EXPECT_EQ(img.at(639, 479), 5);
+  for (int c = 0; c < 16; ++c) {
+    pc::Rgb want = pc::vga().shown_colour(c);
+    EXPECT_EQ(img.palette[c].r, want.r) << c;
+    EXPECT_EQ(img.palette[c].g, want.g) << c;
+    EXPECT_EQ(img.palette[c].b, want.b) << c;
+  }
+  EXPECT_EQ(img.palette[3].r, 255);
+  EXPECT_EQ(img.palette[3].g, 130);
+  EXPECT_EQ(img.palette[3].b, 0);
+}
+
+TEST_F(Screenshot, UnwritablePathLeavesNothingAndSaysWhy) {
+  std::string path = dir_.file("missing/s.png");
+  std::string err = pc::write_screenshot(path, pc::vga());
+  EXPECT_EQ(err.rfind(path + ": cannot write the screenshot: ", 0), 0u) << err;
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+TEST_F(Screenshot, ReaderRefusesWhatIsNotAnIndexedPng) {
+  std::string text = dir_.write("t.png", "not a png at all").string();
+  EXPECT_EQ(pc::read_indexed_png(text).error, text + ": not a PNG file");
+  // A PNG cut short after its header is reported, not read past.
+  std::string good = dir_.file("g.png");
+  ASSERT_EQ(pc::write_screenshot(good, pc::vga()), "");
+  std::ifstream in(good, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string cut = dir_.write("cut.png", bytes.substr(0, 60)).string();
+  auto img = pc::read_indexed_png(cut);
+  EXPECT_NE(img.error, "");
+  EXPECT_TRUE(img.indices.empty());
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Runs the built executable as a user would, for whole-program tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qtest {
+
+struct ProgramRun {
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string out, err;
+};
+
+// Runs QUORVEX_EXE with the arguments in dir (the working directory). unset_display removes
+// DISPLAY and WAYLAND_DISPLAY from its environment.
+ProgramRun run_quorvex(const std::vector<std::string>& args, const std::string& dir,
+                       bool unset_display = false);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace qtest
