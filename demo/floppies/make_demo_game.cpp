@@ -62,14 +62,14 @@ int main(int argc, char** argv) {
   const struct {
     const char* name;
     std::size_t size;
-  } data[] = {{"MAP1.DAT", 61440},   {"MAP2.DAT", 73728},    {"MAP3.DAT", 98304},
-              {"SPRITE.DAT", 180000}, {"QEL.DAT", 1300000},  {"FONT.DAT", 40000},
+  } data[] = {{"MAP1.DAT", 61440},    {"MAP2.DAT", 73728},  {"MAP3.DAT", 98304},
+              {"SPRITE.DAT", 180000}, {"QEL.DAT", 1300000}, {"FONT.DAT", 40000},
               {"SPEECH.DAT", 150000}, {"INTRO.ANI", 120000}};
   std::uint32_t seed = 1;
   for (const auto& d : data) ok &= write(out / d.name, data_file(d.name, d.size, seed++));
-  const char* sound_files[] = {"CTMIDI2.DRV", "CTMIDIP.DRV", "CTMIDIP2.DRV", "CTMIDI16.DRV",
-                               "qel1.mid",    "qel2.mid",    "qel3.mid",     "qel4.mid",
-                               "qel5.mid"};
+  const char* sound_files[] = {"CTMIDI2.DRV",  "CTMIDIP.DRV", "CTMIDIP2.DRV",
+                               "CTMIDI16.DRV", "qel1.mid",    "qel2.mid",
+                               "qel3.mid",     "qel4.mid",    "qel5.mid"};
   for (const char* name : sound_files) {
     std::string upper = name;
     for (char& c : upper)

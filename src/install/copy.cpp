@@ -7,20 +7,20 @@
 #include "install/decimal.h"
 #include "install/files.h"
 #include "install/io.h"
+#include "pc/alloc.h"
 #include "pc/dir.h"
 #include "pc/dos.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/stdio.h"
 #include "screen/panels.h"
-#include "pc/alloc.h"
 #include "text/chi.h"
 #include "texts/install_copy.h"
 
 namespace {
 
 constexpr int kDisks = 3;
-constexpr int kFindFiles = 0x27;            // plain, read-only, hidden, system, archive
+constexpr int kFindFiles = 0x27;  // plain, read-only, hidden, system, archive
 constexpr int kNameBytes = 80;
 
 // Working state of one ReInstall call.

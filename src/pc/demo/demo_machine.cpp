@@ -40,7 +40,8 @@ std::string copy_tree(const fs::path& from, const fs::path& to) {
   for (const auto& e : fs::directory_iterator(from, ec)) {
     if (!e.is_regular_file(ec)) continue;  // the build's own bookkeeping stays behind
     fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) return (to / e.path().filename()).string() + ": cannot be written (" + ec.message() + ")";
+    if (ec)
+      return (to / e.path().filename()).string() + ": cannot be written (" + ec.message() + ")";
   }
   if (ec) return from.string() + ": cannot be read (" + ec.message() + ")";
   return {};
@@ -127,7 +128,8 @@ std::string prepare_demo(MachineOptions& o) {
   // qel1.exe of the demo is a shell script: installed files carry no execute bit.
   if (o.launcher.empty()) o.launcher = "/bin/sh";
   std::fprintf(stderr, "quorvex-setup: demo machine in %s\n", l.root.c_str());
-  std::fprintf(stderr, "quorvex-setup: A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s\n",
+  std::fprintf(stderr,
+               "quorvex-setup: A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s\n",
                l.floppies.c_str(), l.hard_disk.c_str());
   if (scripted) {
     std::error_code ec;
