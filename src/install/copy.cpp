@@ -14,6 +14,7 @@
 #include "pc/keyboard.h"
 #include "pc/stdio.h"
 #include "screen/panels.h"
+#include "screen/saved_block.h"
 #include "text/chi.h"
 #include "texts/install_copy.h"
 
@@ -43,19 +44,6 @@ char PercentText[10];
 int FrameDrawn;
 const char* CopyPath;
 
-// A saved screen area; a null block when there was no memory (it is then not put back).
-void* SaveArea(int x1, int y1, int x2, int y2) {
-  void* block = dos::farmalloc(bgi::imagesize(x1, y1, x2, y2));
-  if (block) bgi::getimage(x1, y1, x2, y2, block);
-  return block;
-}
-
-void RestoreArea(void* block, int x, int y) {
-  if (!block) return;
-  bgi::putimage(x, y, block, bgi::COPY_PUT);
-  dos::farfree(block);
-}
-
 void Fill(int x1, int y1, int x2, int y2, int colour) {
   bgi::setcolor(colour);
   bgi::setfillstyle(bgi::SOLID_FILL, colour);
@@ -70,7 +58,7 @@ void Stop(const char* message, int x) {
 }
 
 void Prompt(int disk, bool signal) {
-  void* saved = SaveArea(200, 200, 440, 260);
+  void* saved = SaveBlock(200, 200, 440, 260);
   RunBar(220, 210, 400, 246);
   Chi(InsertDisk, 240, 220, 11, 14);
   char digit[2] = {static_cast<char>('1' + disk), 0};
@@ -78,7 +66,7 @@ void Prompt(int disk, bool signal) {
   Chi(InsertDiskTail, 320, 220, 11, 14);
   if (signal) BeepWait();
   dos::getch();
-  RestoreArea(saved, 200, 200);
+  RestoreBlock(saved, 200, 200);
 }
 
 // Asks for the disk until its catalogue opens, then reads up to 2048 bytes of it.
@@ -203,7 +191,7 @@ bool OneFile() {
 // One disk: prompt, catalogue, its files; false when the run stops.
 bool OneDisk(int disk) {
   ReadCatalogue(disk);
-  void* area = SaveArea(160, 240, 460, 295);
+  void* area = SaveBlock(160, 240, 460, 295);
   if (!FrameDrawn) {
     FrameDrawn = 1;
     Chi(ProgressLabel, 180, 300, 11, 14);
@@ -213,7 +201,7 @@ bool OneDisk(int disk) {
   }
   int remaining = CatalogueRows(&Catalogue);
   if (remaining < 0) {
-    RestoreArea(area, 160, 240);
+    RestoreBlock(area, 160, 240);
     Stop(CatalogueFaulty, 230);
     return false;
   }
@@ -225,7 +213,7 @@ bool OneDisk(int disk) {
   }
   if (CatalogueSplits(&Catalogue)) --VolumeNo;
   RowIndex = 0;
-  RestoreArea(area, 160, 240);
+  RestoreBlock(area, 160, 240);
   return true;
 }
 
