@@ -12,6 +12,7 @@
 #include "screen/panels.h"
 #include "screen/pictures.h"
 #include "screen/saved_block.h"
+#include "sound/sound_setup.h"
 #include "text/chi.h"
 #include "texts/flow_main_flow.h"
 
@@ -61,7 +62,7 @@ int main() {
       if (InstallFlag) {
         RestoreBlock(MenuSave, 154, 114);
         MenuSave = nullptr;
-        // TestSound() joins here with the sound setup dialogue.
+        TestSound();
       } else {
         RunBar(220, 220, 410, 264);
         Chi(NeedInstall, 250, 235, 11, 14);
