@@ -96,8 +96,19 @@ TEST_F(MainFlow, GameSetupIsRefusedBeforeAnInstallation) {
 }
 
 TEST_F(MainFlow, QuittingAfterAnInstallationStartsTheGame) {
-  // Without qel1.exe in the installation directory the hand-over fails and main gives -1.
-  EXPECT_EQ(run("Enter Down Down Enter"), -1);
+  // One floppy holding all three catalogues, none with files: the copy asks for each disk
+  // and completes. Without qel1.exe in the installation directory the hand-over fails and
+  // main gives -1.
+  qtest::TempDir floppy, hd;
+  for (const char* cat : {"DISK0.INF", "DISK1.INF", "DISK2.INF"})
+    floppy.write(cat, std::string(6, '\0'));
+  pc::MachineOptions o;
+  o.start_dir = start.str();
+  o.floppies = {"A=" + floppy.str()};
+  o.hard_disks = {"C=" + hd.str() + ",free=100M"};
+  ASSERT_EQ(pc::configure_drives(o), "");
+  EXPECT_EQ(run("Enter Enter Enter Enter Enter Enter Enter Enter Down Down Enter"), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(hd.path() / "QEL"));
   EXPECT_EQ(ExecFlag, 1);
   EXPECT_EQ(InstallFlag, 1);
 }
