@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
       write_file(out, qpcx::encode_pcx(picture, order));
     } else {
       qpcx::Picture picture;
+      std::string bytes = read_file(in);
       try {
-        picture = qpcx::decode_pcx(read_file(in), order);
+        picture = qpcx::decode_pcx(bytes, order);
       } catch (const std::runtime_error& e) {
         throw std::runtime_error(in + ": " + e.what());
       }
