@@ -60,7 +60,7 @@ int PrepareCTMIDIDrv() {
   }
   dos::fclose(fp);
 
-  // The image of an earlier start is of no more use: the driver starts afresh in the new one.
+  // The image left by a start that failed is of no more use: the driver starts afresh.
   if (lpOrigin != nullptr) {
     dos::farfree(lpOrigin);
     lpOrigin = nullptr;
@@ -211,5 +211,9 @@ int QuitSoung() {
   CloseLoop();
   if (PlayFlag == 1) StopSoung();
   int result = dos::ctmdTerminate();
+  // The driver is no longer in use: its image goes with it.
+  if (lpOrigin != nullptr) dos::farfree(lpOrigin);
+  lpOrigin = nullptr;
+  dos::CTmidiDrv = nullptr;
   return result;
 }

@@ -77,6 +77,7 @@ TEST_F(Playback, TheDriverIsLoadedOnAParagraphBoundaryOrNotAtAll) {
   EXPECT_GE(image, origin);
   EXPECT_LT(image, origin + 16);
   EXPECT_EQ(std::memcmp(image, pc::sbk::kDriverMagic, 8), 0);
+  dos::farfree(origin);
 
   char* untouched = reinterpret_cast<char*>(&origin);
   origin = untouched;

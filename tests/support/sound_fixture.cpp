@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "pc/alloc.h"
 #include "pc/audio.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
@@ -88,6 +89,10 @@ void SoundTest::SetUp() {
 }
 
 void SoundTest::TearDown() {
+  if (lpOrigin != nullptr) dos::farfree(lpOrigin);  // left by a start that failed
+  lpOrigin = nullptr;
+  if (lpMidiBuf != nullptr) dos::farfree(lpMidiBuf);
+  lpMidiBuf = nullptr;
   pc::set_host(nullptr);
   pc::audio().set_output_unavailable(false);
   pc::sbk::configure_sound({});
