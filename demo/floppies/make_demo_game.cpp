@@ -1,5 +1,5 @@
 // Writes the demo game's files: our own data files, the qel1.exe script, and the sound
-// driver files and test tunes (or marked placeholders of them when they are not built).
+// driver files and test tunes built in the demo's sound folder.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -76,12 +76,12 @@ int main(int argc, char** argv) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     fs::path built = sound / name;
     if (!fs::exists(built, ec)) built = sound / upper;
-    if (fs::exists(built, ec)) {
-      ok &= write(out / upper, slurp(built));
-    } else {
-      ok &= write(out / upper, std::string("quorvex-setup demo placeholder for ") + name +
-                                   ": the sound files were not built\r\n");
+    if (!fs::exists(built, ec)) {
+      std::fprintf(stderr, "make_demo_game: %s: not built\n", (sound / name).c_str());
+      ok = false;
+      continue;
     }
+    ok &= write(out / upper, slurp(built));
   }
   return ok ? 0 : 2;
 }

@@ -17,6 +17,36 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kStamp = "version";
+constexpr const char* kLauncher = "launch-game";
+
+// The demo's qel1.exe is a shell script, installed as QEL1.EXE without an execute bit; the
+// hand-over names it qel1.exe. The launcher finds it regardless of case and runs it with sh.
+constexpr const char* kLauncherScript =
+    "#!/bin/sh\n"
+    "# Starts the demo game's qel1.exe (a shell script) whatever the case of its file name.\n"
+    "want=$(printf '%s' \"$1\" | tr '[:lower:]' '[:upper:]')\n"
+    "for f in *; do\n"
+    "  if [ \"$(printf '%s' \"$f\" | tr '[:lower:]' '[:upper:]')\" = \"$want\" ]; then\n"
+    "    exec /bin/sh \"./$f\"\n"
+    "  fi\n"
+    "done\n"
+    "echo \"launch-game: no $1 in $(pwd)\" >&2\n"
+    "exit 127\n";
+
+std::string write_launcher(const fs::path& p) {
+  {
+    std::ofstream out(p, std::ios::trunc);
+    out << kLauncherScript;
+    if (!out) return p.string() + ": cannot be written";
+  }
+  std::error_code ec;
+  fs::permissions(p,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  ec);
+  if (ec) return p.string() + ": cannot be made executable (" + ec.message() + ")";
+  return {};
+}
 
 std::string read_stamp(const fs::path& p) {
   std::ifstream in(p);
@@ -34,11 +64,19 @@ std::string build_demo_dir() {
   return (exe.parent_path().parent_path() / "demo").string();
 }
 
+// The build tree's own files that lie beside the demo's.
+bool build_bookkeeping(const fs::path& name) {
+  for (const char* own :
+       {"cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "build.ninja", "make_demo_game"})
+    if (name == own) return true;
+  return false;
+}
+
 std::string copy_tree(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::create_directories(to, ec);
   for (const auto& e : fs::directory_iterator(from, ec)) {
-    if (!e.is_regular_file(ec)) continue;  // the build's own bookkeeping stays behind
+    if (!e.is_regular_file(ec) || build_bookkeeping(e.path().filename())) continue;
     fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
     if (ec)
       return (to / e.path().filename()).string() + ": cannot be written (" + ec.message() + ")";
@@ -76,7 +114,7 @@ std::string lay_out_demo(const std::string& build_demo, const std::string& root,
     fs::remove_all(r, ec);
     if (std::string err = copy_tree(from / "start", layout.start); !err.empty()) return err;
     if (std::string err = copy_tree(from / "floppies", layout.floppies); !err.empty()) return err;
-    fs::remove(fs::path(layout.floppies) / "make_demo_game", ec);
+    if (std::string err = write_launcher(r / kLauncher); !err.empty()) return err;
     std::ofstream stamp(r / kStamp);
     stamp << QUORVEX_VERSION << "\n";
     if (!stamp) return (r / kStamp).string() + ": cannot be written";
@@ -125,8 +163,7 @@ std::string prepare_demo(MachineOptions& o) {
     o.hard_disks.push_back("C=" + l.hard_disk);
   }
   if (o.start_dir.empty()) o.start_dir = l.start;
-  // qel1.exe of the demo is a shell script: installed files carry no execute bit.
-  if (o.launcher.empty()) o.launcher = "/bin/sh";
+  if (o.launcher.empty()) o.launcher = (fs::path(l.root) / kLauncher).string();
   std::fprintf(stderr, "quorvex-setup: demo machine in %s\n", l.root.c_str());
   std::fprintf(stderr,
                "quorvex-setup: A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s\n",
