@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/screenshot.h"
 #include "pc/vga.h"
 #include "text/chi.h"
 
@@ -40,6 +41,22 @@ bool area_is(int x1, int y1, int x2, int y2, int c) {
     for (int x = x1; x <= x2; ++x)
       if (pc::vga().pixel(x, y) != c) return false;
   return true;
+}
+
+bool image_shows_text(const pc::IndexedImage& image, const char* text, int x, int y, int ink,
+                      int background) {
+  if (image.width != 640 || image.height != 480) return false;
+  std::vector<int> saved;
+  for (int yy = y; yy < y + 15 && yy < 480; ++yy)
+    for (int xx = x; xx < 640; ++xx) {
+      saved.push_back(pc::vga().pixel(xx, yy));
+      pc::vga().set_pixel(xx, yy, image.at(xx, yy));
+    }
+  bool shown = shows_text(text, x, y, ink, background);
+  std::size_t i = 0;
+  for (int yy = y; yy < y + 15 && yy < 480; ++yy)
+    for (int xx = x; xx < 640; ++xx) pc::vga().set_pixel(xx, yy, saved[i++]);
+  return shown;
 }
 
 }  // namespace qtest
