@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs quorvex-setup on its demo machine. Without a display it runs the
-# demo headless with the built-in script and says where the results are.
+# Sets up, builds and runs quorvex-setup on its demo machine: the demo game's three floppies
+# in A:, an empty hard disk C: and the demo start directory. With a display it opens the
+# window; without one it installs the demo game headless with the demo's own run script,
+# visits the sound setup, quits into the game, and says where the files and screenshots are.
 # Usage: scripts/demo.sh [quorvex-setup options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,4 @@
-// The program's own entry and its two screen wrappers.
+// The program's own entry, its two screen wrappers and the state main keeps for the run.
 #pragma once
 
 namespace program {
@@ -8,3 +8,13 @@ int main();
 
 void InitGraph();
 void CloseGraph();
+
+// State of the whole run.
+extern char InstallPath[18];  // destination path, edited in place; "\QEL" at start
+extern char DirPrefix[20];    // leading parts of the path while directories are created
+extern char SourceDrive[4];   // full-width Big5 letter of the chosen floppy drive
+extern char TargetDrive[4];   // full-width Big5 letter of the chosen hard disk
+extern int ExecFlag;          // an installation was started: quitting starts the game
+extern int InstallFlag;       // an installation has run: game setup is allowed
+extern void* MenuSave;        // the main menu's area (154, 114)-(486, 366)
+extern void* DialogSave;      // the area under the dialogue being shown

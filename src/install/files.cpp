@@ -7,14 +7,17 @@
 #include "pc/dos.h"
 
 std::uint16_t size_ax = 0;
+int FileError = 0;
 
 int CreateOldFile(const char* name, std::uint16_t attributes) {
   dos::Result r = dos::create_new_file(name, attributes);
+  FileError = r.carry ? r.ax : 0;
   return r.ax;
 }
 
 int OpenFile(const char* name, std::uint8_t mode) {
   dos::Result r = dos::open_file(name, mode);
+  FileError = r.carry ? r.ax : 0;
   if (!r.carry) return r.ax;
   switch (r.ax) {
     case 1:
@@ -31,12 +34,14 @@ int OpenFile(const char* name, std::uint8_t mode) {
 
 int ReadFile(void* buffer, int handle) {
   dos::Result r = dos::read_handle(static_cast<std::uint16_t>(handle), buffer, kTransferBytes);
+  FileError = r.carry ? r.ax : 0;
   if (!r.carry) return r.ax;
   return (r.ax == 5 || r.ax == 6) ? r.ax : -1;
 }
 
 int WriteFile(const void* buffer, int handle) {
   dos::Result r = dos::write_handle(static_cast<std::uint16_t>(handle), buffer, size_ax);
+  FileError = r.carry ? r.ax : 0;
   if (!r.carry) return r.ax;
   return (r.ax == 5 || r.ax == 6) ? r.ax : -1;
 }

@@ -11,6 +11,10 @@
 // exactly this many.
 extern std::uint16_t size_ax;
 
+// The DOS error number of the last CreateOldFile, OpenFile, ReadFile or WriteFile, 0 when it
+// succeeded: a handle and an error code can have the same value (5), the carry cannot.
+extern int FileError;
+
 inline constexpr int kTransferBytes = 32768;
 inline constexpr int kFileExists = 80;
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "pc/screenshot.h"
+#include "support/glyphs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +62,8 @@ TEST(CommandLine, WithoutADisplayTheWindowCannotOpen) {
 
 TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {
   qtest::TempDir dir;
+  for (const char* f : {"asc.1", "spc.1", "std.1", "word", "game.pcx"})  // the program needs them
+    std::filesystem::copy_file(qtest::demo_start_dir() + "/" + f, dir.path() / f);
   auto run = run_quorvex({"--headless", "--start", dir.path().string(), "--screenshot", "end.png",
                           "--audio-out", "a.wav"},
                          dir.path().string(), true);

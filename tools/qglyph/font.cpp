@@ -14,6 +14,10 @@ struct Font::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   bool unicode = false;
+  ~Impl() {  // also when the constructor fails half way
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
 };
 
 std::uint32_t big5_to_unicode(std::uint16_t code) {
@@ -58,10 +62,7 @@ Font::Font(const std::string& path, int pixel_size) : impl_(new Impl), path_(pat
   descent_ = static_cast<int>(-(f->size->metrics.descender >> 6));
 }
 
-Font::~Font() {
-  if (impl_->face) FT_Done_Face(impl_->face);
-  if (impl_->library) FT_Done_FreeType(impl_->library);
-}
+Font::~Font() = default;
 
 std::optional<Glyph> Font::glyph(std::uint16_t code) const {
   FT_Face f = impl_->face;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "pc/demo/demo_machine.h"
 #include "pc/front/headless_host.h"
 #include "pc/front/outputs.h"
 #include "pc/front/run_script.h"
@@ -72,6 +73,14 @@ int run(MachineOptions o, int (*program_main)()) {
       return 2;
     }
     o.headless = true;
+  }
+
+  // The demo machine fills in the drives, start directory and launcher the user left open.
+  if (o.demo) {
+    if (std::string err = prepare_demo(o); !err.empty()) {
+      say(err);
+      return 2;
+    }
   }
 
   ScriptParse script;

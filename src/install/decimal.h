@@ -1,0 +1,5 @@
+// Integer-to-decimal text for the dialogues.
+#pragma once
+
+// Writes value in decimal into out (12 bytes is always enough) and returns out.
+char* Decimal(long value, char* out);

@@ -1,0 +1,183 @@
+// The demo machine of --demo, laid out in the user's data directory from the build's demo.
+#include "pc/demo/demo_machine.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "pc/front/run.h"
+
+namespace pc {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStamp = "version";
+constexpr const char* kLauncher = "launch-game";
+
+// The demo's qel1.exe is a shell script, installed as QEL1.EXE without an execute bit; the
+// hand-over names it qel1.exe. The launcher finds it regardless of case and runs it with sh.
+constexpr const char* kLauncherScript =
+    "#!/bin/sh\n"
+    "# Starts the demo game's qel1.exe (a shell script) whatever the case of its file name.\n"
+    "want=$(printf '%s' \"$1\" | tr '[:lower:]' '[:upper:]')\n"
+    "for f in *; do\n"
+    "  if [ \"$(printf '%s' \"$f\" | tr '[:lower:]' '[:upper:]')\" = \"$want\" ]; then\n"
+    "    exec /bin/sh \"./$f\"\n"
+    "  fi\n"
+    "done\n"
+    "echo \"launch-game: no $1 in $(pwd)\" >&2\n"
+    "exit 127\n";
+
+std::string write_launcher(const fs::path& p) {
+  {
+    std::ofstream out(p, std::ios::trunc);
+    out << kLauncherScript;
+    if (!out) return p.string() + ": cannot be written";
+  }
+  std::error_code ec;
+  fs::permissions(p,
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec,
+                  ec);
+  if (ec) return p.string() + ": cannot be made executable (" + ec.message() + ")";
+  return {};
+}
+
+std::string read_stamp(const fs::path& p) {
+  std::ifstream in(p);
+  std::string s;
+  std::getline(in, s);
+  return s;
+}
+
+// The build's demo folder: next to the folder of the executable (build/src/quorvex-setup
+// and build/tests/quorvex_tests both find build/demo).
+std::string build_demo_dir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (exe.parent_path().parent_path() / "demo").string();
+}
+
+// The build tree's own files that lie beside the demo's.
+bool build_bookkeeping(const fs::path& name) {
+  for (const char* own :
+       {"cmake_install.cmake", "CTestTestfile.cmake", "Makefile", "build.ninja", "make_demo_game"})
+    if (name == own) return true;
+  return false;
+}
+
+std::string copy_tree(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (const auto& e : fs::directory_iterator(from, ec)) {
+    if (!e.is_regular_file(ec) || build_bookkeeping(e.path().filename())) continue;
+    fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec)
+      return (to / e.path().filename()).string() + ": cannot be written (" + ec.message() + ")";
+  }
+  if (ec) return from.string() + ": cannot be read (" + ec.message() + ")";
+  return {};
+}
+
+}  // namespace
+
+std::string demo_data_dir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return (fs::path(xdg) / "quorvex-setup" / "demo").string();
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return {};
+  return (fs::path(home) / ".local" / "share" / "quorvex-setup" / "demo").string();
+}
+
+std::string lay_out_demo(const std::string& build_demo, const std::string& root,
+                         DemoLayout& layout) {
+  fs::path r = root;
+  layout = {r.string(), (r / "start").string(), (r / "floppies").string(), (r / "hd").string(),
+            (r / "screens").string()};
+  std::error_code ec;
+  bool current = read_stamp(r / kStamp) == QUORVEX_VERSION &&
+                 fs::exists(fs::path(layout.floppies) / "disk3.img", ec) &&
+                 fs::exists(fs::path(layout.start) / "word", ec);
+  if (!current) {
+    fs::path from = build_demo;
+    for (const char* part : {"start", "floppies"}) {
+      if (!fs::is_directory(from / part, ec))
+        return (from / part).string() + ": the demo is not built (build the project first)";
+    }
+    // A layout of another version is replaced whole; the hard disk's files go with it.
+    fs::remove_all(r, ec);
+    if (std::string err = copy_tree(from / "start", layout.start); !err.empty()) return err;
+    if (std::string err = copy_tree(from / "floppies", layout.floppies); !err.empty()) return err;
+    if (std::string err = write_launcher(r / kLauncher); !err.empty()) return err;
+    std::ofstream stamp(r / kStamp);
+    stamp << QUORVEX_VERSION << "\n";
+    if (!stamp) return (r / kStamp).string() + ": cannot be written";
+  }
+  fs::create_directories(layout.hard_disk, ec);
+  if (ec) return layout.hard_disk + ": cannot be created (" + ec.message() + ")";
+  return {};
+}
+
+std::string demo_script(const DemoLayout& l) {
+  fs::path s = l.screens;
+  auto snap = [&](const char* name) { return "snap " + (s / name).string() + "\n"; };
+  std::string t = "# The demo: install from the three floppies, visit the sound setup, quit.\n";
+  t += snap("01-main-menu.png") + "key Enter\n";
+  t += snap("02-source-drive.png") + "key Enter\n";
+  t += snap("03-target-disk.png") + "key Enter\n";
+  t += snap("04-path.png") + "key Enter\n";
+  t += snap("05-disk-1.png") + "key Enter\n";
+  t += "insert A: 2\n" + snap("06-disk-2.png") + "key Enter\n";
+  t += "insert A: 3\n" + snap("07-disk-3.png") + "key Enter\n";
+  t += snap("08-installed.png") + "key Enter\n";
+  t += snap("09-back-at-the-menu.png") + "key Down\nkey Enter\n";
+  t += snap("10-sound-setup.png") + "key Up\nkey Enter\n";
+  t += snap("11-before-quitting.png") + "key Down x2\nkey Enter\n";
+  return t;
+}
+
+std::string prepare_demo(MachineOptions& o) {
+  std::string root = demo_data_dir();
+  if (root.empty()) return "the demo needs a data directory: set HOME or XDG_DATA_HOME";
+  DemoLayout l;
+  if (std::string err = lay_out_demo(build_demo_dir(), root, l); !err.empty()) return err;
+  bool scripted = o.headless && o.script.empty();
+  if (o.floppies.empty()) {
+    fs::path f = l.floppies;
+    o.floppies.push_back("A=" + (f / "disk1.img").string() + "," + (f / "disk2.img").string() +
+                         "," + (f / "disk3.img").string());
+  }
+  if (o.hard_disks.empty()) {
+    if (scripted) {
+      // The built-in run starts from an empty disk, so its keys always meet the same screens.
+      std::error_code ec;
+      fs::remove_all(l.hard_disk, ec);
+      fs::create_directories(l.hard_disk, ec);
+    }
+    o.hard_disks.push_back("C=" + l.hard_disk);
+  }
+  if (o.start_dir.empty()) o.start_dir = l.start;
+  if (o.launcher.empty()) o.launcher = (fs::path(l.root) / kLauncher).string();
+  std::fprintf(stderr, "quorvex-setup: demo machine in %s\n", l.root.c_str());
+  std::fprintf(stderr,
+               "quorvex-setup: A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s\n",
+               l.floppies.c_str(), l.hard_disk.c_str());
+  if (scripted) {
+    std::error_code ec;
+    fs::create_directories(l.screens, ec);
+    front::use_builtin_script("the demo's run script", demo_script(l));
+    std::fprintf(stderr,
+                 "quorvex-setup: headless demo: installing into %s/QEL; screenshots of each "
+                 "step go to %s\n",
+                 l.hard_disk.c_str(), l.screens.c_str());
+  }
+  return {};
+}
+
+}  // namespace pc

@@ -1,0 +1,37 @@
+// The demo machine of --demo: three demo floppies in A:, an empty hard disk C: and the demo
+// start directory, laid out once in the user's data directory.
+#pragma once
+
+#include <string>
+
+#include "pc/options.h"
+
+namespace pc {
+
+struct DemoLayout {
+  std::string root;       // the demo's folder in the data directory
+  std::string start;      // the start directory
+  std::string floppies;   // disk1.img .. disk3.img
+  std::string hard_disk;  // C:
+  std::string screens;    // the built-in run's screenshots
+};
+
+// $XDG_DATA_HOME/quorvex-setup/demo, or ~/.local/share/quorvex-setup/demo.
+std::string demo_data_dir();
+
+// Lays the demo out under root from the build's demo folder (build_demo holds start/ and
+// floppies/) unless a layout of this program version is already there. Returns an empty
+// string or one line saying what is wrong.
+std::string lay_out_demo(const std::string& build_demo, const std::string& root,
+                         DemoLayout& layout);
+
+// The run script the headless demo plays: install from the three floppies, visit the sound
+// setup, quit. Screenshots of each step go to layout.screens.
+std::string demo_script(const DemoLayout& layout);
+
+// Fills the options with the demo machine where the user gave nothing else (drives, start
+// directory, launcher), after laying it out. A headless demo without --script gets the
+// built-in script and a fresh, empty hard disk. Prints where things are on standard error.
+std::string prepare_demo(MachineOptions& options);
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+// How the machine's sound card is set up: the soundfont and, optionally, the exact card
+// (--soundfont, --sound-card). The set-up outlives reset_machine, as a card in its slot does.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/options.h"
+#include "pc/sbk/blaster.h"
+
+namespace pc::sbk {
+
+struct SoundConfig {
+  std::string soundfont;          // --soundfont; empty: search the usual places
+  std::optional<SoundCard> card;  // --sound-card; none: any well-formed setting is accepted
+};
+
+SoundConfig& sound_config();
+
+// Applies the options; an empty string or one line saying what is wrong.
+std::string configure_sound(const MachineOptions& options);
+
+struct SoundfontSearch {
+  std::string found;               // empty when none was found
+  std::vector<std::string> tried;  // every path looked at, in order
+};
+
+// The --soundfont file alone when given; else default-GM.sf2 in $XDG_DATA_HOME/soundfonts,
+// $XDG_DATA_HOME/sounds/sf2, then the same two under each of $XDG_DATA_DIRS.
+SoundfontSearch find_soundfont(const std::string& option);
+
+}  // namespace pc::sbk

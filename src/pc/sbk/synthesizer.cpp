@@ -1,0 +1,119 @@
+// FluidSynth as a plain synthesizer: messages in, float frames out.
+#include "pc/sbk/synthesizer.h"
+
+#include <fluidsynth.h>
+
+#include "pc/audio.h"
+
+namespace pc::sbk {
+namespace {
+
+// FluidSynth's own default (0.2) leaves a General MIDI tune some 30 dB below full scale.
+constexpr double kGain = 0.5;
+
+void silence_fluid_log() {
+  static const bool done = [] {
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
+      fluid_set_log_function(level, nullptr, nullptr);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std::string* error) {
+  silence_fluid_log();
+  if (!fluid_is_soundfont(soundfont.c_str())) {
+    if (error) *error = soundfont + ": not a readable SoundFont (.sf2) file";
+    return nullptr;
+  }
+  std::unique_ptr<Synthesizer> s(new Synthesizer());
+  s->soundfont_ = soundfont;
+  s->settings_ = new_fluid_settings();
+  if (!s->settings_) {
+    if (error) *error = "the synthesizer cannot be set up";
+    return nullptr;
+  }
+  fluid_settings_setnum(s->settings_, "synth.sample-rate", kSampleRate);
+  // One thread renders in machine time: no locking; no effects, so a stop is silence at once
+  // and the sound does not depend on an effects unit's history.
+  fluid_settings_setint(s->settings_, "synth.threadsafe-api", 0);
+  fluid_settings_setint(s->settings_, "synth.reverb.active", 0);
+  fluid_settings_setint(s->settings_, "synth.chorus.active", 0);
+  fluid_settings_setint(s->settings_, "synth.lock-memory", 0);
+  fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
+  fluid_settings_setnum(s->settings_, "synth.gain", kGain);
+  s->synth_ = new_fluid_synth(s->settings_);
+  if (!s->synth_) {
+    if (error) *error = "the synthesizer cannot be started";
+    return nullptr;
+  }
+  if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
+    if (error) *error = soundfont + ": the SoundFont cannot be loaded";
+    return nullptr;
+  }
+  return s;
+}
+
+Synthesizer::~Synthesizer() {
+  if (synth_) delete_fluid_synth(synth_);
+  if (settings_) delete_fluid_settings(settings_);
+}
+
+void Synthesizer::send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+  int ch = status & 0x0F;
+  switch (status & 0xF0) {
+    case 0x80:
+      fluid_synth_noteoff(synth_, ch, data1);
+      break;
+    case 0x90:
+      if (data2 == 0)
+        fluid_synth_noteoff(synth_, ch, data1);
+      else
+        fluid_synth_noteon(synth_, ch, data1, data2);
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(synth_, ch, data1, data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(synth_, ch, data1, data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(synth_, ch, data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(synth_, ch, data1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(synth_, ch, data1 | (data2 << 7));
+      break;
+    default:
+      break;
+  }
+}
+
+void Synthesizer::render(float* out, std::size_t frames) {
+  buffer_.resize(frames * 2);
+  fluid_synth_write_float(synth_, static_cast<int>(frames), buffer_.data(), 0, 2, buffer_.data(), 1,
+                          2);
+  for (std::size_t i = 0; i < frames * 2; ++i) out[i] += buffer_[i];
+}
+
+void Synthesizer::notes_off() {
+  fluid_synth_all_notes_off(synth_, -1);
+  for (int ch = 0; ch < 16; ++ch) {
+    fluid_synth_cc(synth_, ch, 121, 0);  // reset all controllers
+    fluid_synth_pitch_bend(synth_, ch, 8192);
+  }
+}
+
+void Synthesizer::sounds_off() {
+  fluid_synth_all_sounds_off(synth_, -1);
+}
+
+void Synthesizer::reset() {
+  fluid_synth_system_reset(synth_);
+}
+
+}  // namespace pc::sbk

@@ -1,0 +1,45 @@
+// The General MIDI synthesizer behind the emulated card: FluidSynth with a soundfont,
+// rendered on demand in machine time (no audio driver, no thread of its own).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/sbk/sequencer.h"
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+
+namespace pc::sbk {
+
+class Synthesizer final : public MidiOut {
+ public:
+  // Loads the soundfont; nullptr with a one-line reason in *error when it cannot.
+  static std::unique_ptr<Synthesizer> open(const std::string& soundfont, std::string* error);
+  ~Synthesizer() override;
+  Synthesizer(const Synthesizer&) = delete;
+  Synthesizer& operator=(const Synthesizer&) = delete;
+
+  const std::string& soundfont() const { return soundfont_; }
+
+  void send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
+  void render(float* out, std::size_t frames) override;
+
+  // Every key released (their sound dies away) and the controllers back at rest.
+  void notes_off();
+  // Every voice silenced at once.
+  void sounds_off();
+  // Power-on state: silent, every channel on its first program.
+  void reset();
+
+ private:
+  Synthesizer() = default;
+
+  _fluid_hashtable_t* settings_ = nullptr;
+  _fluid_synth_t* synth_ = nullptr;
+  std::string soundfont_;
+  std::vector<float> buffer_;
+};
+
+}  // namespace pc::sbk

@@ -1,0 +1,230 @@
+// Whole scripted installations, headless, run as a user runs the program: from folder sets,
+// qdiskset images and mtools images; new and existing directories; the hand-over on quitting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pc/screenshot.h"
+#include "support/disk_sets.h"
+#include "support/fat_images.h"
+#include "support/glyphs.h"
+#include "support/machine_test.h"
+#include "support/screen_text.h"
+#include "texts/flow_installation.h"
+#include "texts/install_copy.h"
+#include "texts/install_pickers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace qtest;
+
+// The keys of an installation into the default path from three disks, the copy's end
+// acknowledged, and quitting (the hand-over).
+constexpr const char* kInstall =
+    "key Enter\nkey Enter\nkey Enter\nkey Enter\n"  // menu, A:, C:, path
+    "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\n"
+    "snap done.png\nkey Enter\n";
+constexpr const char* kQuit = "key Down x2\nkey Enter\n";
+
+class Installation : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    ASSERT_TRUE(load_glyph_files(demo_start_dir()));
+    fs::create_directories(dir / "hd");
+    // The game's hand-over, recorded: where it was started and with which arguments.
+    write_file(dir / "record.sh",
+               "#!/bin/sh\n{ pwd; echo \"$@\"; } > " + qtest::quoted(dir / "handover.txt") + "\n");
+    fs::permissions(dir / "record.sh", fs::perms::owner_all);
+  }
+  // A game of 8 files, one big enough to be split over disks 1 and 2, and qel1.exe.
+  void make_game() {
+    fs::create_directories(dir / "game");
+    write_file(dir / "game" / "QEL1.EXE", std::string("#!/bin/sh\necho game\n"));
+    write_file(dir / "game" / "BIG.DAT", pattern_bytes(1700000, 1));
+    for (int i = 0; i < 6; ++i)
+      write_file(dir / "game" / ("PART" + std::to_string(i) + ".BIN"),
+                 pattern_bytes(30000 + 4000 * i, 10 + i));
+  }
+  void build_set(const std::string& options) {
+    auto r = run_command(std::string(QDISKSET_EXE) + " build " + options + " " +
+                         qtest::quoted(dir / "game") + " " + qtest::quoted(dir / "set"));
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  std::string floppy(const std::string& ext) {
+    return "A=" + (dir / "set" / ("disk1" + ext)).string() + "," +
+           (dir / "set" / ("disk2" + ext)).string() + "," +
+           (dir / "set" / ("disk3" + ext)).string();
+  }
+  CommandResult run(const std::string& script, const std::string& floppies,
+                    const std::string& hd_options = ",free=100M") {
+    write_file(dir / "script.txt", script);
+    return run_command("cd " + qtest::quoted(dir.path()) + " && " + qtest::quoted(QUORVEX_EXE) +
+                       " --headless --start " + qtest::quoted(demo_start_dir()) + " --floppy " +
+                       qtest::quoted(floppies) + " --hd " +
+                       qtest::quoted("C=" + (dir / "hd").string() + hd_options) + " --launcher " +
+                       qtest::quoted(dir / "record.sh") + " --script script.txt");
+  }
+  void expect_installed(const fs::path& where) {
+    for (const auto& [name, bytes] : folder_files(dir / "game"))
+      EXPECT_EQ(read_file(where / name), bytes) << name;
+  }
+  std::string handover() {
+    std::ifstream in(dir / "handover.txt");
+    std::string pwd, args;
+    std::getline(in, pwd);
+    std::getline(in, args);
+    return pwd + " | " + args;
+  }
+  pc::IndexedImage snap(const char* name) { return pc::read_indexed_png((dir / name).string()); }
+
+  ScratchDir dir{"install"};
+};
+
+TEST_F(Installation, FromAFolderSetWithAFileSplitOverTwoDisksThenHandsOver) {
+  make_game();
+  build_set("");
+  auto r = run(std::string(kInstall) + kQuit, floppy(""));
+  EXPECT_EQ(r.status, 0) << r.output;
+  expect_installed(dir / "hd" / "QEL");
+  EXPECT_TRUE(image_shows_text(snap("done.png"), InstallDone, 215, 230, 11, 14));
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+}
+
+TEST_F(Installation, FromQdisksetImagesWithHiddenAndReadOnlyVolumeFiles) {
+  make_game();
+  build_set("--images");
+  // Disk 1 holds the first piece of BIG.DAT; the other files are on disk 2.
+  for (const char* a :
+       {"+h ::/PART1.002", "+r ::/PART3.004", "+s +h ::/QEL1.007", "+h ::/BIG.000"}) {
+    auto m = run_command("MTOOLS_SKIP_CHECK=1 mattrib -i " +
+                         qtest::quoted(dir / "set" / "disk2.img") + " " + a);
+    ASSERT_EQ(m.status, 0) << a << ": " << m.output;
+  }
+  auto listed = run_command(std::string(QDISKSET_EXE) + " verify " + qtest::quoted(dir / "set"));
+  ASSERT_EQ(listed.status, 0) << listed.output;
+  auto r = run(std::string(kInstall) + kQuit, floppy(".img"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  expect_installed(dir / "hd" / "QEL");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+}
+
+TEST_F(Installation, FromMtoolsImagesWithAFileOverAllThreeDisks) {
+  auto big = pattern_bytes(4000, 5);
+  auto piece = [&](std::size_t from, std::size_t n) {
+    return std::string(big.begin() + static_cast<std::ptrdiff_t>(from),
+                       big.begin() + static_cast<std::ptrdiff_t>(from + n));
+  };
+  auto cat = [](int n, int split, std::vector<CatalogueRow> rows) {
+    auto b = catalogue(n, split, rows);
+    return std::string(b.begin(), b.end());
+  };
+  fs::create_directories(dir / "set");
+  make_image(dir / "set" / "disk1.img", {{"DISK0.INF", cat(2, 255, {{"EXE", 3}, {"DAT", 1000}})},
+                                         {"QEL1.000", "abc"},
+                                         {"WORLD.001", piece(0, 1000)},
+                                         {"WORLD.001", "", "+h +r"}});
+  make_image(dir / "set" / "disk2.img", {{"DISK1.INF", cat(1, 255, {{"DAT", 2000}})},
+                                         {"WORLD.001", piece(1000, 2000)},
+                                         {"WORLD.001", "", "+s"}});
+  make_image(dir / "set" / "disk3.img", {{"DISK2.INF", cat(2, 0, {{"DAT", 1000}, {"H..", 2}})},
+                                         {"WORLD.001", piece(3000, 1000)},
+                                         {"NOTE.002", "hi"}});
+  auto r = run(std::string(kInstall) + kQuit, floppy(".img"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(read_file(dir / "hd" / "QEL" / "WORLD.DAT"), big);
+  EXPECT_EQ(read_file(dir / "hd" / "QEL" / "QEL1.EXE"), std::vector<std::uint8_t>({'a', 'b', 'c'}));
+  EXPECT_EQ(read_file(dir / "hd" / "QEL" / "NOTE.H"), std::vector<std::uint8_t>({'h', 'i'}));
+}
+
+TEST_F(Installation, AnExistingDirectoryAnsweredNoGoesBackToThePathAndYesEmptiesIt) {
+  make_game();
+  build_set("");
+  fs::create_directories(dir / "hd" / "QEL" / "SAVES");
+  write_file(dir / "hd" / "QEL" / "OLD.TXT", std::string("old"));
+  write_file(dir / "hd" / "QEL" / "SAVES" / "GAME1.SAV", std::string("kept"));
+  // No: back to the path, which becomes \QEL2, a new directory.
+  auto no =
+      run("key Enter\nkey Enter\nkey Enter\nkey Enter\nsnap question.png\nkey x\nkey n\n"
+          "snap path-again.png\ntype 2\nkey Enter\n"
+          "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\nkey Enter\n" +
+              std::string(kQuit),
+          floppy(""));
+  EXPECT_EQ(no.status, 0) << no.output;
+  EXPECT_TRUE(image_shows_text(snap("question.png"), AskOverwrite, 202, 244, 11, 14));
+  EXPECT_TRUE(image_shows_text(snap("path-again.png"), "\\QEL", 220, 244, 11, 14));
+  expect_installed(dir / "hd" / "QEL2");
+  EXPECT_EQ(folder_files(dir / "hd" / "QEL").size(), 1u);
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL2").string() + " | qel1.exe");
+
+  // Yes: the old files are deleted (the subdirectory stays), then the copy.
+  auto yes =
+      run("key Enter\nkey Enter\nkey Enter\nkey Enter\nkey y\n"
+          "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\nkey Enter\n" +
+              std::string(kQuit),
+          floppy(""));
+  EXPECT_EQ(yes.status, 0) << yes.output;
+  EXPECT_FALSE(fs::exists(dir / "hd" / "QEL" / "OLD.TXT"));
+  EXPECT_EQ(read_file(dir / "hd" / "QEL" / "SAVES" / "GAME1.SAV"),
+            std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
+  expect_installed(dir / "hd" / "QEL");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+}
+
+TEST_F(Installation, NestedPathsCreateEachLevelAndAFailedCreationAsksAgain) {
+  make_game();
+  build_set("");
+  fs::create_directories(dir / "hd" / "A");
+  write_file(dir / "hd" / "A" / "KEEP.TXT", std::string("k"));
+  write_file(dir / "hd" / "X", std::string("a file, not a directory"));
+  auto r =
+      run("key Enter\nkey Enter\nkey Enter\n"
+          "key Backspace x4\ntype \\X\\Y\nkey Enter\nsnap failed.png\nkey Enter\n"
+          "key Backspace x4\ntype \\A\\B\nkey Enter\n"
+          "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\nkey Enter\n" +
+              std::string(kQuit),
+          floppy(""));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(image_shows_text(snap("failed.png"), PathFailed, 252, 244, 11, 14));
+  expect_installed(dir / "hd" / "A" / "B");
+  EXPECT_TRUE(fs::exists(dir / "hd" / "A" / "KEEP.TXT"));
+  EXPECT_EQ(handover(), (dir / "hd" / "A" / "B").string() + " | qel1.exe");
+}
+
+TEST_F(Installation, AStoppedCopyStillTriesTheGameAndQuittingWithoutOneStartsNothing) {
+  make_game();
+  build_set("");
+  fs::remove(dir / "set" / "disk2" / "PART3.004");
+  auto stopped =
+      run("key Enter\nkey Enter\nkey Enter\nkey Enter\n"
+          "key Enter\ninsert A: 2\nkey Enter\nsnap stop.png\nkey Enter\n" +
+              std::string(kQuit),
+          floppy(""));
+  // The copy stopped before QEL1.EXE: quitting still tries to start it, and that fails.
+  EXPECT_EQ(stopped.status, 255) << stopped.output;
+  EXPECT_NE(stopped.output.find("qel1.exe"), std::string::npos) << stopped.output;
+  EXPECT_TRUE(image_shows_text(snap("stop.png"), FilesMissing, 230, 200, 11, 14));
+  EXPECT_EQ(read_file(dir / "hd" / "QEL" / "BIG.DAT"), read_file(dir / "game" / "BIG.DAT"));
+  EXPECT_FALSE(fs::exists(dir / "hd" / "QEL" / "PART3.BIN"));
+
+  fs::remove(dir / "handover.txt");
+  auto quit = run(kQuit, floppy(""));
+  EXPECT_EQ(quit.status, 0) << quit.output;
+  EXPECT_FALSE(fs::exists(dir / "handover.txt"));
+}
+
+TEST_F(Installation, NoHardDiskWithRoomEndsTheProgramWithoutTheGame) {
+  make_game();
+  build_set("");
+  auto r = run("key Enter\nkey Enter\nsnap no-room.png\nkey Enter\n", floppy(""), ",free=6M");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(image_shows_text(snap("no-room.png"), AllTooSmall, 260, 248, 11, 14));
+  EXPECT_FALSE(fs::exists(dir / "handover.txt"));
+}
+
+}  // namespace

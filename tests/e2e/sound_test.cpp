@@ -1,0 +1,109 @@
+// The whole program headless: install the demo game, set the card, run the music test, and
+// check the sound in the --audio-out WAV file: the tune, its restart, silence after the key.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pc/audio.h"
+#include "pc/sbk/midi_file.h"
+#include "support/glyphs.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> read_bytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::uint32_t u32le(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// The left channel of a 16-bit stereo WAV file, as absolute values.
+std::vector<int> left_levels(const std::vector<std::uint8_t>& wav) {
+  std::vector<int> out;
+  if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0) return out;
+  std::size_t pos = 12;
+  while (pos + 8 <= wav.size()) {
+    std::uint32_t len = u32le(&wav[pos + 4]);
+    if (std::memcmp(&wav[pos], "data", 4) == 0) {
+      std::size_t end = std::min<std::size_t>(wav.size(), pos + 8 + len);
+      for (std::size_t i = pos + 8; i + 4 <= end; i += 4)
+        out.push_back(
+            std::abs(static_cast<int>(static_cast<std::int16_t>(wav[i] | (wav[i + 1] << 8)))));
+      return out;
+    }
+    pos += 8 + len + (len & 1);
+  }
+  return out;
+}
+
+// Frames where sound rises above 1000 after at least 100 ms below 200.
+std::vector<std::size_t> onsets(const std::vector<int>& level) {
+  std::vector<std::size_t> found;
+  std::size_t quiet = 0;
+  for (std::size_t i = 0; i < level.size(); ++i) {
+    if (level[i] > 1000 && quiet >= 4410) found.push_back(i);
+    quiet = level[i] < 200 ? quiet + 1 : (level[i] > 1000 ? 0 : quiet);
+  }
+  return found;
+}
+
+TEST(SoundEndToEnd, TheMusicTestPlaysRestartsAndFallsSilentInTheWavFile) {
+  qtest::TempDir dir;
+  fs::path floppies = fs::path(QUORVEX_BINARY_DIR) / "demo" / "floppies";
+  dir.mkdir("c");
+  dir.write("sound.txt",
+            "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nwait 500\ninsert A: 2\n"
+            "key Enter\nwait 500\ninsert A: 3\nkey Enter\nwait 500\nkey Enter\n"
+            "# game setup; the card at its start values; the music test with MUSIC 1\n"
+            "key Down\nkey Enter\nkey Enter x5\nkey Down\nkey Enter\nkey Enter\n"
+            "wait 7000\nkey Enter\nwait 5000\n"
+            "# leave the setup and the program\n"
+            "key Down x2\nkey Enter\nkey Down x2\nkey Enter\n");
+  std::string a = (floppies / "disk1.img").string() + "," + (floppies / "disk2.img").string() +
+                  "," + (floppies / "disk3.img").string();
+  auto run = qtest::run_quorvex({"--headless", "--start", qtest::demo_start_dir(), "--floppy",
+                                 "A=" + a, "--hd", "C=" + (dir.path() / "c").string(), "--script",
+                                 "sound.txt", "--audio-out", "out.wav", "--launcher", "/bin/true"},
+                                dir.str());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.read("c/QEL/CONFIG.INI"), "DRIVE=CTMIDI2.DRV\r\nSOUND=A220 I7 D1 \r\n");
+
+  pc::sbk::Tune qel1;
+  auto tune = read_bytes(dir.path() / "c/QEL/QEL1.MID");
+  ASSERT_TRUE(pc::sbk::read_tune(tune.data(), tune.size(), &qel1, nullptr));
+  std::vector<int> level = left_levels(read_bytes(dir.path() / "out.wav"));
+  ASSERT_GT(level.size(), 44100u * 10);
+
+  // The tune's start and its restart are the last two rises out of quiet; the restart comes
+  // within one tick (54.925 ms) of the tune's end, both measured on the same attack.
+  auto rises = onsets(level);
+  ASSERT_GE(rises.size(), 2u);
+  std::size_t start = rises[rises.size() - 2], again = rises.back();
+  double late_ms =
+      (static_cast<double>(again - start) - static_cast<double>(pc::frame_at(qel1.length))) *
+      1000.0 / pc::kSampleRate;
+  EXPECT_GE(late_ms, -1.0);
+  EXPECT_LT(late_ms, 56.0);
+  // It sounds in between (its last second is a dying pizzicato) ...
+  for (std::size_t f = start; f + 11025 < start + pc::frame_at(qel1.length) - 44100; f += 11025)
+    EXPECT_GT(*std::max_element(level.begin() + static_cast<long>(f),
+                                level.begin() + static_cast<long>(f + 11025)),
+              500)
+        << "at " << f;
+  // ... and the last three seconds, after the key, are silent.
+  EXPECT_EQ(*std::max_element(level.end() - 3 * 44100, level.end()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// qpcx: PNG to the program's 16-colour four-plane PCX and back.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "pcx_format.h"
+#include "png_io.h"
+#include "quantize.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot be opened");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::remove(tmp.c_str());
+      throw std::runtime_error(path + ": cannot be written");
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    throw std::runtime_error(path + ": cannot be written");
+  }
+}
+
+// "N=RRGGBB" with N 0-15.
+std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
+  auto eq = s.find('=');
+  auto bad = [&] { return std::runtime_error("--fixed " + s + ": expected N=RRGGBB, N 0-15"); };
+  if (eq == std::string::npos || eq == 0 || s.size() - eq - 1 != 6) throw bad();
+  int n = 0;
+  for (std::size_t i = 0; i < eq; ++i) {
+    if (s[i] < '0' || s[i] > '9') throw bad();
+    n = n * 10 + (s[i] - '0');
+    if (n > 15) throw bad();
+  }
+  unsigned long v = 0;
+  for (std::size_t i = eq + 1; i < s.size(); ++i) {
+    char c = s[i];
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
+    if (d < 0) throw bad();
+    v = v * 16 + static_cast<unsigned long>(d);
+  }
+  return {n,
+          {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+           static_cast<std::uint8_t>(v)}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"qpcx: PNG to 16-colour four-plane PCX, and PCX to PNG"};
+  app.require_subcommand(1);
+  std::string in, out, palette_from;
+  std::vector<std::string> fixed;
+  float dither = 1.0f;
+  bool high_first = false;
+  auto* enc = app.add_subcommand("encode", "PNG to PCX, the palette chosen or given");
+  enc->add_option("input", in, "PNG picture")->required();
+  enc->add_option("output", out, "PCX file")->required();
+  enc->add_option("--fixed", fixed, "hold colour N at RRGGBB (repeatable)");
+  enc->add_option("--palette-from", palette_from, "use all 16 colours of this PCX's palette");
+  enc->add_option("--dither", dither, "dithering, 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+  enc->add_flag("--high-plane-first", high_first,
+                "first plane line holds colour bit 3 (the placed loader's order)");
+  auto* dec = app.add_subcommand("decode", "PCX to an indexed PNG for viewing");
+  dec->add_option("input", in, "PCX file")->required();
+  dec->add_option("output", out, "PNG picture")->required();
+  dec->add_flag("--high-plane-first", high_first, "first plane line holds colour bit 3");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 1;
+  }
+  auto order = high_first ? qpcx::PlaneOrder::kHighFirst : qpcx::PlaneOrder::kLowFirst;
+  try {
+    if (enc->parsed()) {
+      std::map<int, qpcx::Rgb> held;
+      if (!palette_from.empty()) {
+        std::string bytes = read_file(palette_from);
+        if (bytes.size() < qpcx::kHeaderBytes)
+          throw std::runtime_error(palette_from + ": shorter than a PCX header");
+        for (int i = 0; i < 16; ++i)
+          held[i] = {static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(16 + 3 * i)]),
+                     static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(17 + 3 * i)]),
+                     static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(18 + 3 * i)])};
+      }
+      for (const auto& f : fixed) {
+        auto [n, c] = parse_fixed(f);
+        held[n] = c;
+      }
+      auto picture = qpcx::quantize(qpcx::read_png(in), held, dither);
+      write_file(out, qpcx::encode_pcx(picture, order));
+    } else {
+      qpcx::Picture picture;
+      std::string bytes = read_file(in);
+      try {
+        picture = qpcx::decode_pcx(bytes, order);
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error(in + ": " + e.what());
+      }
+      qpcx::write_png(out, picture);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "qpcx: " << e.what() << "\n";
+    return 2;
+  }
+  return 0;
+}

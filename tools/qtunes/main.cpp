@@ -1,0 +1,106 @@
+// qtunes: writes the five test tunes (Standard MIDI Files) into a directory.
+//   qtunes OUT_DIR
+// Exit status 0 done, 1 usage, 2 a recipe or a file could not be written.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "smf_writer.h"
+#include "tunes.h"
+
+namespace {
+
+constexpr std::uint16_t kDivision = 480;  // ticks per quarter note
+constexpr std::uint32_t kTicksPerEighth = kDivision / 2;
+constexpr std::uint32_t kGapTicks = 12;  // a note ends a little before the next begins
+
+int pitch_of(const std::string& name) {
+  if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0]))) return std::stoi(name);
+  static const int steps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (name.empty() || name[0] < 'A' || name[0] > 'G') throw std::runtime_error("bad note " + name);
+  int p = steps[name[0] - 'A'];
+  std::size_t i = 1;
+  if (i < name.size() && name[i] == '#')
+    ++p, ++i;
+  else if (i < name.size() && name[i] == 'b')
+    --p, ++i;
+  if (i >= name.size()) throw std::runtime_error("note without octave " + name);
+  int octave = std::stoi(name.substr(i));
+  return 12 * (octave + 1) + p;
+}
+
+qtunes::Track build_track(const qtunes::Part& part) {
+  qtunes::Track t;
+  auto ch = static_cast<std::uint8_t>(part.channel);
+  auto vel = static_cast<std::uint8_t>(part.velocity);
+  if (part.channel != 9)
+    t.events.push_back(
+        {0, static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(part.program), 0});
+  std::istringstream in(part.notes);
+  std::string token;
+  std::uint32_t now = 0, eighths = 1;
+  while (in >> token) {
+    std::string pitches = token;
+    if (auto colon = token.find(':'); colon != std::string::npos) {
+      pitches = token.substr(0, colon);
+      eighths = static_cast<std::uint32_t>(std::stoul(token.substr(colon + 1)));
+    }
+    std::uint32_t length = eighths * kTicksPerEighth;
+    if (pitches != "r") {
+      std::stringstream chord(pitches);
+      std::string one;
+      while (std::getline(chord, one, '+')) {
+        auto key = static_cast<std::uint8_t>(pitch_of(one));
+        t.events.push_back({now, static_cast<std::uint8_t>(0x90 | ch), key, vel});
+        t.events.push_back(
+            {now + length - kGapTicks, static_cast<std::uint8_t>(0x80 | ch), key, 0});
+      }
+    }
+    now += length;
+  }
+  t.end_tick = now;
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: qtunes OUT_DIR\n");
+    return 1;
+  }
+  std::filesystem::path dir = argv[1];
+  for (const auto& recipe : qtunes::recipes()) {
+    std::vector<qtunes::Track> tracks;
+    try {
+      for (const auto& part : recipe.parts) tracks.push_back(build_track(part));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "qtunes: %s: %s\n", recipe.file.c_str(), e.what());
+      return 2;
+    }
+    auto bytes = qtunes::write_smf(kDivision, 60000000u / static_cast<std::uint32_t>(recipe.bpm),
+                                   std::move(tracks));
+    std::filesystem::path out = dir / recipe.file, temp = out;
+    temp += ".part";
+    {
+      std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+      f.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+      if (!f.flush()) {
+        std::fprintf(stderr, "qtunes: %s: cannot be written\n", temp.c_str());
+        return 2;
+      }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, out, ec);
+    if (ec) {
+      std::fprintf(stderr, "qtunes: %s: %s\n", out.c_str(), ec.message().c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
