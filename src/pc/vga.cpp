@@ -226,6 +226,7 @@ namespace dos {
 
 void outport(std::uint16_t port, std::uint16_t value) {
   pc::vga().out_word(port, value);
+  pc::host().catch_up();  // plane selects come once a row while pictures are written
 }
 void outportb(std::uint16_t port, std::uint8_t value) {
   pc::vga().out_byte(port, value);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "pc/screenshot.h"
 #include "support/glyphs.h"
@@ -86,6 +88,41 @@ TEST(CommandLine, HelpAndVersion) {
   auto version = run_quorvex({"--version"}, dir.path().string());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorvex-setup " QUORVEX_VERSION "\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(HeadlessRun, ScriptSnapsAndSoundAreTheSameOnEveryRun) {
+  std::string png[2], wav[2];
+  for (int i = 0; i < 2; ++i) {
+    qtest::TempDir dir;
+    dir.write("s.txt", "snap first.png\nwait 1000\n");
+    auto run = run_quorvex(
+        {"--headless", "--script", "s.txt", "--audio-out", "a.wav", "--screenshot", "end.png"},
+        dir.str(), true);
+    EXPECT_EQ(run.status, 4) << run.err;
+    auto img = pc::read_indexed_png(dir.file("first.png"));
+    ASSERT_EQ(img.error, "");
+    EXPECT_EQ(img.width, 640);
+    png[i] = bytes_of(dir.file("end.png"));
+    wav[i] = bytes_of(dir.file("a.wav"));
+    // The last wait passes before the run ends: at least a second of sound.
+    ASSERT_GE(wav[i].size(), 44u + 44100u * 4);
+    std::uint32_t data = static_cast<std::uint8_t>(wav[i][40]) |
+                         static_cast<std::uint8_t>(wav[i][41]) << 8 |
+                         static_cast<std::uint8_t>(wav[i][42]) << 16 |
+                         static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[i][43])) << 24;
+    EXPECT_EQ(data, wav[i].size() - 44);
+  }
+  EXPECT_EQ(png[0], png[1]);
+  EXPECT_EQ(wav[0], wav[1]);
 }
 
 }  // namespace

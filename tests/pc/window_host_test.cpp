@@ -4,12 +4,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "pc/clock.h"
 #include "pc/front/window_host.h"
 #include "pc/keyboard.h"
+#include "pc/screenshot.h"
 #include "support/machine_test.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,9 +24,13 @@ class Window : public qtest::MachineTest {
   void SetUp() override {
     if (!pc::front::display_available()) GTEST_SKIP() << "no display";
     qtest::MachineTest::SetUp();
+    // The software renderer: the same on every machine, and no GL driver in the process.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     pc::front::WindowSettings s;
     s.scale = 1;
     s.audio = false;
+    s.screenshot_dir = shots_.str();
     std::string err;
     host_ = WindowHost::open(std::move(s), err);
     if (!host_) GTEST_SKIP() << "the window cannot open here: " << err;
@@ -32,6 +40,21 @@ class Window : public qtest::MachineTest {
     pc::set_host(nullptr);
     host_.reset();
   }
+  static void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  static void push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+  }
+
+  qtest::TempDir shots_;
   std::unique_ptr<WindowHost> host_;
 };
 
@@ -69,6 +92,39 @@ TEST_F(Window, DelayPassesInRealTimeWithTicks) {
   EXPECT_GE(pc::clock().now_ms(), 120.0);
   EXPECT_GE(pc::clock().ticks(), 2u);
   EXPECT_EQ(dos::kbhit(), 0);
+}
+
+TEST_F(Window, KeysArriveAsDosCodesInOrder) {
+  push_key(SDLK_UP);
+  push_text("y");
+  push_key(SDLK_RETURN);
+  push_key(SDLK_F3);
+  int expect[] = {0, 72, 'y', 13, 0, 61};
+  for (int code : expect) EXPECT_EQ(dos::getch(), code);
+}
+
+TEST_F(Window, F12WritesAScreenshotBesideTheProgram) {
+  bgi::setfillstyle(bgi::SOLID_FILL, 12);
+  bgi::bar(0, 0, 99, 99);
+  push_key(SDLK_F12);  // taken by the window, not given to the program
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  auto img = pc::read_indexed_png(shots_.file("quorvex-0001.png"));
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.at(50, 50), 12);
+  EXPECT_EQ(img.at(100, 50), 0);
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheProgram) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    dos::getch();
+    FAIL() << "getch returned after the window was closed";
+  } catch (const pc::ProgramExit& x) {
+    EXPECT_EQ(x.status, 0);
+  }
 }
 
 }  // namespace

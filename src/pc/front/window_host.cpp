@@ -277,7 +277,10 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
 }
 
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() {
+  impl_.reset();
+  SDL_Quit();  // also lets go of the desktop-bus connection SDL's video opened
+}
 
 void WindowHost::wait_for_key() {
   impl_->sync_time();

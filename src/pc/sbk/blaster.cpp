@@ -142,8 +142,8 @@ const char* card_name(CardModel model) {
   return "Sound Blaster";
 }
 
-bool parse_sound_card(std::string_view spec, SoundCard* out, std::string* error) {
-  std::string_view model_name = spec.substr(0, spec.find(':'));
+bool parse_sound_card(std::string_view option, SoundCard* out, std::string* error) {
+  std::string_view model_name = option.substr(0, option.find(':'));
   std::string lower;
   for (char c : model_name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   CardModel model;
@@ -162,8 +162,8 @@ bool parse_sound_card(std::string_view spec, SoundCard* out, std::string* error)
     return false;
   }
   BlasterSettings given;
-  if (model_name.size() < spec.size() &&
-      !parse_fields(spec.substr(model_name.size() + 1), true, &given, error))
+  if (model_name.size() < option.size() &&
+      !parse_fields(option.substr(model_name.size() + 1), true, &given, error))
     return false;
   if (model != CardModel::kSb16 && (given.high_dma || given.midi_port)) {
     if (error) *error = std::string("a ") + card_name(model) + " has no H or P setting";

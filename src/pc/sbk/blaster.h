@@ -33,7 +33,7 @@ struct SoundCard {
 
 // "sb16" or "sb16:A220,I5,D1,H5,P330": a model (sb2, sbpro, sbpro2, sb16) and optionally
 // the settings that differ from its factory ones. False with a one-line reason.
-bool parse_sound_card(std::string_view spec, SoundCard* out, std::string* error);
+bool parse_sound_card(std::string_view option, SoundCard* out, std::string* error);
 
 // Whether a card accepts the settings: each of A, I, D, H and P given must be the card's
 // own (H and P only on a card that has them). False with the first mismatch named.
