@@ -104,9 +104,9 @@ TEST(HeadlessRun, ScriptSnapsAndSoundAreTheSameOnEveryRun) {
   for (int i = 0; i < 2; ++i) {
     qtest::TempDir dir;
     dir.write("s.txt", "snap first.png\nwait 1000\n");
-    auto run = run_quorvex(
-        {"--headless", "--script", "s.txt", "--audio-out", "a.wav", "--screenshot", "end.png"},
-        dir.str(), true);
+    auto run = run_quorvex({"--headless", "--start", qtest::demo_start_dir(), "--script", "s.txt",
+                            "--audio-out", "a.wav", "--screenshot", "end.png"},
+                           dir.str(), true);
     EXPECT_EQ(run.status, 4) << run.err;
     auto img = pc::read_indexed_png(dir.file("first.png"));
     ASSERT_EQ(img.error, "");
