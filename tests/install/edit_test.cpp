@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/glyphs.h"
 #include "support/key_presses.h"
 #include "support/machine_test.h"
+#include "support/step_host.h"
 
 namespace {
 
@@ -31,16 +33,20 @@ class PathEditor : public MachineTest {
     EXPECT_EQ(Edit(buffer), 0);
     return buffer;
   }
-  // Edits without Enter: the editor waits on an empty keyboard and the default host ends it.
-  void edit_open(const char* text, std::initializer_list<int> keys) {
+  // Edits with the keys, runs look while the editor waits for the next key, then Enter.
+  void edit_open(const char* text, std::initializer_list<int> keys,
+                 const std::function<void()>& look) {
     std::memset(buffer, 0, sizeof buffer);
     std::strcpy(buffer, text);
     press(keys);
-    try {
-      Edit(buffer);
-      FAIL() << "the editor returned without Enter";
-    } catch (const pc::ProgramExit&) {
-    }
+    host.next = 0;
+    host.steps = {[&] {
+      look();
+      press({kEnterKey});
+    }};
+    pc::set_host(&host);
+    EXPECT_EQ(Edit(buffer), 0);
+    pc::set_host(nullptr);
   }
   static std::vector<int> screen() {
     std::vector<int> s;
@@ -66,14 +72,16 @@ class PathEditor : public MachineTest {
   }
   char buffer[18];
   std::vector<int> before;
+  StepHost host;
 };
 
 TEST_F(PathEditor, StartsWithTheCursorAfterTheTextAndRestoresTheAreaOnEnter) {
-  edit_open("\\QEL", {});
-  EXPECT_EQ(cursor_cell(), 4);
-  for (int x = 252; x <= 260; ++x) EXPECT_EQ(px(x, 258), 11) << x;
-  EXPECT_NE(px(251, 258), 11);
-  EXPECT_NE(px(261, 258), 11);
+  edit_open("\\QEL", {}, [] {
+    EXPECT_EQ(cursor_cell(), 4);
+    for (int x = 252; x <= 260; ++x) EXPECT_EQ(px(x, 258), 11) << x;
+    EXPECT_NE(px(251, 258), 11);
+    EXPECT_NE(px(261, 258), 11);
+  });
   EXPECT_EQ(edit("\\QEL", {}), "\\QEL");
   EXPECT_EQ(screen(), before);
 }
@@ -105,32 +113,39 @@ TEST_F(PathEditor, TypingOverwritesAndKeysAtTheEndsAreIgnored) {
     std::memset(buffer, 0, sizeof buffer);
     std::strcpy(buffer, c.start);
     for (int k : c.keys) press({k});
-    try {
-      Edit(buffer);
-    } catch (const pc::ProgramExit&) {
-    }
+    int cursor = -1;
+    host.next = 0;
+    host.steps = {[&] {
+      cursor = cursor_cell();
+      press({kEnterKey});
+    }};
+    pc::set_host(&host);
+    Edit(buffer);
+    pc::set_host(nullptr);
     EXPECT_EQ(std::string(buffer), c.result) << c.start;
     if (c.result[0] != 0 && static_cast<unsigned char>(c.result[1]) < 0x80) {
-      EXPECT_EQ(cursor_cell(), c.cursor) << c.start << " -> " << c.result;
+      EXPECT_EQ(cursor, c.cursor) << c.start << " -> " << c.result;
     }
   }
 }
 
 TEST_F(PathEditor, HoldsSeventeenCharactersWhichCanStillBeOverwritten) {
   press_text("ABCDEFGHIJKLMNOPQRSTU");
-  edit_open("", {});
-  EXPECT_STREQ(buffer, "ABCDEFGHIJKLMNOPQ");
-  EXPECT_EQ(cursor_cell(), 17);
+  edit_open("", {}, [this] {
+    EXPECT_STREQ(buffer, "ABCDEFGHIJKLMNOPQ");
+    EXPECT_EQ(cursor_cell(), 17);
+  });
   EXPECT_EQ(edit("ABCDEFGHIJKLMNOPQ", {kHomeKey, 'x', 'y'}), "xyCDEFGHIJKLMNOPQ");
   EXPECT_EQ(edit("ABCDEFGHIJKLMNOPQ", {kLeftKey, 'z', 'w'}), "ABCDEFGHIJKLMNOPz");
 }
 
 TEST_F(PathEditor, BackspaceOnTheLastCharacterLeavesItsCellBlank) {
-  edit_open("\\QEL", {kBackspaceKey});
-  EXPECT_STREQ(buffer, "\\QE");
-  EXPECT_TRUE(cell_blank(3));
-  EXPECT_FALSE(cell_blank(2));
-  EXPECT_EQ(cursor_cell(), 3);
+  edit_open("\\QEL", {kBackspaceKey}, [this] {
+    EXPECT_STREQ(buffer, "\\QE");
+    EXPECT_TRUE(cell_blank(3));
+    EXPECT_FALSE(cell_blank(2));
+    EXPECT_EQ(cursor_cell(), 3);
+  });
 }
 
 }  // namespace

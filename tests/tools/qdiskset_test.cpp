@@ -93,6 +93,25 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
   expect_same_tree(t / "game", t / "out", true);
 }
 
+TEST(Qdiskset, AFloppysRootDirectoryLimitsItsFiles) {
+  // 224 root entries: the label, the catalogue and 222 volume files.
+  qtest::ScratchDir t("qdiskset");
+  fs::create_directories(t / "game");
+  for (int i = 0; i < 230; ++i)
+    qtest::write_file(t / "game" / ("F" + std::to_string(1000 + i) + ".DAT"), std::string("x"));
+  auto built =
+      run_command(qdiskset("build --images " + quoted(t / "game") + " " + quoted(t / "set")));
+  ASSERT_EQ(built.status, 0) << built.output;
+  EXPECT_NE(built.output.find("disk 1: 222 volume files"), std::string::npos) << built.output;
+  EXPECT_NE(built.output.find("disk 2: 8 volume files"), std::string::npos) << built.output;
+  auto fsck = run_command("fsck.fat -n " + quoted(t / "set" / "disk1.img"));
+  EXPECT_EQ(fsck.status, 0) << fsck.output;
+  auto extract =
+      run_command(qdiskset("extract -q -o " + quoted(t / "out") + " " + quoted(t / "set")));
+  EXPECT_EQ(extract.status, 0) << extract.output;
+  EXPECT_EQ(qtest::folder_files(t / "out").size(), 230u);
+}
+
 TEST(Qdiskset, RefusesGamesItCannotStore) {
   qtest::ScratchDir t("qdiskset");
   fs::create_directories(t / "long");
