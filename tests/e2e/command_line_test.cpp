@@ -60,6 +60,18 @@ TEST(CommandLine, WithoutADisplayTheWindowCannotOpen) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
 }
 
+TEST(CommandLine, WindowThatCannotOpenLeavesNoOutputsBehind) {
+  qtest::TempDir dir;
+  auto run = run_quorvex({"--screenshot", "end.png", "--audio-out", "a.wav"}, dir.str(), true,
+                         {"DISPLAY=:4093"});  // a display that is not there
+  EXPECT_EQ(run.status, 2);
+  auto lines = lines_of(run.err);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("quorvex-setup: cannot open the window: ", 0), 0u) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("a.wav")));
+}
+
 TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {
   qtest::TempDir dir;
   for (const char* f : {"asc.1", "spc.1", "std.1", "word", "game.pcx"})  // the program needs them

@@ -25,7 +25,7 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 ProgramRun run_quorvex(const std::vector<std::string>& args, const std::string& dir,
-                       bool unset_display) {
+                       bool unset_display, const std::vector<std::string>& extra_env) {
   TempDir capture;
   std::string out_path = capture.file("out"), err_path = capture.file("err");
   std::vector<std::string> argv_s = {QUORVEX_EXE};
@@ -41,6 +41,7 @@ ProgramRun run_quorvex(const std::vector<std::string>& args, const std::string& 
       continue;
     env_s.emplace_back(*e);
   }
+  env_s.insert(env_s.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> envp;
   for (auto& e : env_s) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -12,9 +12,9 @@ struct ProgramRun {
 };
 
 // Runs QUORVEX_EXE with the arguments in dir (the working directory). unset_display removes
-// DISPLAY and WAYLAND_DISPLAY from its environment.
+// DISPLAY and WAYLAND_DISPLAY from its environment; extra_env adds NAME=VALUE entries.
 ProgramRun run_quorvex(const std::vector<std::string>& args, const std::string& dir,
-                       bool unset_display = false);
+                       bool unset_display = false, const std::vector<std::string>& extra_env = {});
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);

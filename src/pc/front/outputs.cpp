@@ -42,6 +42,7 @@ std::string RunOutputs::prepare(const std::string& screenshot, const std::string
     if (!err.empty()) return err;
     audio().add_sink(&wav_);
     wav_attached_ = true;
+    audio_out_ = audio_out;
   }
   return {};
 }
@@ -61,6 +62,17 @@ std::string RunOutputs::finish() {
   }
   if (!screenshot_.empty()) note(write_screenshot(screenshot_, vga()));
   return errors;
+}
+
+void RunOutputs::abandon() {
+  if (wav_attached_) {
+    audio().remove_sink(&wav_);
+    wav_attached_ = false;
+    wav_.finish();
+    std::error_code ec;
+    std::filesystem::remove(audio_out_, ec);
+  }
+  screenshot_.clear();
 }
 
 }  // namespace pc::front

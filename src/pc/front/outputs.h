@@ -19,9 +19,12 @@ class RunOutputs {
   // Writes the screenshot of the screen as it is and closes the WAV file. Safe to call again
   // (the WAV is finished once; the screenshot is written anew). Returns one line per failure.
   std::string finish();
+  // The run did not start after all: closes and removes the WAV file, writes no screenshot.
+  void abandon();
 
  private:
   std::string screenshot_;
+  std::string audio_out_;
   WavWriter wav_;
   bool wav_attached_ = false;
 };

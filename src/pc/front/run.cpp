@@ -132,7 +132,7 @@ int run(MachineOptions o, int (*program_main)()) {
     host = WindowHost::open(std::move(ws), err);
     if (!host) {
       say(err);
-      outputs.finish();
+      outputs.abandon();
       return 2;
     }
   }

@@ -235,6 +235,16 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+  // SDL falls back to an invisible off-screen driver when the display cannot be reached;
+  // a window nobody sees would wait for keys for ever. A driver the user chose is kept.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
+    const char* d = std::getenv("DISPLAY");
+    error = std::string("cannot open the window: the display ") + (d && *d ? d : "") +
+            " cannot be reached";
+    return nullptr;
+  }
   impl->screenshot_dir = settings.screenshot_dir;
   impl->script = std::move(settings.script);
 
