@@ -7,9 +7,12 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace pc {
 namespace {
+
+constexpr png_uint_32 kMaxSide = 4096;  // a reader for screenshots, not for any picture
 
 // libpng reports through longjmp; the message is kept here for the one line we print.
 struct PngErrors {
@@ -55,8 +58,19 @@ struct Decoded {
   int palette_count;
 };
 
-bool decode_header(std::FILE* f, png_structp png, png_infop info, Decoded* d) {
-  png_init_io(png, f);
+struct MemoryInput {
+  const std::uint8_t* data;
+  std::size_t size, pos;
+};
+
+void read_from_memory(png_structp png, png_bytep out, png_size_t length) {
+  auto* in = static_cast<MemoryInput*>(png_get_io_ptr(png));
+  if (length > in->size - in->pos) png_error(png, "the file ends early");
+  std::memcpy(out, in->data + in->pos, length);
+  in->pos += length;
+}
+
+void decode_header(png_structp png, png_infop info, Decoded* d) {
   png_read_info(png, info);
   d->width = png_get_image_width(png, info);
   d->height = png_get_image_height(png, info);
@@ -66,7 +80,6 @@ bool decode_header(std::FILE* f, png_structp png, png_infop info, Decoded* d) {
   d->palette_count = 0;
   if (d->colour_type == PNG_COLOR_TYPE_PALETTE)
     png_get_PLTE(png, info, &d->palette, &d->palette_count);
-  return true;
 }
 
 }  // namespace
@@ -108,34 +121,29 @@ std::string write_screenshot(const std::string& path, const Vga& vga) {
   return write_indexed_png(path, Vga::kWidth, Vga::kHeight, indices.data(), palette);
 }
 
-IndexedImage read_indexed_png(const std::string& path) {
+IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
+                                const std::string& name) {
   IndexedImage out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    out.error = path + ": cannot open: " + std::strerror(errno);
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    out.error = name + ": not a PNG file";
     return out;
   }
-  unsigned char sig[8];
-  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-    std::fclose(f);
-    out.error = path + ": not a PNG file";
-    return out;
-  }
+  MemoryInput input{data, size, 8};
   PngErrors errors;
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, on_png_error, on_png_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   Decoded d{};
-  // Rows are read into memory allocated before setjmp; libpng's own allocations are freed by
-  // png_destroy_read_struct on both paths.
-  std::vector<std::uint8_t>* rows = new std::vector<std::uint8_t>();
+  // Made before setjmp and only filled after it, so a longjmp from libpng loses nothing.
+  auto rows = std::make_unique<std::vector<std::uint8_t>>();
   volatile bool ok = false;
   const char* volatile refusal = nullptr;
   if (png && info) {
     if (setjmp(png_jmpbuf(png)) == 0) {
+      png_set_read_fn(png, &input, read_from_memory);
       png_set_sig_bytes(png, 8);
-      png_set_user_limits(png, 16384, 16384);
-      decode_header(f, png, info, &d);
+      png_set_user_limits(png, kMaxSide, kMaxSide);
+      decode_header(png, info, &d);
       if (d.colour_type != PNG_COLOR_TYPE_PALETTE || !d.palette) {
         refusal = "not an indexed (palette) PNG";
       } else {
@@ -155,14 +163,33 @@ IndexedImage read_indexed_png(const std::string& path) {
       out.palette.push_back({d.palette[i].red, d.palette[i].green, d.palette[i].blue});
     out.indices = std::move(*rows);
   } else {
-    out.error = path + ": " +
+    out.error = name + ": " +
                 (refusal ? static_cast<const char*>(refusal)
                          : (errors.message[0] ? errors.message : "cannot read the PNG"));
   }
-  delete rows;
   if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  std::fclose(f);
   return out;
+}
+
+IndexedImage read_indexed_png(const std::string& path) {
+  IndexedImage out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    out.error = path + ": cannot open: " + std::strerror(errno);
+    return out;
+  }
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    out.error = path + ": cannot read";
+    return out;
+  }
+  return decode_indexed_png(bytes.data(), bytes.size(), path);
 }
 
 }  // namespace pc

@@ -29,7 +29,11 @@ struct IndexedImage {
   }
 };
 
-// Reads an indexed (palette) PNG of any bit depth; other PNGs are refused with a message.
+// Reads an indexed (palette) PNG of any bit depth, up to 4096 pixels a side; other PNGs are
+// refused with a message.
 IndexedImage read_indexed_png(const std::string& path);
+// The same from bytes in memory; name labels the message.
+IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
+                                const std::string& name);
 
 }  // namespace pc

@@ -80,14 +80,24 @@ void WavWriter::write(const std::int16_t* stereo, std::size_t frames) {
     fail(std::string("cannot write the audio file: ") + std::strerror(errno));
     return;
   }
+  std::uint64_t before = frames_;
   frames_ += frames;
+  // Once a second of sound the header is brought up to date, so that a run that is killed
+  // still leaves a file that plays up to about that point.
+  if (before / kSampleRate != frames_ / kSampleRate) patch_header();
+}
+
+void WavWriter::patch_header() {
+  auto h = header(static_cast<std::uint32_t>(frames_ * kBytesPerFrame));
+  if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+      std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0 ||
+      std::fseek(file_, 0, SEEK_END) != 0)
+    fail(std::string("cannot write the audio file: ") + std::strerror(errno));
 }
 
 std::string WavWriter::finish() {
   if (!file_) return error_;
-  auto h = header(static_cast<std::uint32_t>(frames_ * kBytesPerFrame));
-  if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size())
-    fail(std::string("cannot finish the audio file: ") + std::strerror(errno));
+  patch_header();  // also after a failure: the sound written so far stays playable
   if (std::fclose(file_) != 0)
     fail(std::string("cannot finish the audio file: ") + std::strerror(errno));
   file_ = nullptr;

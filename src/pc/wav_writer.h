@@ -26,6 +26,7 @@ class WavWriter final : public AudioSink {
 
  private:
   void fail(const std::string& why);
+  void patch_header();
 
   std::FILE* file_ = nullptr;
   std::string path_;

@@ -60,6 +60,21 @@ TEST_F(Wav, HeaderDescribesSixteenBitStereoAndItsExactLength) {
   EXPECT_TRUE(sounded);
 }
 
+TEST_F(Wav, HeaderIsKeptUpToDateWhileTheSoundIsWritten) {
+  std::string path = dir_.file("b.wav");
+  pc::WavWriter wav;
+  ASSERT_EQ(wav.open(path), "");
+  std::vector<std::int16_t> frames(2 * 1000, 7);
+  for (int i = 0; i < 50; ++i) wav.write(frames.data(), 1000);  // 50,000 frames
+  // Not finished, as when the run is killed: the header covers the first second at least.
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GE(b.size(), 44u);
+  EXPECT_EQ(u32(b, 40), 45000u * 4);
+  EXPECT_EQ(u32(b, 4), 36u + 45000 * 4);
+  ASSERT_EQ(wav.finish(), "");
+}
+
 TEST_F(Wav, FileThatCannotBeCreatedIsNamed) {
   pc::WavWriter wav;
   std::string path = dir_.file("no/such/dir/a.wav");

@@ -1,0 +1,18 @@
+// The screenshot reader on any bytes: an image whose size matches its pixels, or a message.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "pc/screenshot.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  pc::IndexedImage img = pc::decode_indexed_png(data, size, "fuzz.png");
+  if (img.error.empty()) {
+    if (img.width <= 0 || img.height <= 0 || img.palette.empty() ||
+        img.indices.size() != static_cast<std::size_t>(img.width) * img.height)
+      std::abort();
+  } else if (!img.indices.empty()) {
+    std::abort();
+  }
+  return 0;
+}
