@@ -92,6 +92,24 @@ TEST_F(Pickers, OneFloppyDriveNeverAcceptsTheUnlistedSecondRow) {
   EXPECT_TRUE(shows_text(floppy_row('A').c_str(), 280, 230, 12, 11));
 }
 
+TEST_F(Pickers, WithoutFloppyDrivesNothingCanBeChosen) {
+  machine({}, {}, {"C,free=100M"});
+  int refusals = 0;
+  bool a_lit = false;
+  auto refuse = [&] {
+    refusals += shows_text(Need144, 252, 270, 11, 14);
+    press({'x', kDownKey, kEnterKey});
+  };
+  host.steps = {[&] {
+                  a_lit = shows_text(floppy_row('A').c_str(), 280, 230, 12, 11);
+                  press({kEnterKey});
+                },
+                refuse, refuse};
+  EXPECT_THROW(menu_1(buffer), pc::ProgramExit);
+  EXPECT_TRUE(a_lit);
+  EXPECT_EQ(refusals, 2);
+}
+
 TEST_F(Pickers, OnlyTheOneAndAHalfMegabyteDriveIsChosen) {
   machine({"A=" + floppy("a"), "B=" + floppy("b")}, {"A=720K"}, {});
   bool refused = false;

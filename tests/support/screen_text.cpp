@@ -30,6 +30,18 @@ bool shows_text(const char* text, int x, int y, int ink, int background) {
   std::vector<int> before = grab();
   Chi(text, x, y, ink, background);
   std::vector<int> after = grab();
+  // A text whose glyphs are missing would draw only its background and match any blank
+  // area: a text with a visible character must show some ink.
+  bool visible = false;
+  for (const char* p = text; *p; ++p) visible |= *p != ' ';
+  bool inked = false;
+  for (int v : after) inked |= v == ink;
+  if (visible && !inked) {
+    std::size_t k = 0;
+    for (int yy = y; yy < y + 15 && yy < 480; ++yy)
+      for (int xx = x; xx < x + width && xx < 640; ++xx) pc::vga().set_pixel(xx, yy, before[k++]);
+    return false;
+  }
   std::size_t i = 0;
   for (int yy = y; yy < y + 15 && yy < 480; ++yy)
     for (int xx = x; xx < x + width && xx < 640; ++xx) pc::vga().set_pixel(xx, yy, before[i++]);
