@@ -65,9 +65,11 @@ TEST(CommandLine, WindowThatCannotOpenLeavesNoOutputsBehind) {
   auto run = run_quorvex({"--screenshot", "end.png", "--audio-out", "a.wav"}, dir.str(), true,
                          {"DISPLAY=:4093"});  // a display that is not there
   EXPECT_EQ(run.status, 2);
+  // SDL and a sanitizer build may add lines of their own around ours.
   auto lines = lines_of(run.err);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("quorvex-setup: cannot open the window: ", 0), 0u) << run.err;
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("quorvex-setup: cannot open the window: ", 0) == 0;
+  })) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.wav")));
 }

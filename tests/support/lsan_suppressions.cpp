@@ -1,5 +1,0 @@
-// Leaks the test binary's sanitizer runs ignore: the desktop bus connection that SDL's video
-// opens and keeps until the process ends (this SDL has no way to close it).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\n";
-}
