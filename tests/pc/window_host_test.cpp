@@ -31,6 +31,11 @@ class Window : public qtest::MachineTest {
     s.scale = 1;
     s.audio = false;
     s.screenshot_dir = shots_.str();
+    if (!script().empty()) {
+      auto parsed = pc::front::parse_run_script(script(), "w.txt");
+      s.script = std::make_unique<pc::front::ScriptPlayer>(std::move(parsed.script), shots_.str(),
+                                                           pc::clock().now());
+    }
     std::string err;
     host_ = WindowHost::open(std::move(s), err);
     if (!host_) GTEST_SKIP() << "the window cannot open here: " << err;
@@ -40,6 +45,7 @@ class Window : public qtest::MachineTest {
     pc::set_host(nullptr);
     host_.reset();
   }
+  virtual std::string script() const { return {}; }
   static void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -57,6 +63,24 @@ class Window : public qtest::MachineTest {
   qtest::TempDir shots_;
   std::unique_ptr<WindowHost> host_;
 };
+
+class WindowWithScript : public Window {
+ protected:
+  std::string script() const override { return "wait 60\nkey a\nsnap w.png\n"; }
+};
+
+TEST_F(WindowWithScript, PlaysInRealTime) {
+  Uint64 start = SDL_GetTicks64();
+  EXPECT_EQ(dos::getch(), 'a');
+  EXPECT_GE(SDL_GetTicks64() - start, 55u);
+  EXPECT_GE(pc::clock().now_ms(), 60.0);
+  bgi::setfillstyle(bgi::SOLID_FILL, 7);
+  bgi::bar(0, 0, 9, 9);
+  dos::delay(20);  // the snap happens while the program waits
+  auto img = pc::read_indexed_png(shots_.file("w.png"));
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.at(5, 5), 7);
+}
 
 TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
   for (int c = 0; c < 16; ++c) {
