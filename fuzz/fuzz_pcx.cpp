@@ -16,15 +16,19 @@
 
 namespace {
 
-std::filesystem::path start_dir() {
-  static std::filesystem::path dir = [] {
-    auto d =
-        std::filesystem::temp_directory_path() / ("quorvex-fuzz-pcx-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    std::atexit([] { std::filesystem::remove_all(start_dir()); });
+// Never destroyed: the clean-up at exit still needs it.
+const std::filesystem::path& start_dir() {
+  static const std::filesystem::path* dir = [] {
+    auto* d = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("quorvex-fuzz-pcx-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*d);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(start_dir(), ec);
+    });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 
 }  // namespace

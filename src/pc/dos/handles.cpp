@@ -116,6 +116,7 @@ Result close_handle(std::uint16_t handle) {
 }
 
 Result read_handle(std::uint16_t handle, void* buffer, std::uint16_t count) {
+  pc::host().catch_up();  // a long copy that draws nothing keeps the ticks and sound going
   pc::OpenHandle* h = pc::find_handle(handle);
   if (!h) return fail(kInvalidHandle);
   if (h->access == 1) return fail(kAccessDenied);
@@ -130,6 +131,7 @@ Result read_handle(std::uint16_t handle, void* buffer, std::uint16_t count) {
 }
 
 Result write_handle(std::uint16_t handle, const void* buffer, std::uint16_t count) {
+  pc::host().catch_up();
   pc::OpenHandle* h = pc::find_handle(handle);
   if (!h) return fail(kInvalidHandle);
   if (h->access == 0) return fail(kAccessDenied);
