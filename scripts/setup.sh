@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libfluidsynth-dev libfreetype-dev libpng-dev libimagequant-dev libcli11-dev
+  libsdl2-dev libasound2-dev libfluidsynth-dev libfreetype-dev libpng-dev libimagequant-dev
+  libcli11-dev
   xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
   mtools dosfstools xvfb xauth
 )

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,6 +73,26 @@ TEST(CommandLine, WindowThatCannotOpenLeavesNoOutputsBehind) {
   })) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.wav")));
+}
+
+TEST(CommandLine, WindowWithoutAnAudioDeviceSaysSoInOurLineAlone) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  qtest::TempDir dir;
+  dir.write("quit.txt", "key Down x2\nkey Enter\n");
+  // An ALSA device that no machine has: libasound would complain of it on standard error.
+  auto run = run_quorvex({"--start", qtest::demo_start_dir(), "--script", "quit.txt"}, dir.str(),
+                         false, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  auto lines = lines_of(run.err);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) {
+                            return l.rfind("quorvex-setup: no audio output: ", 0) == 0;
+                          }),
+            1)
+      << run.err;
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("ALSA lib", 0) == 0;
+  })) << run.err;
 }
 
 TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "pc/front/alsa_quiet.h"
+
 namespace pc::front {
 namespace {
 constexpr std::size_t kCushionFrames = kSampleRate / 20;   // 50 ms
@@ -14,6 +16,7 @@ constexpr std::size_t kBytesPerFrame = 4;
 }  // namespace
 
 std::unique_ptr<SdlAudioSink> SdlAudioSink::open(std::string& error) {
+  silence_alsa_errors();  // our one line below says it when no device opens
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio output: ") + SDL_GetError();
     return nullptr;

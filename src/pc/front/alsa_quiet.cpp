@@ -1,0 +1,17 @@
+// SDL reaches ALSA through the one libasound of the process, so its handler is ours to set.
+#include "pc/front/alsa_quiet.h"
+
+#include <alsa/asoundlib.h>
+
+namespace pc::front {
+namespace {
+
+void drop(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void silence_alsa_errors() {
+  snd_lib_error_set_handler(drop);
+}
+
+}  // namespace pc::front
