@@ -80,8 +80,11 @@ TEST(CommandLine, WindowWithoutAnAudioDeviceSaysSoInOurLineAlone) {
   qtest::TempDir dir;
   dir.write("quit.txt", "key Down x2\nkey Enter\n");
   // An ALSA device that no machine has: libasound would complain of it on standard error.
-  auto run = run_quorvex({"--start", qtest::demo_start_dir(), "--script", "quit.txt"}, dir.str(),
-                         false, {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device"});
+  // The software renderer keeps a GL driver, and the leaks a sanitizer sees in it, out.
+  auto run =
+      run_quorvex({"--start", qtest::demo_start_dir(), "--script", "quit.txt"}, dir.str(), false,
+                  {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device",
+                   "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
   EXPECT_EQ(run.status, 0) << run.err;
   auto lines = lines_of(run.err);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
