@@ -2,7 +2,8 @@
 # Sets up, builds and runs quorvex-setup on its demo machine: the demo game's three floppies
 # in A:, an empty hard disk C: and the demo start directory. With a display it opens the
 # window; without one it installs the demo game headless with the demo's own run script,
-# visits the sound setup, quits into the game, and says where the files and screenshots are.
+# sets the sound card, plays a test tune, quits into the game, and says where the files,
+# the screenshots and the recorded sound are.
 # Usage: scripts/demo.sh [quorvex-setup options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kStamp = "version";
 constexpr const char* kLauncher = "launch-game";
+constexpr const char* kSound = "sound.wav";  // the built-in run's sound, beside its screens
 
 // The demo's qel1.exe is a shell script, installed as QEL1.EXE without an execute bit; the
 // hand-over names it qel1.exe. The launcher finds it regardless of case and runs it with sh.
@@ -127,7 +128,7 @@ std::string lay_out_demo(const std::string& build_demo, const std::string& root,
 std::string demo_script(const DemoLayout& l) {
   fs::path s = l.screens;
   auto snap = [&](const char* name) { return "snap " + (s / name).string() + "\n"; };
-  std::string t = "# The demo: install from the three floppies, visit the sound setup, quit.\n";
+  std::string t = "# The demo: install from the three floppies, set the card, play a tune, quit.\n";
   t += snap("01-main-menu.png") + "key Enter\n";
   t += snap("02-source-drive.png") + "key Enter\n";
   t += snap("03-target-disk.png") + "key Enter\n";
@@ -137,8 +138,16 @@ std::string demo_script(const DemoLayout& l) {
   t += "insert A: 3\n" + snap("07-disk-3.png") + "key Enter\n";
   t += snap("08-installed.png") + "key Enter\n";
   t += snap("09-back-at-the-menu.png") + "key Down\nkey Enter\n";
-  t += snap("10-sound-setup.png") + "key Up\nkey Enter\n";
-  t += snap("11-before-quitting.png") + "key Down x2\nkey Enter\n";
+  // The card's default choices: model, port, interrupt and DMA; that writes config.ini.
+  t += snap("10-sound-setup.png") + "key Enter\n";
+  t += snap("11-sound-card.png") + "key Enter x4\n";
+  t += snap("12-card-set.png") + "key Down\nkey Enter\n";
+  // The first tune; the snap falls on the second lit star. Esc ends the test, and does
+  // nothing in the menus should the driver not start (no soundfont, say).
+  t += snap("13-tunes.png") + "key Enter\nwait 5000\n";
+  t += snap("14-music-test.png") + "key Esc\n";
+  t += "key Up\nkey Enter\n";
+  t += snap("15-before-quitting.png") + "key Down x2\nkey Enter\n";
   return t;
 }
 
@@ -169,13 +178,18 @@ std::string prepare_demo(MachineOptions& o) {
                "quorvex-setup: A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s\n",
                l.floppies.c_str(), l.hard_disk.c_str());
   if (scripted) {
+    // Only this run's pictures and sound: names of an older script would mislead.
     std::error_code ec;
+    fs::remove_all(l.screens, ec);
     fs::create_directories(l.screens, ec);
     front::use_builtin_script("the demo's run script", demo_script(l));
+    if (o.audio_out.empty()) o.audio_out = (fs::path(l.screens) / kSound).string();
     std::fprintf(stderr,
                  "quorvex-setup: headless demo: installing into %s/QEL; screenshots of each "
                  "step go to %s\n",
                  l.hard_disk.c_str(), l.screens.c_str());
+    std::fprintf(stderr, "quorvex-setup: headless demo: everything it plays goes to %s\n",
+                 o.audio_out.c_str());
   }
   return {};
 }

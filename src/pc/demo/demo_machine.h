@@ -25,13 +25,15 @@ std::string demo_data_dir();
 std::string lay_out_demo(const std::string& build_demo, const std::string& root,
                          DemoLayout& layout);
 
-// The run script the headless demo plays: install from the three floppies, visit the sound
-// setup, quit. Screenshots of each step go to layout.screens.
+// The run script the headless demo plays: install from the three floppies, set the card with
+// its default choices, play the first tune for a few seconds, quit. Screenshots of each step
+// go to layout.screens.
 std::string demo_script(const DemoLayout& layout);
 
 // Fills the options with the demo machine where the user gave nothing else (drives, start
 // directory, launcher), after laying it out. A headless demo without --script gets the
-// built-in script and a fresh, empty hard disk. Prints where things are on standard error.
+// built-in script, a fresh, empty hard disk and, unless --audio-out is given, a WAV file
+// beside its screenshots. Prints where things are on standard error.
 std::string prepare_demo(MachineOptions& options);
 
 }  // namespace pc
