@@ -165,6 +165,19 @@ TEST_F(FatImages, DamagedImagesFailAsDosErrors) {
   EXPECT_EQ(run_all(bytes.substr(0, 100)), dos::kGeneralFailure);
 }
 
+TEST_F(FatImages, AStoredFirstByte05IsANameStartingWithE5) {
+  standard_image();
+  std::string bytes = dir.read("disk1.img");
+  std::size_t entry = 19 * 512;
+  while (bytes.compare(entry, 11, "RO      TXT") != 0) entry += 32;
+  bytes[entry] = 0x05;
+  dir.write("e5.img", bytes);
+  insert(dir.path() / "e5.img");
+  auto names = find_names("*.*", 0x27);
+  EXPECT_EQ(names.count("\xE5O.TXT"), 1u);
+  EXPECT_EQ(names.count("RO.TXT"), 0u);
+}
+
 TEST_F(FatImages, ASubDirectoryThatPointsAtItselfStaysFinite) {
   standard_image();
   std::string bytes = dir.read("disk1.img");
