@@ -19,12 +19,6 @@
 
 namespace {
 
-void Fill(int x1, int y1, int x2, int y2, int colour) {
-  bgi::setcolor(colour);
-  bgi::setfillstyle(bgi::SOLID_FILL, colour);
-  bgi::bar(x1, y1, x2, y2);
-}
-
 // The label, then the path in full width: characters without a full-width form leave their
 // 16-pixel slot empty.
 void ShowPath(const char* label) {

@@ -44,12 +44,6 @@ char PercentText[10];
 int FrameDrawn;
 const char* CopyPath;
 
-void Fill(int x1, int y1, int x2, int y2, int colour) {
-  bgi::setcolor(colour);
-  bgi::setfillstyle(bgi::SOLID_FILL, colour);
-  bgi::bar(x1, y1, x2, y2);
-}
-
 // A stop: the message on its panel, a key; the panel stays until the caller clears the screen.
 void Stop(const char* message, int x) {
   RunBar(220, 190, 410, 226);

@@ -62,3 +62,8 @@ void Clean() {
   colour(14);
   bgi::bar(161, 121, 479, 359);
 }
+
+void Fill(int x1, int y1, int x2, int y2, int c) {
+  colour(c);
+  bgi::bar(x1, y1, x2, y2);
+}

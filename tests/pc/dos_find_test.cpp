@@ -9,9 +9,12 @@
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/machine.h"
+#include "support/find_names.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using qtest::find_names;
 
 class DosFind : public ::testing::Test {
  protected:
@@ -34,28 +37,21 @@ class DosFind : public ::testing::Test {
     dos::set_attributes("HID.TXT", dos::FA_HIDDEN);
     dos::set_attributes("SYS.BIN", dos::FA_SYSTEM);
   }
-  static std::set<std::string> find_all(const char* pattern, int mask) {
-    std::set<std::string> names;
-    dos::ffblk b;
-    for (int r = dos::findfirst(pattern, &b, mask); r == 0; r = dos::findnext(&b))
-      names.insert(b.ff_name);
-    return names;
-  }
   qtest::TempDir c;
 };
 
 TEST_F(DosFind, MasksDecideWhichEntriesMatch) {
   using S = std::set<std::string>;
-  EXPECT_EQ(find_all("*.*", 0), (S{"PLAIN.TXT", "RO.TXT", "LOWER.DAT"}));
-  EXPECT_EQ(find_all("*.*", 0x27), (S{"PLAIN.TXT", "RO.TXT", "HID.TXT", "SYS.BIN", "LOWER.DAT"}));
-  EXPECT_EQ(find_all("*.*", 0x37),
+  EXPECT_EQ(find_names("*.*", 0), (S{"PLAIN.TXT", "RO.TXT", "LOWER.DAT"}));
+  EXPECT_EQ(find_names("*.*", 0x27), (S{"PLAIN.TXT", "RO.TXT", "HID.TXT", "SYS.BIN", "LOWER.DAT"}));
+  EXPECT_EQ(find_names("*.*", 0x37),
             (S{"PLAIN.TXT", "RO.TXT", "HID.TXT", "SYS.BIN", "LOWER.DAT", "SUB", "EMPTY"}));
-  EXPECT_EQ(find_all("*.TXT", 0x27), (S{"PLAIN.TXT", "RO.TXT", "HID.TXT"}));
-  EXPECT_EQ(find_all("?O.*", 0x27), (S{"RO.TXT"}));
-  EXPECT_EQ(find_all("C:\\SUB\\*.*", 0x37), (S{".", "..", "INNER.TXT"}));
-  EXPECT_EQ(find_all("EMPTY\\*.*", 0x37), (S{".", ".."}));
-  EXPECT_EQ(find_all("EMPTY\\*.*", 0x27), S{});
-  EXPECT_EQ(find_all("NOWHERE\\*.*", 0x37), S{});
+  EXPECT_EQ(find_names("*.TXT", 0x27), (S{"PLAIN.TXT", "RO.TXT", "HID.TXT"}));
+  EXPECT_EQ(find_names("?O.*", 0x27), (S{"RO.TXT"}));
+  EXPECT_EQ(find_names("C:\\SUB\\*.*", 0x37), (S{".", "..", "INNER.TXT"}));
+  EXPECT_EQ(find_names("EMPTY\\*.*", 0x37), (S{".", ".."}));
+  EXPECT_EQ(find_names("EMPTY\\*.*", 0x27), S{});
+  EXPECT_EQ(find_names("NOWHERE\\*.*", 0x37), S{});
 }
 
 TEST_F(DosFind, TheBlockTellsAttributesAndSize) {
@@ -78,7 +74,7 @@ TEST_F(DosFind, DeletingWhatWasFoundSkipsNothing) {
     if (!dos::delete_file(b.ff_name).carry) ++deleted;
   }
   EXPECT_EQ(deleted, 5);
-  EXPECT_EQ(find_all("*.*", 0x27), std::set<std::string>{});
+  EXPECT_EQ(find_names("*.*", 0x27), std::set<std::string>{});
 }
 
 TEST_F(DosFind, SearchesRunSideBySide) {

@@ -13,9 +13,12 @@
 #include "pc/media/fat_image.h"
 #include "pc/stdio.h"
 #include "support/fat_images.h"
+#include "support/find_names.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using qtest::find_names;
 
 class FatImages : public ::testing::Test {
  protected:
@@ -43,24 +46,17 @@ class FatImages : public ::testing::Test {
                                                         {"SUB/INNER.TXT", "inner\r\nline\r\n"},
                                                         {"SUB/DEEP/"}});
   }
-  static std::set<std::string> find_all(const char* pattern, int mask) {
-    std::set<std::string> names;
-    dos::ffblk b;
-    for (int r = dos::findfirst(pattern, &b, mask); r == 0; r = dos::findnext(&b))
-      names.insert(b.ff_name);
-    return names;
-  }
   qtest::TempDir dir;
 };
 
 TEST_F(FatImages, FindsWithBothMasksAndNeverTheLabel) {
   insert(standard_image());
   using S = std::set<std::string>;
-  EXPECT_EQ(find_all("*.*", 0x27), (S{"INSTALL.DAT", "BIG.BIN", "HID.TXT", "SYS.BIN", "RO.TXT"}));
-  EXPECT_EQ(find_all("*.*", 0x37),
+  EXPECT_EQ(find_names("*.*", 0x27), (S{"INSTALL.DAT", "BIG.BIN", "HID.TXT", "SYS.BIN", "RO.TXT"}));
+  EXPECT_EQ(find_names("*.*", 0x37),
             (S{"INSTALL.DAT", "BIG.BIN", "HID.TXT", "SYS.BIN", "RO.TXT", "SUB"}));
-  EXPECT_EQ(find_all("*.*", 0x3F).count("QDISK"), 0u);
-  EXPECT_EQ(find_all("A:\\SUB\\*.*", 0x37), (S{".", "..", "INNER.TXT", "DEEP"}));
+  EXPECT_EQ(find_names("*.*", 0x3F).count("QDISK"), 0u);
+  EXPECT_EQ(find_names("A:\\SUB\\*.*", 0x37), (S{".", "..", "INNER.TXT", "DEEP"}));
   EXPECT_EQ(dos::get_attributes("HID.TXT").ax & 0x07, dos::FA_HIDDEN);
   EXPECT_EQ(dos::get_attributes("RO.TXT").ax & 0x07, dos::FA_RDONLY);
   EXPECT_EQ(dos::get_attributes("SUB").ax & dos::FA_DIREC, dos::FA_DIREC);
@@ -169,6 +165,19 @@ TEST_F(FatImages, DamagedImagesFailAsDosErrors) {
   EXPECT_EQ(run_all(bytes.substr(0, 100)), dos::kGeneralFailure);
 }
 
+TEST_F(FatImages, AStoredFirstByte05IsANameStartingWithE5) {
+  standard_image();
+  std::string bytes = dir.read("disk1.img");
+  std::size_t entry = 19 * 512;
+  while (bytes.compare(entry, 11, "RO      TXT") != 0) entry += 32;
+  bytes[entry] = 0x05;
+  dir.write("e5.img", bytes);
+  insert(dir.path() / "e5.img");
+  auto names = find_names("*.*", 0x27);
+  EXPECT_EQ(names.count("\xE5O.TXT"), 1u);
+  EXPECT_EQ(names.count("RO.TXT"), 0u);
+}
+
 TEST_F(FatImages, ASubDirectoryThatPointsAtItselfStaysFinite) {
   standard_image();
   std::string bytes = dir.read("disk1.img");
@@ -185,7 +194,7 @@ TEST_F(FatImages, ASubDirectoryThatPointsAtItselfStaysFinite) {
   dir.write("self.img", bytes);
   insert(dir.path() / "self.img");
   EXPECT_EQ(dos::chdir("SUB\\DEEP\\DEEP\\DEEP"), 0);
-  EXPECT_EQ(find_all("*.*", 0x37).count("INNER.TXT"), 1u);
+  EXPECT_EQ(find_names("*.*", 0x37).count("INNER.TXT"), 1u);
   std::string deep_path = "\\SUB";
   while (deep_path.size() < 80) deep_path += "\\DEEP";
   EXPECT_EQ(dos::chdir(deep_path.c_str()), -1);  // longer than DOS keeps

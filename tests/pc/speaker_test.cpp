@@ -5,16 +5,10 @@
 #include "pc/audio.h"
 #include "pc/dos.h"
 #include "pc/speaker.h"
+#include "support/collecting_sink.h"
 #include "support/machine_test.h"
 
 namespace {
-
-struct CollectingSink : pc::AudioSink {
-  std::vector<std::int16_t> samples;
-  void write(const std::int16_t* s, std::size_t frames) override {
-    samples.insert(samples.end(), s, s + frames * 2);
-  }
-};
 
 class Speaker : public qtest::MachineTest {
  protected:
@@ -26,7 +20,7 @@ class Speaker : public qtest::MachineTest {
     pc::audio().remove_sink(&sink);
     MachineTest::TearDown();
   }
-  CollectingSink sink;
+  qtest::CollectingSink sink;
 };
 
 TEST_F(Speaker, ToneSoundsExactlyForItsMachineTime) {

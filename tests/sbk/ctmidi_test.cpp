@@ -8,6 +8,7 @@
 #include "pc/clock.h"
 #include "pc/sbk/driver_image.h"
 #include "pc/sbk/sound_config.h"
+#include "support/collecting_sink.h"
 #include "support/machine_test.h"
 #include "support/smf_builder.h"
 
@@ -15,20 +16,6 @@ namespace {
 
 using pc::sbk::CardModel;
 using qtest::FarBytes;
-
-struct CollectingSink : pc::AudioSink {
-  std::vector<std::int16_t> samples;
-  void write(const std::int16_t* s, std::size_t frames) override {
-    samples.insert(samples.end(), s, s + frames * 2);
-  }
-  // Loudest sample in frames [from, to).
-  int peak(std::size_t from, std::size_t to) const {
-    int p = 0;
-    for (std::size_t i = 2 * from; i < 2 * to && i < samples.size(); ++i)
-      p = std::max(p, std::abs(static_cast<int>(samples[i])));
-    return p;
-  }
-};
 
 class Ctmidi : public qtest::MachineTest {
  protected:
@@ -56,7 +43,7 @@ class Ctmidi : public qtest::MachineTest {
     ASSERT_EQ(dos::ctmdSetOutputStatusAddx(&status), 0);
   }
 
-  CollectingSink sink;
+  qtest::CollectingSink sink;
   volatile std::uint16_t status = 0xFFFF;
 };
 

@@ -11,23 +11,11 @@
 #include "pc/sbk/midi_file.h"
 #include "sound/playback.h"
 #include "sound/settings.h"
+#include "support/collecting_sink.h"
 #include "support/sound_fixture.h"
 #include "texts/sound_music_test.h"
 
 namespace {
-
-struct CollectingSink : pc::AudioSink {
-  std::vector<std::int16_t> samples;
-  void write(const std::int16_t* s, std::size_t frames) override {
-    samples.insert(samples.end(), s, s + frames * 2);
-  }
-  int peak(std::size_t from, std::size_t to) const {
-    int p = 0;
-    for (std::size_t i = 2 * from; i < 2 * to && i < samples.size(); ++i)
-      p = std::max(p, std::abs(static_cast<int>(samples[i])));
-    return p;
-  }
-};
 
 class MusicTest : public qtest::SoundTest {
  protected:
@@ -53,7 +41,7 @@ class MusicTest : public qtest::SoundTest {
   static std::size_t frame_now() {
     return static_cast<std::size_t>(pc::frame_at(pc::clock().now()));
   }
-  CollectingSink sink;
+  qtest::CollectingSink sink;
 };
 
 TEST_F(MusicTest, NoCardGivesTheSoundErrorPanel) {

@@ -23,6 +23,12 @@ std::vector<std::uint8_t> read_host_file(const fs::path& p) {
   return data;
 }
 
+// The name's extension, the part after its first dot, is ext.
+bool has_extension(const DiskFile& f, const char* ext) {
+  std::size_t dot = f.name.find('.');
+  return dot != std::string::npos && f.name.compare(dot + 1, std::string::npos, ext) == 0;
+}
+
 bool is_image(const fs::path& p) {
   std::string ext = lower(p.extension().string());
   return ext == ".img" || ext == ".ima";
@@ -80,22 +86,16 @@ const DiskFile* Disk::find(const std::string& name) const {
 const DiskFile* Disk::find_volume(int volume_no) const {
   char digits[4];
   if (!VolumeDigits(digits, volume_no)) return nullptr;
-  for (const auto& f : files_) {
-    std::size_t dot = f.name.find('.');
-    if (dot != std::string::npos && f.name.substr(dot + 1) == digits) return &f;
-  }
+  for (const auto& f : files_)
+    if (has_extension(f, digits)) return &f;
   return nullptr;
 }
 
 int Disk::count_volume(int volume_no) const {
   char digits[4];
   if (!VolumeDigits(digits, volume_no)) return 0;
-  int n = 0;
-  for (const auto& f : files_) {
-    std::size_t dot = f.name.find('.');
-    if (dot != std::string::npos && f.name.substr(dot + 1) == digits) ++n;
-  }
-  return n;
+  return static_cast<int>(std::count_if(
+      files_.begin(), files_.end(), [&](const DiskFile& f) { return has_extension(f, digits); }));
 }
 
 std::string catalogue_name(int disk_index) {

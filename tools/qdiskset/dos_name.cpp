@@ -1,13 +1,14 @@
 // DOS 8.3 names as the disk set stores them.
 #include "dos_name.h"
 
-#include <cstring>
+#include "pc/media/dos_name.h"
 
 namespace qdiskset {
 
+// The emulated PC's ASCII characters, and the bytes above 7Fh, which a real DOS directory
+// holds but the emulated PC refuses (its names must map to UTF-8 host names).
 bool dos_name_char(unsigned char c) {
-  if (c <= 0x20 || c == 0x7F) return false;
-  return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+  return c >= 0x80 || pc::is_name_char(static_cast<char>(c));
 }
 
 bool valid_dos_name(const std::string& name) {

@@ -1,9 +1,9 @@
 // The four glyph files, byte for byte.
 #include "glyph_files.h"
 
-#include <cstdio>
-#include <fstream>
 #include <stdexcept>
+
+#include "host_files.h"
 
 namespace qglyph {
 namespace {
@@ -75,20 +75,7 @@ void write_glyph_files(const std::string& dir, const GlyphFiles& files) {
   const std::pair<const char*, const std::string*> out[] = {
       {"word", &files.word}, {"asc.1", &files.asc}, {"spc.1", &files.spc}, {"std.1", &files.std}};
   for (const auto& [name, bytes] : out) {
-    std::string path = dir + "/" + name;
-    std::string tmp = path + ".tmp";
-    {
-      std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-      o.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-      if (!o) {
-        std::remove(tmp.c_str());
-        throw std::runtime_error(path + ": cannot be written");
-      }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-      std::remove(tmp.c_str());
-      throw std::runtime_error(path + ": cannot be written");
-    }
+    qtool::write_file_replacing(dir + "/" + name, *bytes);
   }
 }
 

@@ -1,10 +1,9 @@
 // qglyph: builds the glyph files "word", "asc.1", "spc.1" and "std.1" from bitmap fonts, for
 // exactly the characters the program can draw.
 #include <CLI/CLI.hpp>
-#include <fstream>
+#include <cstdio>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -12,16 +11,9 @@
 #include "charset.h"
 #include "font.h"
 #include "glyph_files.h"
+#include "host_files.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string describe(std::uint16_t code) {
   char hex[16];
@@ -77,7 +69,7 @@ int main(int argc, char** argv) {
   }
   try {
     qglyph::CharacterSet set;
-    for (const auto& t : texts) qglyph::add_big5_text(set, read_file(t), t);
+    for (const auto& t : texts) qglyph::add_big5_text(set, qtool::read_file(t), t);
     qglyph::add_program_characters(set);
 
     std::vector<std::unique_ptr<qglyph::Font>> wide;

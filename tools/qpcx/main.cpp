@@ -1,40 +1,15 @@
 // qpcx: PNG to the program's 16-colour four-plane PCX and back.
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
+#include "host_files.h"
 #include "pcx_format.h"
 #include "png_io.h"
 #include "quantize.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::remove(tmp.c_str());
-      throw std::runtime_error(path + ": cannot be written");
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error(path + ": cannot be written");
-  }
-}
 
 // "N=RRGGBB" with N 0-15.
 std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
@@ -93,7 +68,7 @@ int main(int argc, char** argv) {
     if (enc->parsed()) {
       std::map<int, qpcx::Rgb> held;
       if (!palette_from.empty()) {
-        std::string bytes = read_file(palette_from);
+        std::string bytes = qtool::read_file(palette_from);
         if (bytes.size() < qpcx::kHeaderBytes)
           throw std::runtime_error(palette_from + ": shorter than a PCX header");
         for (int i = 0; i < 16; ++i)
@@ -106,10 +81,10 @@ int main(int argc, char** argv) {
         held[n] = c;
       }
       auto picture = qpcx::quantize(qpcx::read_png(in), held, dither);
-      write_file(out, qpcx::encode_pcx(picture, order));
+      qtool::write_file_replacing(out, qpcx::encode_pcx(picture, order));
     } else {
       qpcx::Picture picture;
-      std::string bytes = read_file(in);
+      std::string bytes = qtool::read_file(in);
       try {
         picture = qpcx::decode_pcx(bytes, order);
       } catch (const std::runtime_error& e) {

@@ -118,11 +118,11 @@ void FatVolume::parse_entries(const std::uint8_t* data, std::size_t count,
     bool bad = false;
     for (int k = 0; k < 11; ++k) {
       auto c = static_cast<char>(e[k]);
+      if (k == 0 && e[0] == 0x05) c = static_cast<char>(0xE5);  // a name that starts with E5h
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       if (static_cast<std::uint8_t>(c) < 0x20) bad = true;
       fcb[static_cast<std::size_t>(k)] = c;
     }
-    if (e[0] == 0x05) fcb[0] = static_cast<char>(0xE5);  // a name that starts with E5h
     if (bad || fcb[0] == ' ') continue;
     FatEntry f;
     f.entry.name = from_fcb(fcb);
