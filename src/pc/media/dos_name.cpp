@@ -59,6 +59,10 @@ std::optional<DosName> host_name_as_dos(std::string_view host_name) {
   return out;
 }
 
+std::string dos_name_as_host(const DosName& name) {
+  return name;
+}
+
 FcbName to_fcb(std::string_view dos_name) {
   FcbName f;
   f.fill(' ');

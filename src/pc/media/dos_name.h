@@ -26,6 +26,9 @@ std::optional<DosName> normalize_component(std::string_view text, bool wildcards
 // (any case); the result is its upper-case DOS form.
 std::optional<DosName> host_name_as_dos(std::string_view host_name);
 
+// The host file name under which a new DOS name is created on a host folder.
+std::string dos_name_as_host(const DosName& name);
+
 FcbName to_fcb(std::string_view dos_name);  // '*' fills the rest of its part with '?'
 DosName from_fcb(const FcbName& fcb);
 bool fcb_matches(const FcbName& pattern, const FcbName& name);

@@ -189,7 +189,7 @@ std::uint16_t HostDirectory::create(const DosPath& path, std::uint8_t attributes
     fd = ::open(host.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
     if (fd >= 0 && state_->budget) *state_->budget += old_size;
   } else {
-    host = parent.host / path.back();  // new names are upper case, as DOS stores them
+    host = parent.host / dos_name_as_host(path.back());  // new names are upper case, as DOS stores them
     fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
   if (fd < 0) return errno_to_dos();
@@ -221,7 +221,7 @@ std::uint16_t HostDirectory::make_directory(const DosPath& path) {
   std::uint16_t e = find_child(parent.host, path.back(), &existing);
   if (e == 0) return dos::kAccessDenied;
   if (e != dos::kFileNotFound) return e;
-  if (::mkdir((parent.host / path.back()).c_str(), 0777) != 0) return errno_to_dos();
+  if (::mkdir((parent.host / dos_name_as_host(path.back())).c_str(), 0777) != 0) return errno_to_dos();
   return 0;
 }
 
