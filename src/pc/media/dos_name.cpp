@@ -104,4 +104,21 @@ bool fcb_matches(const FcbName& pattern, const FcbName& name) {
   return true;
 }
 
+bool is_valid_entry_name(const FcbName& stored) {
+  auto part_ok = [&](int at, int len) {
+    bool padding = false;
+    for (int i = at; i < at + len; ++i) {
+      auto c = static_cast<unsigned char>(stored[i]);
+      if (i == 0 && c == 0x05) c = 0xE5;
+      if (c == ' ') {
+        padding = true;
+        continue;
+      }
+      if (padding || !(c >= 0x80 || is_name_char(static_cast<char>(c)))) return false;
+    }
+    return true;
+  };
+  return stored[0] != ' ' && part_ok(0, 8) && part_ok(8, 3);
+}
+
 }  // namespace pc

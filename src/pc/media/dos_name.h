@@ -33,4 +33,10 @@ FcbName to_fcb(std::string_view dos_name);  // '*' fills the rest of its part wi
 DosName from_fcb(const FcbName& fcb);
 bool fcb_matches(const FcbName& pattern, const FcbName& name);
 
+// A directory entry's stored name that DOS could have made: each part is name characters
+// (or bytes 80h-FFh) followed only by padding, the base is not empty, and a first byte 05h
+// stands for E5h. Anything else (control bytes, a backslash, '/', ':', '*', ...) is not a file.
+// The "." and ".." entries of a sub-directory are not names and answer false.
+bool is_valid_entry_name(const FcbName& stored);
+
 }  // namespace pc
