@@ -23,7 +23,10 @@ TEST(DosName, AStoredNameIsAFileOnlyWhenDosCouldHaveMadeIt) {
       {"plain name and extension", "QEL1    000", true},
       {"no extension", "README     ", true},
       {"Big5 bytes", "\xA4\xA4\xA4\xE5    TXT", true},
-      {"first byte 05h stands for E5h", "\x05" "BC     TXT", true},
+      {"first byte 05h stands for E5h",
+       "\x05"
+       "BC     TXT",
+       true},
       {"backslash", "..\\QEL1 000", false},
       {"slash", "A/B     TXT", false},
       {"colon", "C:X     TXT", false},
