@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "output_file.h"
+
 namespace pc {
 namespace {
 
@@ -92,24 +94,15 @@ std::string write_indexed_png(const std::string& path, int width, int height,
   for (std::size_t i = 0; i < palette.size(); ++i)
     colours[i] = {palette[i].r, palette[i].g, palette[i].b};
 
-  std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return path + ": cannot write the screenshot: " + std::strerror(errno);
+  host_output::PendingFile out;
+  if (std::string why = out.open(path); !why.empty())
+    return path + ": cannot write the screenshot: " + why;
   PngErrors errors;
-  bool ok = encode(f, width, height, indices, colours, static_cast<int>(palette.size()), &errors);
-  bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-  int saved_errno = errno;
-  bool closed = std::fclose(f) == 0;
-  if (!ok || !flushed || !closed) {
-    std::remove(temp.c_str());
-    std::string why = !ok ? std::string(errors.message) : std::strerror(saved_errno);
+  if (!encode(out.stream(), width, height, indices, colours, static_cast<int>(palette.size()),
+              &errors))
+    return path + ": cannot write the screenshot: " + errors.message;
+  if (std::string why = out.commit(); !why.empty())
     return path + ": cannot write the screenshot: " + why;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    std::remove(temp.c_str());
-    return path + ": cannot write the screenshot: " + why;
-  }
   return {};
 }
 

@@ -10,8 +10,9 @@
 
 namespace pc {
 
-// Writes the screen to path (through a temporary file beside it, so a failed write leaves
-// nothing behind). Returns an empty string, or one line naming the file and what went wrong.
+// Writes the screen to path through a temporary file beside it: a failed write leaves nothing
+// behind and keeps an older file of that name; a target that is not a plain file is refused.
+// Returns an empty string, or one line naming the file and what went wrong.
 std::string write_screenshot(const std::string& path, const Vga& vga);
 
 // Writes 8-bit indexed pixels (width * height bytes) with a palette of up to 256 colours.

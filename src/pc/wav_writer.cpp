@@ -43,41 +43,38 @@ std::array<std::uint8_t, kHeaderBytes> header(std::uint32_t data_bytes) {
 
 }  // namespace
 
-WavWriter::~WavWriter() {
-  if (file_) std::fclose(file_);
-}
-
 std::string WavWriter::open(const std::string& path) {
   path_ = path;
   error_.clear();
+  broken_ = false;
   frames_ = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (!file_) return path + ": cannot create the audio file: " + std::strerror(errno);
+  if (std::string why = out_.open(path); !why.empty())
+    return path + ": cannot create the audio file: " + why;
   auto h = header(0);
-  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
+  if (std::fwrite(h.data(), 1, h.size(), out_.stream()) != h.size()) {
     std::string why = std::strerror(errno);
-    std::fclose(file_);
-    file_ = nullptr;
+    out_.discard();
     return path + ": cannot write the audio file: " + why;
   }
   return {};
 }
 
-void WavWriter::fail(const std::string& why) {
+void WavWriter::fail(const std::string& why, bool broken) {
   if (error_.empty()) error_ = path_ + ": " + why;
+  broken_ = broken_ || broken;
 }
 
 void WavWriter::write(const std::int16_t* stereo, std::size_t frames) {
-  if (!file_ || !error_.empty() || frames == 0) return;
+  if (!out_.is_open() || !error_.empty() || frames == 0) return;
   if ((frames_ + frames) * kBytesPerFrame > kMaxDataBytes) {
-    fail("the sound is longer than a WAV file holds (4 GB); it was cut there");
+    fail("the sound is longer than a WAV file holds (4 GB); it was cut there", false);
     return;
   }
   std::vector<std::uint8_t> bytes(frames * kBytesPerFrame);
   for (std::size_t i = 0; i < frames * kChannels; ++i)
     put_u16le(&bytes[i * 2], static_cast<std::uint16_t>(stereo[i]));
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    fail(std::string("cannot write the audio file: ") + std::strerror(errno));
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out_.stream()) != bytes.size()) {
+    fail(std::string("cannot write the audio file: ") + std::strerror(errno), true);
     return;
   }
   std::uint64_t before = frames_;
@@ -89,19 +86,28 @@ void WavWriter::write(const std::int16_t* stereo, std::size_t frames) {
 
 void WavWriter::patch_header() {
   auto h = header(static_cast<std::uint32_t>(frames_ * kBytesPerFrame));
-  if (std::fseek(file_, 0, SEEK_SET) != 0 ||
-      std::fwrite(h.data(), 1, h.size(), file_) != h.size() || std::fflush(file_) != 0 ||
-      std::fseek(file_, 0, SEEK_END) != 0)
-    fail(std::string("cannot write the audio file: ") + std::strerror(errno));
+  std::FILE* f = out_.stream();
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), f) != h.size() ||
+      std::fflush(f) != 0 || std::fseek(f, 0, SEEK_END) != 0)
+    fail(std::string("cannot write the audio file: ") + std::strerror(errno), true);
 }
 
 std::string WavWriter::finish() {
-  if (!file_) return error_;
-  patch_header();  // also after a failure: the sound written so far stays playable
-  if (std::fclose(file_) != 0)
-    fail(std::string("cannot finish the audio file: ") + std::strerror(errno));
-  file_ = nullptr;
+  if (!out_.is_open()) return error_;
+  patch_header();
+  // A file the disk could not take is dropped rather than put in place of an older one; one
+  // cut at the format's limit plays up to there and is kept.
+  if (broken_) {
+    out_.discard();
+    return error_;
+  }
+  if (std::string why = out_.commit(); !why.empty())
+    fail("cannot finish the audio file: " + why, true);
   return error_;
+}
+
+void WavWriter::abandon() {
+  out_.discard();
 }
 
 }  // namespace pc

@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 #include "pc/speaker.h"
 #include "pc/wav_writer.h"
+#include "support/file_size_limit.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
 
@@ -66,8 +67,10 @@ TEST_F(Wav, HeaderIsKeptUpToDateWhileTheSoundIsWritten) {
   ASSERT_EQ(wav.open(path), "");
   std::vector<std::int16_t> frames(2 * 1000, 7);
   for (int i = 0; i < 50; ++i) wav.write(frames.data(), 1000);  // 50,000 frames
-  // Not finished, as when the run is killed: the header covers the first second at least.
-  std::ifstream in(path, std::ios::binary);
+  // Not finished, as when the run is killed: the sound is beside the file, and its header
+  // covers the first second at least.
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::ifstream in(wav.temp_path(), std::ios::binary);
   std::string b((std::istreambuf_iterator<char>(in)), {});
   ASSERT_GE(b.size(), 44u);
   EXPECT_EQ(u32(b, 40), 45000u * 4);
@@ -83,13 +86,27 @@ TEST_F(Wav, FileThatCannotBeCreatedIsNamed) {
   EXPECT_FALSE(wav.is_open());
 }
 
-TEST_F(Wav, WriteFailureIsReportedAtTheEnd) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+TEST_F(Wav, WriteFailureIsReportedAtTheEndAndKeepsTheOlderFile) {
+  std::string path = dir_.write("a.wav", "older").string();
   pc::WavWriter wav;
-  ASSERT_EQ(wav.open("/dev/full"), "");  // the header stays buffered until a flush
-  std::vector<std::int16_t> frames(2 * 44100, 1000);
-  wav.write(frames.data(), 44100);
-  EXPECT_NE(wav.finish(), "");
+  ASSERT_EQ(wav.open(path), "");
+  std::string err;
+  {
+    qtest::FileSizeLimit limit(100000);
+    std::vector<std::int16_t> frames(2 * 44100, 1000);
+    wav.write(frames.data(), 44100);
+    err = wav.finish();
+  }
+  EXPECT_EQ(err.rfind(path + ": cannot write the audio file: ", 0), 0u) << err;
+  EXPECT_EQ(dir_.read("a.wav"), "older");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+}
+
+TEST_F(Wav, DeviceAtThePathIsRefused) {
+  pc::WavWriter wav;
+  EXPECT_EQ(wav.open("/dev/null"),
+            "/dev/null: cannot create the audio file: is a device, not a file");
+  EXPECT_FALSE(wav.is_open());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace qtool {
 
 std::string read_file(const std::string& path);
-// Through path + ".tmp" and a rename, so a failed run never leaves half a file behind.
+// Through host_output::write_file: a failed run leaves no half file and keeps the old one.
 void write_file_replacing(const std::string& path, const std::string& bytes);
 
 }  // namespace qtool

@@ -1,10 +1,7 @@
 // Checking output paths up front, and finishing the outputs at the end of the run.
 #include "pc/front/outputs.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-
+#include "output_file.h"
 #include "pc/audio.h"
 #include "pc/screenshot.h"
 #include "pc/vga.h"
@@ -12,23 +9,7 @@
 namespace pc::front {
 
 std::string check_writable(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path p(path);
-  if (path.empty()) return "an empty file name";
-  fs::file_status st = fs::status(p, ec);
-  if (fs::exists(st)) {
-    if (fs::is_directory(st)) return path + ": is a directory, not a file";
-    if (::access(path.c_str(), W_OK) != 0) return path + ": cannot be written (no permission)";
-    return {};
-  }
-  fs::path dir = p.parent_path();
-  if (dir.empty()) dir = ".";
-  if (!fs::is_directory(dir, ec))
-    return path + ": the directory " + dir.string() + " does not exist";
-  if (::access(dir.c_str(), W_OK | X_OK) != 0)
-    return path + ": cannot be written (the directory is not writable)";
-  return {};
+  return host_output::check_target(path);
 }
 
 std::string RunOutputs::prepare(const std::string& screenshot, const std::string& audio_out) {
@@ -68,9 +49,7 @@ void RunOutputs::abandon() {
   if (wav_attached_) {
     audio().remove_sink(&wav_);
     wav_attached_ = false;
-    wav_.finish();
-    std::error_code ec;
-    std::filesystem::remove(audio_out_, ec);
+    wav_.abandon();
   }
   screenshot_.clear();
 }

@@ -8,7 +8,7 @@
 namespace pc::front {
 
 // One line when path cannot be written (its directory is missing or read-only, or it names
-// something that is not a writable file), else empty. Creates nothing.
+// something that is not a writable plain file or a symbolic link), else empty. Creates nothing.
 std::string check_writable(const std::string& path);
 
 class RunOutputs {
@@ -19,7 +19,8 @@ class RunOutputs {
   // Writes the screenshot of the screen as it is and closes the WAV file. Safe to call again
   // (the WAV is finished once; the screenshot is written anew). Returns one line per failure.
   std::string finish();
-  // The run did not start after all: closes and removes the WAV file, writes no screenshot.
+  // The run did not start after all: drops the sound and writes no screenshot; files that were
+  // there stay as they were.
   void abandon();
 
  private:

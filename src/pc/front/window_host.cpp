@@ -135,7 +135,7 @@ class WindowHost::Impl {
     std::string err = write_screenshot(file.string(), vga());
     if (!err.empty()) {
       std::fprintf(stderr, "quorvex-setup: %s\n", err.c_str());
-      show_notice("screenshot not written");
+      show_notice(err);
       return;
     }
     std::printf("quorvex-setup: screenshot written to %s\n", file.string().c_str());

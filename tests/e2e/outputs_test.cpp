@@ -1,0 +1,134 @@
+// What a run writes outside the emulated drives: a screenshot, a snap or a WAV file never goes
+// through a device, fifo or directory, never into a link's target, and never costs a file that
+// was there before.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pc/screenshot.h"
+#include "support/glyphs.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using qtest::lines_of;
+using qtest::run_quorvex;
+
+enum class Output { kScreenshot, kAudio, kSnap };
+
+// A headless demo run (it ends with status 4 once the script has run out) writing the output
+// to name, inside dir.
+qtest::ProgramRun run_with_output(const qtest::TempDir& dir, Output kind, const std::string& name) {
+  std::vector<std::string> args = {"--headless", "--start", qtest::demo_start_dir(), "--script",
+                                   "s.txt"};
+  dir.write("s.txt", kind == Output::kSnap ? "wait 200\nsnap " + name + "\n" : "wait 200\n");
+  if (kind == Output::kScreenshot) args.insert(args.end(), {"--screenshot", name});
+  if (kind == Output::kAudio) args.insert(args.end(), {"--audio-out", name});
+  return run_quorvex(args, dir.str(), true);
+}
+
+std::string says(Output kind, const qtest::TempDir& dir, const std::string& name,
+                 const std::string& why) {
+  std::string path = dir.file(name);
+  switch (kind) {
+    case Output::kScreenshot:
+      return "quorvex-setup: " + path + ": " + why;
+    case Output::kAudio:
+      return "quorvex-setup: " + path + ": cannot create the audio file: " + why;
+    case Output::kSnap:
+      return "quorvex-setup: s.txt:2: snap " + path + ": " + why;
+  }
+  return {};
+}
+
+// Everything in the folder but the script, with what it is and holds.
+std::vector<std::string> tree_of(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string name = fs::relative(e.path(), dir).string();
+    if (name == "s.txt") continue;
+    fs::file_status st = fs::symlink_status(e.path());
+    std::string what = std::to_string(static_cast<int>(st.type()));
+    if (st.type() == fs::file_type::regular) {
+      std::ifstream in(e.path(), std::ios::binary);
+      what += ":" + std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    out.push_back(name + " " + what);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Outputs, TargetThatIsNotAPlainFileIsRefusedBeforeTheRun) {
+  const Output kinds[] = {Output::kScreenshot, Output::kAudio, Output::kSnap};
+  for (Output kind : kinds) {
+    qtest::TempDir dir;
+    dir.mkdir("folder");
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    dir.write("locked", "kept");
+    fs::permissions(dir.file("locked"), fs::perms::owner_read);
+    // A device node of our own where the host allows one (as root): /dev/null's numbers.
+    bool device = ::mknod(dir.file("dev").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    struct Case {
+      std::string name, why;
+    } cases[] = {
+        {"dev", "is a device, not a file"},
+        {"pipe", "is a named pipe, not a file"},
+        {"folder", "is a directory, not a file"},
+        {"locked", "is read-only"},
+    };
+    auto before = tree_of(dir.path());
+    for (const auto& c : cases) {
+      if (c.name == "dev" && !device) continue;
+      auto run = run_with_output(dir, kind, c.name);
+      EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
+      EXPECT_EQ(lines_of(run.err), std::vector<std::string>{says(kind, dir, c.name, c.why)});
+      EXPECT_EQ(tree_of(dir.path()), before) << c.name;
+    }
+  }
+}
+
+TEST(Outputs, LinksAreReplacedByNameAndWhatTheyShareIsKept) {
+  const Output kinds[] = {Output::kScreenshot, Output::kAudio, Output::kSnap};
+  for (Output kind : kinds) {
+    qtest::TempDir dir;
+    dir.write("outside/target", "outside");
+    dir.write("linked", "shared");
+    fs::create_hard_link(dir.file("linked"), dir.file("hard"));
+    fs::create_symlink(dir.file("outside/target"), dir.file("soft"));
+    for (const char* name : {"soft", "hard"}) {
+      auto run = run_with_output(dir, kind, name);
+      EXPECT_EQ(run.status, 4) << name << ": " << run.err;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.file(name)))) << name;
+      EXPECT_GT(fs::file_size(dir.file(name)), 44u) << name;
+    }
+    EXPECT_EQ(dir.read("outside/target"), "outside");
+    EXPECT_EQ(dir.read("linked"), "shared");
+    if (kind != Output::kAudio) {
+      EXPECT_EQ(pc::read_indexed_png(dir.file("soft")).error, "");
+    }
+  }
+}
+
+TEST(Outputs, WindowThatCannotOpenKeepsTheFilesThatWereThere) {
+  qtest::TempDir dir;
+  dir.write("a.wav", "older sound");
+  dir.write("end.png", "older picture");
+  auto before = tree_of(dir.path());
+  auto run = run_quorvex(
+      {"--start", qtest::demo_start_dir(), "--screenshot", "end.png", "--audio-out", "a.wav"},
+      dir.str(), true, {"DISPLAY=:4093"});  // a display that is not there
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(tree_of(dir.path()), before);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The one way a file outside the emulated drives is written: a fresh temporary beside the
+// target, renamed over it only when the target is absent or a plain file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace host_output {
+
+// Empty when path may be written, else one line "path: why". A path may be written when its
+// folder exists and is writable and the name is absent, a regular file that is not read-only
+// (not even for root), or a symbolic link (the link itself is replaced; what it points to is left
+// alone). Creates nothing.
+std::string check_target(const std::string& path);
+
+// A file being written. open() makes a new temporary in the target's folder (exclusive create,
+// never through a symbolic link, under a random name); commit() renames it over the target.
+// Until then the target is untouched, and a file that is dropped leaves nothing behind.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile();
+
+  // Checks the target as check_target does and creates the temporary. Empty, or the reason
+  // (without the path, so that callers can say what they were writing).
+  std::string open(const std::string& target);
+  // The temporary, open for writing and seeking (nullptr when not open).
+  std::FILE* stream() const { return file_; }
+  const std::string& temp_path() const { return temp_path_; }
+  bool is_open() const { return file_ != nullptr; }
+  // Writes everything out and puts the file in the target's place, after checking the target
+  // once more. On failure the temporary is removed and the target is left as it was. Empty, or
+  // the reason.
+  std::string commit();
+  // Closes and removes the temporary; the target stays as it was.
+  void discard();
+
+ private:
+  std::string target_, temp_path_, temp_name_, base_;
+  std::FILE* file_ = nullptr;
+  int dir_fd_ = -1;
+};
+
+// Writes bytes to path through a PendingFile. Empty, or one line naming path.
+std::string write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace host_output
