@@ -24,7 +24,8 @@ Ctrl+F3 take the floppy out of A:. Closing the window ends the program (status 0
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
-a key; 2 a command-line or set-up error, or an output that could not be written.
+a key; 2 a command-line or set-up error, or an output that could not be written; 130 and
+143 Ctrl+C (SIGINT) and SIGTERM, after the screenshot and the sound have been finished.
 )";
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "pc/front/headless_host.h"
 
 #include "pc/clock.h"
+#include "pc/front/stop_signals.h"
 #include "pc/keyboard.h"
 
 namespace pc::front {
@@ -20,6 +21,7 @@ void HeadlessHost::out_of_input() const {
 }
 
 void HeadlessHost::wait_for_key() {
+  stop_if_signalled();
   auto& kb = keyboard();
   auto& c = clock();
   for (;;) {
@@ -35,6 +37,7 @@ void HeadlessHost::wait_for_key() {
 }
 
 void HeadlessHost::poll_keys() {
+  stop_if_signalled();
   auto& c = clock();
   if (script_) script_->run_due(c.now());
   if (!keyboard().empty()) return;
@@ -55,6 +58,7 @@ void HeadlessHost::poll_keys() {
 }
 
 void HeadlessHost::wait_ms(unsigned ms) {
+  stop_if_signalled();
   auto& c = clock();
   Micros target = c.now() + static_cast<Micros>(ms) * 1000;
   if (script_) {
@@ -68,6 +72,10 @@ void HeadlessHost::wait_ms(unsigned ms) {
   }
   c.advance_to(target);
   if (script_) script_->run_due(c.now());
+}
+
+void HeadlessHost::catch_up() {
+  stop_if_signalled();
 }
 
 }  // namespace pc::front

@@ -17,6 +17,7 @@ class HeadlessHost final : public Host {
   void wait_for_key() override;
   void poll_keys() override;
   void wait_ms(unsigned ms) override;
+  void catch_up() override;
 
   const ScriptPlayer* script() const { return script_.get(); }
 

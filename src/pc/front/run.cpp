@@ -11,6 +11,7 @@
 #include "pc/front/headless_host.h"
 #include "pc/front/outputs.h"
 #include "pc/front/run_script.h"
+#include "pc/front/stop_signals.h"
 #include "pc/front/window_host.h"
 #include "pc/handover.h"
 #include "pc/machine.h"
@@ -58,6 +59,11 @@ void use_builtin_script(std::string name, std::string text) {
 }
 
 int run(MachineOptions o, int (*program_main)()) {
+  // Before the window opens, so that SDL leaves the two signals to us.
+  catch_stop_signals();
+  struct Release {
+    ~Release() { release_stop_signals(); }
+  } release;
   std::error_code ec;
   if (o.invocation_dir.empty()) o.invocation_dir = std::filesystem::current_path(ec).string();
   const std::string& here = o.invocation_dir;

@@ -13,6 +13,7 @@
 #include "pc/front/key_map.h"
 #include "pc/front/media_control.h"
 #include "pc/front/sdl_audio.h"
+#include "pc/front/stop_signals.h"
 #include "pc/keyboard.h"
 #include "pc/screenshot.h"
 #include "pc/vga.h"
@@ -181,6 +182,7 @@ class WindowHost::Impl {
 
   // Takes every pending window event. Closing the window ends the program.
   void pump() {
+    stop_if_signalled();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
