@@ -2,6 +2,8 @@
 // live blocks so the machine knows how far the program's memory reaches.
 #include "pc/alloc.h"
 
+#include "pc/machine.h"
+
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -33,6 +35,16 @@ void farfree(void* block) {
 }  // namespace dos
 
 namespace pc {
+
+void release_far_memory() {
+  auto& blocks = dos::live_blocks();
+  for (auto& [block, size] : blocks) std::free(const_cast<char*>(block));
+  blocks.clear();
+}
+
+namespace {
+const MachinePart far_memory_part("far memory", [] { release_far_memory(); });
+}  // namespace
 
 std::size_t far_bytes_from(const void* p) {
   if (!p) return 0;

@@ -17,4 +17,9 @@ namespace pc {
 // machine's own parts use it to read the program's memory without running past a block.
 std::size_t far_bytes_from(const void* p);
 
+// Frees every far block still held, as DOS takes back a program's memory when it ends: the
+// program may end from inside a dialogue that holds blocks (a ProgramExit, exit()). Also part
+// of resetting the machine.
+void release_far_memory();
+
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "pc/alloc.h"
 #include "pc/demo/demo_machine.h"
 #include "pc/front/headless_host.h"
 #include "pc/front/outputs.h"
@@ -168,6 +169,7 @@ int run(MachineOptions o, int (*program_main)()) {
   std::string failed = outputs.finish();
   set_host(nullptr);
   host.reset();
+  release_far_memory();  // the program has ended, wherever it was
   if (!failed.empty()) {
     say(failed);
     status = 2;
