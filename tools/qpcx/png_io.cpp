@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host_files.h"
+
 namespace qpcx {
 
 RgbaImage read_png(const std::string& path) {
@@ -42,15 +44,15 @@ void write_png(const std::string& path, const Picture& p) {
     colormap[3 * i + 1] = p.palette[static_cast<std::size_t>(i)].g;
     colormap[3 * i + 2] = p.palette[static_cast<std::size_t>(i)].b;
   }
-  std::string tmp = path + ".tmp";
-  if (!png_image_write_to_file(&image, tmp.c_str(), 0, p.pixels.data(), 0, colormap)) {
-    std::remove(tmp.c_str());
+  // Made in memory and written through the tools' one writer of output files.
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, p.pixels.data(), 0, colormap))
     throw std::runtime_error(path + ": " + image.message);
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw std::runtime_error(path + ": cannot be written");
-  }
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, p.pixels.data(), 0, colormap))
+    throw std::runtime_error(path + ": " + image.message);
+  bytes.resize(size);
+  qtool::write_file_replacing(path, bytes);
 }
 
 }  // namespace qpcx
