@@ -5,26 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/graphics.h"
-#include "pc/machine.h"
+#include "fuzz_machine.h"
 #include "text/chi.h"
 
 namespace {
-
-// Takes a 16-bit length and that many bytes (or what is left) off the input.
-std::vector<unsigned char> take(const std::uint8_t*& data, std::size_t& size) {
-  std::size_t n = 0;
-  if (size >= 2) {
-    n = data[0] | data[1] << 8;
-    data += 2;
-    size -= 2;
-  }
-  if (n > size) n = size;
-  std::vector<unsigned char> out(data, data + n);
-  data += n;
-  size -= n;
-  return out;
-}
 
 unsigned char* owned(std::vector<unsigned char>& v) {
   return v.empty() ? nullptr : v.data();
@@ -33,16 +17,11 @@ unsigned char* owned(std::vector<unsigned char>& v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool started = [] {
-    pc::reset_machine();
-    int driver = bgi::DETECT, mode = 0;
-    bgi::initgraph(&driver, &mode, "");
-    return true;
-  }();
+  static bool started = (fuzz::start_machine(true), true);
   (void)started;
   const std::uint8_t* input = data;
-  std::vector<unsigned char> word = take(data, size), asc = take(data, size),
-                             spc = take(data, size), std_table(data, data + size);
+  std::vector<unsigned char> word = fuzz::take(data, size), asc = fuzz::take(data, size),
+                             spc = fuzz::take(data, size), std_table(data, data + size);
   buf = owned(word);
   size1 = static_cast<std::int32_t>(word.size());
   PicBuf1 = owned(asc);

@@ -1,13 +1,25 @@
-// The settings readers on any bytes: config.ini as the setup dialogue reads it (check1 and
-// ReadSet's row searches), and the BLASTER and --sound-card parsers of the library.
+// The settings readers on any bytes: config.ini as the setup dialogue reads it (check1's key
+// search, and ReadSet's row searches over the file read through DOS), and the BLASTER and
+// --sound-card parsers of the library.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "fuzz_machine.h"
 #include "pc/sbk/blaster.h"
 #include "sound/settings.h"
+
+namespace {
+
+// A selection is row numbers of the setup's tables: ReadSet either leaves it or sets rows.
+bool selection_in_tables() {
+  return CardNum >= 1 && CardNum <= 5 && PortNum >= 1 && PortNum <= 2 && PortNum16 >= 1 &&
+         PortNum16 <= 4 && IntNum >= 1 && IntNum <= 5 && DMANum >= 1 && DMANum <= 3;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
@@ -24,6 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       __builtin_trap();
     for (char b : g.guard)
       if (b != 0x5A) __builtin_trap();
+  }
+
+  static bool started = (fuzz::start_machine(), true);
+  (void)started;
+  fuzz::put_file("config.ini", data, size);
+  CardNum = PortNum = PortNum16 = IntNum = DMANum = 1;
+  if (dos::FILE* f = dos::fopen("config.ini", "rb")) {
+    ReadSet(f);
+    dos::fclose(f);
+    if (!selection_in_tables()) __builtin_trap();
   }
 
   std::string_view view(text, size);
