@@ -138,6 +138,21 @@ TEST_F(Window, F12WritesAScreenshotBesideTheProgram) {
   EXPECT_EQ(img.at(100, 50), 0);
 }
 
+TEST_F(Window, F12ThatCannotWriteSaysWhyInTheTitleAndOnStandardErrorAndGoesOn) {
+  std::filesystem::remove_all(shots_.path());  // the folder it writes to has gone
+  testing::internal::CaptureStderr();
+  push_key(SDLK_F12);
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
+  SDL_Window* window = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("does not exist"), std::string::npos)
+      << SDL_GetWindowTitle(window);
+  std::filesystem::create_directories(shots_.path());  // for the clean-up
+}
+
 TEST_F(Window, ClosingTheWindowEndsTheProgram) {
   SDL_Event e{};
   e.type = SDL_QUIT;
