@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "pc/sbk/driver_image.h"
 
 namespace {
@@ -45,22 +46,9 @@ int main(int argc, char** argv) {
     return usage(error.empty() ? "MODEL takes no settings" : error);
   std::vector<std::uint8_t> image = pc::sbk::make_driver_image(version, card.model, args[1]);
   const std::string& out = args[2];
-  std::string temp = out + ".part";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(image.data()),
-            static_cast<std::streamsize>(image.size()));
-    if (!f.flush()) {
-      std::fprintf(stderr, "qsbkdrv: %s: cannot be written\n", temp.c_str());
-      std::filesystem::remove(temp);
-      return 2;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, out, ec);
-  if (ec) {
-    std::fprintf(stderr, "qsbkdrv: %s: %s\n", out.c_str(), ec.message().c_str());
-    std::filesystem::remove(temp);
+  std::string bytes(image.begin(), image.end());
+  if (std::string err = host_output::write_file(out, bytes); !err.empty()) {
+    std::fprintf(stderr, "qsbkdrv: %s\n", err.c_str());
     return 2;
   }
   return 0;

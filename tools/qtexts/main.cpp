@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "output_file.h"
 #include "text_source.h"
 
 namespace {
@@ -36,13 +37,7 @@ bool write_if_changed(const std::string& path, const std::string& content) {
       if (ss.str() == content) return true;
     }
   }
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    out << content;
-    if (!out) return false;
-  }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  return host_output::write_file(path, content).empty();
 }
 
 int usage() {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "output_file.h"
 #include "smf_writer.h"
 #include "tunes.h"
 
@@ -84,21 +85,10 @@ int main(int argc, char** argv) {
     }
     auto bytes = qtunes::write_smf(kDivision, 60000000u / static_cast<std::uint32_t>(recipe.bpm),
                                    std::move(tracks));
-    std::filesystem::path out = dir / recipe.file, temp = out;
-    temp += ".part";
-    {
-      std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-      f.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-      if (!f.flush()) {
-        std::fprintf(stderr, "qtunes: %s: cannot be written\n", temp.c_str());
-        return 2;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, out, ec);
-    if (ec) {
-      std::fprintf(stderr, "qtunes: %s: %s\n", out.c_str(), ec.message().c_str());
+    std::filesystem::path out = dir / recipe.file;
+    std::string data(bytes.begin(), bytes.end());
+    if (std::string err = host_output::write_file(out.string(), data); !err.empty()) {
+      std::fprintf(stderr, "qtunes: %s\n", err.c_str());
       return 2;
     }
   }
