@@ -3,14 +3,21 @@
 // was there before.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
+#include "pc/front/window_host.h"
 #include "pc/screenshot.h"
 #include "support/glyphs.h"
 #include "support/run_program.h"
@@ -129,6 +136,53 @@ TEST(Outputs, WindowThatCannotOpenKeepsTheFilesThatWereThere) {
       dir.str(), true, {"DISPLAY=:4093"});  // a display that is not there
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(tree_of(dir.path()), before);
+}
+
+// Starts the program in a window in dir, its output thrown away; returns its process id.
+pid_t start_in_window(const qtest::TempDir& dir, const std::vector<std::string>& args) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.str().c_str()) != 0) ::_exit(127);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(QUORVEX_EXE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::execv(QUORVEX_EXE, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+TEST(Outputs, SignalEndsTheRunWithItsStatusAfterTheOutputsAreFinished) {
+  if (!pc::front::display_available()) GTEST_SKIP() << "no display";
+  for (auto [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    qtest::TempDir dir;
+    dir.write("s.txt", "snap ready.png\n");  // then the program waits for a key for ever
+    pid_t pid = start_in_window(dir, {"--start", qtest::demo_start_dir(), "--script", "s.txt",
+                                      "--screenshot", "end.png", "--audio-out", "a.wav"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 400 && !dir.exists("ready.png"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(dir.exists("ready.png"));
+    ::kill(pid, sig);
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << sig;
+    EXPECT_EQ(WEXITSTATUS(wstatus), status);
+    EXPECT_EQ(pc::read_indexed_png(dir.file("end.png")).error, "");
+    std::string wav = dir.read("a.wav");
+    ASSERT_GE(wav.size(), 44u);
+    std::uint32_t data = static_cast<std::uint8_t>(wav[40]) |
+                         static_cast<std::uint8_t>(wav[41]) << 8 |
+                         static_cast<std::uint8_t>(wav[42]) << 16 |
+                         static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[43])) << 24;
+    EXPECT_EQ(data, wav.size() - 44);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4);  // no temporary left
+  }
 }
 
 }  // namespace
