@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "pc/front/window_host.h"
 #include "pc/screenshot.h"
+#include "support/device_node.h"
 #include "support/glyphs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -83,19 +83,19 @@ TEST(Outputs, TargetThatIsNotAPlainFileIsRefusedBeforeTheRun) {
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
     dir.write("locked", "kept");
     fs::permissions(dir.file("locked"), fs::perms::owner_read);
-    // A device node of our own where the host allows one (as root): /dev/null's numbers.
-    bool device = ::mknod(dir.file("dev").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    // A device node of our own, where the host allows one (as root).
+    bool device = qtest::device_node(dir) == dir.file("device");
     struct Case {
       std::string name, why;
     } cases[] = {
-        {"dev", "is a device, not a file"},
+        {"device", "is a device, not a file"},
         {"pipe", "is a named pipe, not a file"},
         {"folder", "is a directory, not a file"},
         {"locked", "is read-only"},
     };
     auto before = tree_of(dir.path());
     for (const auto& c : cases) {
-      if (c.name == "dev" && !device) continue;
+      if (c.name == "device" && !device) continue;
       auto run = run_with_output(dir, kind, c.name);
       EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
       EXPECT_EQ(lines_of(run.err), std::vector<std::string>{says(kind, dir, c.name, c.why)});

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "output_file.h"
+#include "support/device_node.h"
 #include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
@@ -45,10 +46,11 @@ TEST(OutputFile, TargetsThatAreNotPlainFilesAreRefusedAndLeftAlone) {
   bool have_socket = make_socket(dir.file("sock"));
   dir.write("locked", "old");
   fs::permissions(dir.file("locked"), fs::perms::owner_read);
+  std::string device = qtest::device_node(dir);
   struct Case {
     std::string path, says;
-  } cases[] = {
-      {"/dev/null", "/dev/null: is a device, not a file"},
+  };
+  std::vector<Case> cases = {
       {dir.file("folder"), dir.file("folder") + ": is a directory, not a file"},
       {dir.file("pipe"), dir.file("pipe") + ": is a named pipe, not a file"},
       {dir.file("sock"), dir.file("sock") + ": is a socket, not a file"},
@@ -58,6 +60,7 @@ TEST(OutputFile, TargetsThatAreNotPlainFilesAreRefusedAndLeftAlone) {
       {dir.file("folder/"), dir.file("folder/") + ": names a directory, not a file"},
       {"", "an empty file name"},
   };
+  if (!device.empty()) cases.push_back({device, device + ": is a device, not a file"});
   auto before = names_in(dir.path());
   for (const auto& c : cases) {
     if (c.path == dir.file("sock") && !have_socket) continue;

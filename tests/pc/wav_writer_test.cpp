@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 #include "pc/speaker.h"
 #include "pc/wav_writer.h"
+#include "support/device_node.h"
 #include "support/file_size_limit.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
@@ -103,9 +104,10 @@ TEST_F(Wav, WriteFailureIsReportedAtTheEndAndKeepsTheOlderFile) {
 }
 
 TEST_F(Wav, DeviceAtThePathIsRefused) {
+  std::string device = qtest::device_node(dir_);
+  if (device.empty()) GTEST_SKIP() << "no device node to try";
   pc::WavWriter wav;
-  EXPECT_EQ(wav.open("/dev/null"),
-            "/dev/null: cannot create the audio file: is a device, not a file");
+  EXPECT_EQ(wav.open(device), device + ": cannot create the audio file: is a device, not a file");
   EXPECT_FALSE(wav.is_open());
 }
 

@@ -1,0 +1,23 @@
+// A character device a test may point an output at without risk to the machine's own.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace qtest {
+
+// A node with /dev/null's numbers made inside dir where the host allows it (root), else
+// /dev/null itself where this user could never replace it; empty when neither holds.
+inline std::string device_node(const TempDir& dir) {
+  std::string made = dir.file("device");
+  if (::mknod(made.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) return made;
+  if (::geteuid() != 0 && ::access("/dev", W_OK) != 0) return "/dev/null";
+  return {};
+}
+
+}  // namespace qtest
