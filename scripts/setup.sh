@@ -11,6 +11,7 @@ packages=(
   libcli11-dev
   xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
   mtools dosfstools xvfb xauth
+  dosbox
 )
 
 missing=()

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       ->type_name("MODEL:SETTINGS");
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
-                 "directory (e.g. dosbox); default: run the host file of qel1.exe")
+                 "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
+                 "card the sound setup chose; default: run the host file of qel1.exe")
       ->type_name("PROG");
   app.add_flag("--demo", o.demo,
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
