@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/main_flow.h"
+#include "pc/front/machine_file.h"
 #include "pc/front/run.h"
 #include "pc/options.h"
 
@@ -18,6 +19,9 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
   snap FILE.png   the screen now (relative names from the starting directory)
   eject A:        take the medium out of a floppy drive
   insert A: N     put medium N (from 1) of the drive's list into it
+
+Machine file (--config, default ~/.config/quorvex-setup/machine.ini when it exists): the
+long options as INI lines, e.g. hd="C=/home/me/dos/c"; the command line wins over it.
 
 Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
 Ctrl+F3 take the floppy out of A:. Closing the window ends the program (status 0).
@@ -78,6 +82,9 @@ int main(int argc, char** argv) {
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
                "the demo start directory; runs headless with its own script without a display");
 
+  std::string write_config;
+  pc::front::add_machine_file_options(app, write_config);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -86,9 +93,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion&) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
+  } catch (const CLI::ConfigError& e) {
+    std::fprintf(stderr, "quorvex-setup: %s\n", pc::front::machine_file_error(app, e).c_str());
+    return 2;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
     return 2;
   }
+  if (!write_config.empty()) return pc::front::write_machine_file(app, write_config);
   return pc::front::run(std::move(o), program::main);
 }
