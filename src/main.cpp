@@ -24,7 +24,8 @@ Machine file (--config, default ~/.config/quorvex-setup/machine.ini when it exis
 long options as INI lines, e.g. hd="C=/home/me/dos/c"; the command line wins over it.
 
 Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
-Ctrl+F3 take the floppy out of A:. Closing the window ends the program (status 0).
+Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
+into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for

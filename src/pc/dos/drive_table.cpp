@@ -54,6 +54,8 @@ bool parse_size(const std::string& text, std::uint64_t* bytes) {
   return true;
 }
 
+}  // namespace
+
 std::shared_ptr<Medium> open_medium(const fs::path& p, std::string* error) {
   std::error_code ec;
   auto st = fs::status(p, ec);
@@ -68,8 +70,6 @@ std::shared_ptr<Medium> open_medium(const fs::path& p, std::string* error) {
   }
   return open_fat_image(p, error);
 }
-
-}  // namespace
 
 void DriveTable::reset() {
   for (auto& d : drives_) d = Drive{};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ class DriveTable {
 };
 
 DriveTable& drive_table();
+
+// A host folder or a disk image as a floppy's medium; nullptr and a reason when it is neither.
+std::shared_ptr<Medium> open_medium(const std::filesystem::path& path, std::string* error);
 
 // A DOS path taken apart: its drive and its components from the root.
 struct ResolvedPath {
