@@ -79,6 +79,11 @@ class GameStart : public ::testing::Test {
          "XDG_RUNTIME_DIR=" + (dir / "run").string()});
   }
 
+  void empty_hard_disk() {
+    fs::remove_all(dir / "hd");
+    fs::create_directories(dir / "hd");
+  }
+
   std::vector<std::string> game_environment() {
     return environment_block(read_file(dir / "hd" / "QEL" / "ENV.TXT"));
   }
@@ -107,8 +112,7 @@ TEST_F(GameStart, DosboxRunsTheGameWithTheCardTheSetupChose) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(dir / "hd");
-    fs::create_directories(dir / "hd");
+    empty_hard_disk();
     auto r = run(c.keys, "dosbox");
     ASSERT_EQ(r.status, 0) << r.err;
     auto ini = read_file(dir / "hd" / "QEL" / "CONFIG.INI");
@@ -145,11 +149,22 @@ TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
                                       "A240 I7 D1 P330 H5 T3", "sb16"}));
 }
 
-TEST_F(GameStart, WithoutALauncherADosGameFailsWithAHintAtDosbox) {
-  auto r = run("key Enter\nkey Up\nkey Enter\n", "");
-  EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.err.find("cannot start the game: "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("it is a DOS program: try --launcher dosbox"), std::string::npos) << r.err;
+TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
+  struct Case {
+    const char* launcher;
+    const char* advice;
+  } cases[] = {
+      {"", "QEL1.EXE: Permission denied; it is a DOS program: try --launcher dosbox"},
+      {"/nonexistent/dosbox", "dosbox: No such file or directory (on Debian: apt install dosbox)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    empty_hard_disk();
+    auto r = run("key Enter\nkey Up\nkey Enter\n", c.launcher);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("quorvex-setup: cannot start the game: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.advice), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace
