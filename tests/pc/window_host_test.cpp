@@ -244,6 +244,7 @@ TEST(WindowTitle, SaysWhenThereIsNoAudioDevice) {
   pc::set_host(nullptr);
   pc::reset_machine();
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   pc::front::WindowSettings s;
   s.scale = 1;
