@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,64 @@ TEST_F(HostFolder, HandlesOfOneFileShareItsSizeAndTheBudgetStaysExact) {
   EXPECT_EQ(dos::write_handle(r.ax, lots.data(), 80).ax, 80);
   EXPECT_EQ(dos::write_handle(r.ax, lots.data(), 80).ax, 15);
   dos::close_handle(r.ax);
+}
+
+TEST_F(HostFolder, FolderFloppiesAreWriteProtectedAndTheStartDirectoryIsReadOnly) {
+  c.write("F.TXT", "floppy");
+  start.write("S.TXT", "start");
+  pc::MachineOptions o;
+  o.floppies = {"A=" + c.str()};
+  o.start_dir = start.str();
+  ASSERT_EQ(pc::configure_drives(o), "");
+  // No disk-error handler is installed: the critical answer comes back as it is.
+  struct Case {
+    const char* what;
+    std::uint16_t floppy, start;
+    std::function<dos::Result(const std::string&)> op;
+  } cases[] = {
+      {"create", dos::kWriteProtected, dos::kAccessDenied,
+       [](const std::string& d) { return dos::create_file((d + "NEW.TXT").c_str(), 0); }},
+      {"create new", dos::kWriteProtected, dos::kAccessDenied,
+       [](const std::string& d) { return dos::create_new_file((d + "NEW.TXT").c_str(), 0); }},
+      {"create new over a file", dos::kFileExists, dos::kFileExists,
+       [](const std::string& d) { return dos::create_new_file((d + "F.TXT").c_str(), 0); }},
+      {"empty a file", dos::kWriteProtected, dos::kAccessDenied,
+       [](const std::string& d) { return dos::create_file((d + "F.TXT").c_str(), 0); }},
+      {"delete", dos::kWriteProtected, dos::kAccessDenied,
+       [](const std::string& d) { return dos::delete_file((d + "F.TXT").c_str()); }},
+      {"attributes", dos::kWriteProtected, dos::kAccessDenied,
+       [](const std::string& d) { return dos::set_attributes((d + "F.TXT").c_str(), 1); }},
+  };
+  c.write("S.TXT", "floppy");  // the same names on both drives
+  start.write("F.TXT", "start");
+  for (const auto& k : cases) {
+    auto on_floppy = k.op("A:\\"), on_start = k.op("Z:\\");
+    EXPECT_TRUE(on_floppy.carry && on_start.carry) << k.what;
+    EXPECT_EQ(on_floppy.ax, k.floppy) << k.what;
+    EXPECT_EQ(on_start.ax, k.start) << k.what;
+  }
+  EXPECT_NE(dos::mkdir("A:\\D"), 0);
+  EXPECT_NE(dos::mkdir("Z:\\D"), 0);
+  // A floppy's file opens for writing, as on a real disk; the write is refused.
+  auto h = dos::open_file("A:\\F.TXT", 2);
+  ASSERT_FALSE(h.carry);
+  EXPECT_EQ(dos::write_handle(h.ax, "x", 1).ax, dos::kWriteProtected);
+  EXPECT_EQ(dos::write_handle(h.ax, "x", 0).ax, dos::kWriteProtected);
+  dos::close_handle(h.ax);
+  EXPECT_EQ(dos::open_file("Z:\\F.TXT", 1).ax, dos::kAccessDenied);
+  EXPECT_EQ(read_dos("Z:\\F.TXT"), "start");
+  EXPECT_EQ(read_dos("A:\\F.TXT"), "floppy");
+  EXPECT_EQ(folder_files(c.path()).size(), 2u);
+  EXPECT_EQ(folder_files(start.path()).size(), 2u);
+  EXPECT_EQ(c.read("F.TXT"), "floppy");
+  EXPECT_FALSE(c.exists("D") || start.exists("D") || c.exists("NEW.TXT"));
+  // Asked for, the floppy takes writes.
+  o.writable_floppies = {"a"};
+  ASSERT_EQ(pc::configure_drives(o), "");
+  EXPECT_TRUE(write_dos("A:\\NEW.TXT", "new"));
+  EXPECT_EQ(c.read("NEW.TXT"), "new");
+  o.writable_floppies = {"Z"};
+  EXPECT_EQ(pc::configure_drives(o), "--writable-floppy Z: the drive must be A or B");
 }
 
 // Both ways of looking a path up: the kernel's confined lookup and the walk.
