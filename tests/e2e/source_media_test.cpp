@@ -89,4 +89,17 @@ TEST_F(SourceMedia, AFloppyMadeWritableTakesTheFolder) {
       << r.output;
 }
 
+// The target folder holds DATA.BIN and data.bin: emptying it for the copy stops at the
+// disk-error dialogue, and neither file changes.
+TEST_F(SourceMedia, CaseTwinsInTheTargetFolderAreShownToTheUser) {
+  fs::create_directories(dir / "hd" / "QEL");
+  write_file(dir / "hd" / "QEL" / "DATA.BIN", std::string("upper"));
+  write_file(dir / "hd" / "QEL" / "data.bin", std::string("lower"));
+  std::string before = fingerprint(dir / "hd");
+  auto r = run(type_path("\\QEL") + "key y\nsnap twins.png\nkey n\n");
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_TRUE(image_shows_text(snap("twins.png"), ErrorTitle, 240, 196, 11, 14));
+  EXPECT_EQ(fingerprint(dir / "hd"), before);
+}
+
 }  // namespace

@@ -238,6 +238,46 @@ TEST_F(HostFolder, FolderFloppiesAreWriteProtectedAndTheStartDirectoryIsReadOnly
   EXPECT_EQ(pc::configure_drives(o), "--writable-floppy Z: the drive must be A or B");
 }
 
+TEST_F(HostFolder, NamesThatDifferOnlyInCaseAreNeverTakenForOneAnother) {
+  c.write("QEL/G.DAT", "upper");
+  c.write("QEL/g.dat", "lower");
+  c.write("QEL/Other.Dat", "other");
+  c.write("TWIN/A.TXT", "a");
+  c.write("twin/B.TXT", "b");
+  use_c();
+  // The name is shown once; every use of it answers a disk error (the dialogue, when the
+  // program has one), so neither file is read, written or removed for the other.
+  EXPECT_EQ(find_names("QEL\\*.*", 0x37), (std::set<std::string>{".", "..", "G.DAT", "OTHER.DAT"}));
+  struct Case {
+    const char* what;
+    std::function<dos::Result()> op;
+  } cases[] = {
+      {"open", [] { return dos::open_file("QEL\\G.DAT", 0); }},
+      {"open to write", [] { return dos::open_file("QEL\\g.dat", 2); }},
+      {"create", [] { return dos::create_file("QEL\\G.DAT", 0); }},
+      {"create new", [] { return dos::create_new_file("QEL\\G.DAT", 0); }},
+      {"delete", [] { return dos::delete_file("QEL\\G.DAT"); }},
+      {"get attributes", [] { return dos::get_attributes("QEL\\G.DAT"); }},
+      {"set attributes", [] { return dos::set_attributes("QEL\\G.DAT", 0); }},
+      {"a folder on the way", [] { return dos::create_file("TWIN\\C.TXT", 0); }},
+  };
+  for (const auto& k : cases) {
+    auto r = k.op();
+    EXPECT_TRUE(r.carry) << k.what;
+    EXPECT_EQ(r.ax, dos::kGeneralFailure) << k.what;
+  }
+  EXPECT_NE(dos::mkdir("TWIN"), 0);
+  EXPECT_EQ(c.read("QEL/G.DAT"), "upper");
+  EXPECT_EQ(c.read("QEL/g.dat"), "lower");
+  EXPECT_EQ(folder_files(c.path() / "QEL").size(), 3u);
+  EXPECT_FALSE(c.exists("TWIN/C.TXT") || c.exists("twin/C.TXT"));
+  // Once the user has put one aside, the other is the file of that name again.
+  fs::rename(c.path() / "QEL" / "g.dat", c.path() / "g.old");
+  EXPECT_EQ(read_dos("QEL\\G.DAT"), "upper");
+  EXPECT_TRUE(write_dos("QEL\\g.dat", "new"));
+  EXPECT_EQ(c.read("QEL/G.DAT"), "new");
+}
+
 // Both ways of looking a path up: the kernel's confined lookup and the walk.
 class HostLinks : public HostFolder, public ::testing::WithParamInterface<bool> {
  protected:
