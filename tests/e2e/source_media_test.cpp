@@ -55,6 +55,11 @@ class SourceMedia : public ::testing::Test {
                        qtest::quoted("C=" + (dir / "hd").string()) + extra +
                        " --script script.txt");
   }
+  // The program was left waiting for a key when the script ran out.
+  static bool waits(const CommandResult& r) {
+    return r.output.find("the run script ran out while the program waits for a key") !=
+           std::string::npos;
+  }
   pc::IndexedImage snap(const char* name) { return pc::read_indexed_png((dir / name).string()); }
 
   ScratchDir dir{"media"};
@@ -73,14 +78,14 @@ TEST_F(SourceMedia, APathOnAFolderFloppyMeetsItsWriteProtection) {
 TEST_F(SourceMedia, APathOnTheStartDirectoryCannotBeMade) {
   std::string before = fingerprint(dir / "start");
   auto r = run(type_path("Z:\\X") + "snap failed.png\nkey Enter\n");
-  EXPECT_EQ(r.status, 4) << r.output;  // back at the path, waiting
+  EXPECT_TRUE(waits(r)) << r.output;  // back at the path
   EXPECT_TRUE(image_shows_text(snap("failed.png"), PathFailed, 252, 244, 11, 14));
   EXPECT_EQ(fingerprint(dir / "start"), before);
 }
 
 TEST_F(SourceMedia, AFloppyMadeWritableTakesTheFolder) {
   auto r = run(type_path("A:\\X"), " --writable-floppy A");
-  EXPECT_EQ(r.status, 4) << r.output;  // at the first disk's prompt
+  EXPECT_TRUE(waits(r)) << r.output;  // at the first disk's prompt
   EXPECT_TRUE(fs::is_directory(dir / "set" / "disk1" / "X"));
   EXPECT_FALSE(fs::exists(dir / "set" / "disk2" / "X"));
   r = run("", " --writable-floppy C");

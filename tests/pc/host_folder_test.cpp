@@ -350,10 +350,12 @@ TEST_P(HostLinks, ALinkSwappedInWhileTheProgramWritesNeverReachesOutside) {
   const std::string link_tmp = c.file("QEL/link.tmp"), file_tmp = c.file("QEL/file.tmp");
   const std::string victims[] = {(outside.path() / "VICTIM.INI").string(),
                                  "../../" + outside.path().filename().string() + "/VICTIM.INI"};
+  const pid_t parent = ::getpid();
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     for (unsigned i = 0;; ++i) {
+      if (i % 256 == 0 && ::getppid() != parent) ::_exit(0);  // the test has gone
       ::unlink(link_tmp.c_str());
       if (::symlink(victims[i % 2].c_str(), link_tmp.c_str()) == 0)
         ::rename(link_tmp.c_str(), target.c_str());

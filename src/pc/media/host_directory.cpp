@@ -136,7 +136,7 @@ HostDirectory::Folder* HostDirectory::index(const std::string& rel, int fd, cons
 
 void HostDirectory::restamp(Dir& d) {
   struct stat st {};
-  if (::fstat(d.fd.get(), &st) != 0) {
+  if (::fstat(d.fd, &st) != 0) {
     d.index->read = false;
     return;
   }
@@ -146,11 +146,12 @@ void HostDirectory::restamp(Dir& d) {
 
 std::uint16_t HostDirectory::walk(const DosPath& path, std::size_t count, Dir* out) {
   out->rel.clear();
-  out->fd = UniqueFd(::fcntl(root_fd_.get(), F_DUPFD_CLOEXEC, 0));
+  out->owned = UniqueFd();
+  out->fd = root_fd_.get();
   struct stat st {};
-  if (!out->fd || ::fstat(out->fd.get(), &st) != 0) return dos::kGeneralFailure;
+  if (out->fd < 0 || ::fstat(out->fd, &st) != 0) return dos::kGeneralFailure;
   for (std::size_t i = 0;; ++i) {
-    out->index = index(out->rel, out->fd.get(), st);
+    out->index = index(out->rel, out->fd, st);
     if (!out->index) return errno == EACCES ? dos::kAccessDenied : dos::kGeneralFailure;
     if (i == count) return 0;
     Found next;
@@ -164,7 +165,8 @@ std::uint16_t HostDirectory::walk(const DosPath& path, std::size_t count, Dir* o
       return errno_to_dos();
     }
     out->rel = std::move(next.rel);
-    out->fd = std::move(fd);
+    out->fd = fd.get();
+    out->owned = std::move(fd);
   }
 }
 
@@ -177,7 +179,7 @@ std::uint16_t HostDirectory::child(Dir& d, const DosName& name, Found* out) {
     if (it->second.ambiguous) return dos::kGeneralFailure;
     out->host = it->second.host;
     out->rel = below(d.rel, out->host);
-    if (::fstatat(d.fd.get(), out->host.c_str(), &out->st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(d.fd, out->host.c_str(), &out->st, AT_SYMLINK_NOFOLLOW) == 0) {
       if (S_ISLNK(out->st.st_mode)) {
         UniqueFd fd(open_at(out->rel, O_PATH));
         if (!fd || ::fstat(fd.get(), &out->st) != 0) return dos::kFileNotFound;  // leaves
@@ -189,8 +191,8 @@ std::uint16_t HostDirectory::child(Dir& d, const DosName& name, Found* out) {
     if (errno != ENOENT) return errno_to_dos();
     // Gone behind the program's back within one tick of the folder's clock: read it again.
     struct stat st {};
-    if (::fstat(d.fd.get(), &st) != 0) return errno_to_dos();
-    rescan(d.fd.get(), st, d.index);
+    if (::fstat(d.fd, &st) != 0) return errno_to_dos();
+    rescan(d.fd, st, d.index);
     if (!d.index->read) return dos::kGeneralFailure;
   }
   return dos::kFileNotFound;
@@ -202,7 +204,7 @@ std::uint16_t HostDirectory::locate(const DosPath& path, Dir* parent, Found* out
     if (e) return e;
     out->rel.clear();
     out->directory = true;
-    return ::fstat(parent->fd.get(), &out->st) == 0 ? std::uint16_t{0} : errno_to_dos();
+    return ::fstat(parent->fd, &out->st) == 0 ? std::uint16_t{0} : errno_to_dos();
   }
   std::uint16_t e = walk(path, path.size() - 1, parent);
   if (e) return e;
@@ -254,7 +256,7 @@ std::uint16_t HostDirectory::find(const DosPath& dir, const FcbName& pattern,
     Found self;
     self.rel = d.rel;
     self.directory = true;
-    if (::fstat(d.fd.get(), &self.st) != 0) return errno_to_dos();
+    if (::fstat(d.fd, &self.st) != 0) return errno_to_dos();
     for (const char* dots : {".", ".."})
       if (fcb_matches(pattern, to_fcb(dots))) out->push_back(describe(self, dots));
   }
@@ -267,7 +269,7 @@ std::uint16_t HostDirectory::find(const DosPath& dir, const FcbName& pattern,
     Found f;
     f.host = m->second.host;
     f.rel = below(d.rel, f.host);
-    if (::fstatat(d.fd.get(), f.host.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (::fstatat(d.fd, f.host.c_str(), &f.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(f.st.st_mode)) {
       UniqueFd fd(open_at(f.rel, O_PATH));
       if (!fd || ::fstat(fd.get(), &f.st) != 0) continue;  // a link that leaves the drive
@@ -336,8 +338,8 @@ std::uint16_t HostDirectory::create(const DosPath& path, std::uint8_t attributes
       if (refusal()) return refusal();
       // New names take the host form of the DOS name (upper case, as DOS stores them).
       std::string host = dos_name_as_host(path.back());
-      fd = UniqueFd(::openat(d.fd.get(), host.c_str(),
-                             O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      fd = UniqueFd(
+          ::openat(d.fd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
       if (!fd && errno == EEXIST && attempt == 0) {
         d.index->read = false;  // a name the index did not know: read the folder again
         continue;
@@ -368,7 +370,7 @@ std::uint16_t HostDirectory::remove(const DosPath& path) {
   DirEntry entry = describe(f, path.back());
   if (entry.attributes & dos::FA_RDONLY) return dos::kAccessDenied;
   // unlinkat never follows the name: a link swapped in is removed, not what it points to.
-  if (::unlinkat(d.fd.get(), f.host.c_str(), 0) != 0) return errno_to_dos();
+  if (::unlinkat(d.fd, f.host.c_str(), 0) != 0) return errno_to_dos();
   d.index->names.erase(path.back());
   restamp(d);
   state_->dos_bits.erase(f.rel);
@@ -387,7 +389,7 @@ std::uint16_t HostDirectory::make_directory(const DosPath& path) {
   if (e != dos::kFileNotFound) return e;
   if (refusal()) return refusal();
   std::string host = dos_name_as_host(path.back());
-  if (::mkdirat(d.fd.get(), host.c_str(), 0777) != 0) {
+  if (::mkdirat(d.fd, host.c_str(), 0777) != 0) {
     if (errno == EEXIST) d.index->read = false;
     return errno_to_dos();
   }

@@ -78,7 +78,8 @@ class HostDirectory final : public Medium {
   // A folder reached from the root: its path below the root, a descriptor, its index.
   struct Dir {
     std::string rel;
-    UniqueFd fd;
+    UniqueFd owned;  // empty for the root, which the medium holds open itself
+    int fd = -1;
     Folder* index = nullptr;
   };
   // An entry found in a folder.

@@ -21,6 +21,9 @@ std::uint32_t HostFile::size() const {
 std::uint16_t HostFile::read(std::uint32_t offset, void* buffer, std::uint32_t count,
                              std::uint32_t* done) {
   *done = 0;
+  // The size is known, so the end of the file costs no host call.
+  if (offset >= size_->bytes) return 0;
+  count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size_->bytes - offset));
   auto* out = static_cast<char*>(buffer);
   while (*done < count) {
     ssize_t n = ::pread(fd_, out + *done, count - *done, static_cast<off_t>(offset) + *done);
