@@ -237,6 +237,8 @@ TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
   dos::FILE* f = dos::fopen("A:\\DISK3.INF", "rb");
   ASSERT_NE(f, nullptr);
   dos::fclose(f);
+  EXPECT_EQ(dos::fopen("A:\\NEW.TXT", "wb"), nullptr) << "a dropped folder is write-protected";
+  EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
 }
 
 TEST(WindowTitle, SaysWhenThereIsNoAudioDevice) {

@@ -51,7 +51,8 @@ std::string add_floppy(char drive, const std::string& host_path) {
   Drive* d = floppy(drive);
   if (!d) return std::string("drive ") + drive + ": is not a floppy drive";
   std::string error;
-  auto medium = open_medium(host_path, &error);
+  // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
+  auto medium = open_medium(host_path, HostAccess::kWriteProtected, &error);
   if (!medium) return host_path + ": " + error;
   d->media.push_back(medium);
   d->sources.push_back(host_path);
