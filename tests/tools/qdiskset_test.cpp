@@ -450,6 +450,27 @@ TEST(QdisksetSets, ManySetsInOneCallEachNamedAndJsonCarriesTheSameFacts) {
       << mixed.output;
 }
 
+TEST(QdisksetSets, JsonKeepsANameByteAbove7FhAsItsCodePoint) {
+  // DOS stores C\x81.002; the installer cannot create C\x81.DAT from it, and stops there.
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "set");
+  auto img = qtest::read_file(t / "set" / "disk1.img");
+  img[entry_at(4) + 1] = 0x81;
+  qtest::write_file(t / "set" / "disk1.img", img);
+  auto j =
+      run_command(qdiskset("verify --json " + quoted(t / "set") + " > " + quoted(t / "out.json")));
+  EXPECT_EQ(j.status, 1) << j.output;
+  qtest::write_file(
+      t / "names.py",
+      std::string("import json, sys\n"
+                  "s = json.loads(open(sys.argv[1], 'rb').read())\n"
+                  "print(' '.join(sorted(set(ascii(f['file']) for f in s['faults']))))\n"
+                  "print(ascii(s['disks'][0]['files'][-1]['name']))\n"));
+  auto names = run_command("python3 " + quoted(t / "names.py") + " " + quoted(t / "out.json"));
+  EXPECT_EQ(names.status, 0) << names.output;
+  EXPECT_EQ(names.output, "'C\\x81.002'\n'C\\x81.002'\n");
+}
+
 TEST(QdisksetSets, ASetIsOneKindOfDiskNamedLikeDiskOne) {
   qtest::ScratchDir t("qdiskset");
   make_small_image_set(t, t / "images");
