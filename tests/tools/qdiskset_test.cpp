@@ -308,6 +308,20 @@ TEST(QdisksetDamage, ForcedExtractWritesOnlyWhatReadsCorrectlyAndHidesBadNames) 
   EXPECT_EQ(qtest::read_file(t / "out" / "B.DAT"), qtest::pattern_bytes(3000, 2));
   EXPECT_EQ(qtest::read_file(t / "out" / "C.DAT"), qtest::pattern_bytes(2000, 3));
 
+  // A split file whose next disk cannot be read is not written in part.
+  make_game(t / "game");
+  auto built =
+      run_command(qdiskset("build --images " + quoted(t / "game") + " " + quoted(t / "split")));
+  ASSERT_EQ(built.status, 0) << built.output;
+  qtest::write_file(t / "split" / "disk2.img", std::vector<std::uint8_t>(1474560, 0));
+  auto split = run_command(
+      qdiskset("extract --force -q -o " + quoted(t / "part") + " " + quoted(t / "split")));
+  EXPECT_EQ(split.status, 1) << split.output;
+  EXPECT_NE(split.output.find("HUGE.BIN not written"), std::string::npos) << split.output;
+  EXPECT_NE(split.output.find("the installer stops at disk 2"), std::string::npos) << split.output;
+  EXPECT_FALSE(fs::exists(t / "part" / "HUGE.BIN"));
+  EXPECT_EQ(qtest::folder_files(t / "part").size(), 8u);  // F0.DAT .. F7.DAT
+
   // An entry whose name DOS never makes is not a file, for extract as for the installer: a
   // copy of A.000 stored as "..\\A.000" before it changes nothing.
   make_small_image_set(t, t / "name");

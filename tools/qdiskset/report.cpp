@@ -76,8 +76,9 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
   InstallPlan plan = plan_install(set);
   for (const InstalledFile& f : plan.files) {
     Hasher h;
-    bool readable = true;
+    bool readable = f.complete;
     for (const Piece& p : f.pieces) {
+      if (!readable) break;
       try {
         h.add(set[p.disk]->read(*p.file));
       } catch (const ToolError&) {

@@ -234,11 +234,14 @@ InstallPlan plan_install(const DiskSet& set) {
   InstallPlan plan;
   std::map<std::string, std::size_t> by_name;
   int volume_no = 0;
+  std::optional<std::size_t> continued;  // the file whose next piece opens the next disk
   for (int k = 0; k < static_cast<int>(set.size()); ++k) {
     const Disk& d = *set[k];
     auto stop = [&](const std::string& file, const std::string& text) {
       plan.stop = Fault{k + 1, file, text};
+      if (continued) plan.files[*continued].complete = false;
     };
+    std::optional<std::size_t> added_here;  // the file this disk's last row went to
     LoadedCatalogue c = d.usable() ? load_catalogue(d, k) : LoadedCatalogue{};
     if (!c.present) {
       stop("", "no catalogue " + catalogue_name(k));
@@ -277,8 +280,13 @@ InstallPlan plan_install(const DiskSet& set) {
       out.size += size;
       out.pieces.push_back({k, f});
       ++plan.volumes;
+      continued.reset();
+      added_here = it->second;
     }
-    if (CatalogueSplits(&c.cat)) --volume_no;
+    if (CatalogueSplits(&c.cat)) {
+      --volume_no;
+      if (added_here) continued = added_here;
+    }
   }
   return plan;
 }
@@ -297,6 +305,12 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
   }
   for (const InstalledFile& file : plan.files) {
     std::string host = pc::dos_name_as_host(options.lowercase ? lower(file.name) : file.name);
+    if (!file.complete) {
+      result.left_out.push_back(host +
+                                " not written: its next piece is beyond where the "
+                                "installer stops");
+      continue;
+    }
     std::string data;
     data.reserve(file.size);
     std::string unreadable;

@@ -50,6 +50,7 @@ struct InstalledFile {
   std::string name;  // as DOS creates it: upper case
   std::uint64_t size = 0;
   std::vector<Piece> pieces;
+  bool complete = true;  // false: its next piece lies beyond where the installer stops
 };
 struct InstallPlan {
   std::vector<InstalledFile> files;
