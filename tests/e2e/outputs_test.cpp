@@ -126,6 +126,24 @@ TEST(Outputs, LinksAreReplacedByNameAndWhatTheyShareIsKept) {
   }
 }
 
+TEST(Outputs, MachineFileGoesThroughTheSameChecks) {
+  qtest::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  dir.write("outside", "outside");
+  fs::create_symlink(dir.file("outside"), dir.file("link.ini"));
+  auto refused = run_quorvex({"--headless", "--write-config", "pipe"}, dir.str(), true);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(lines_of(refused.err),
+            std::vector<std::string>{"quorvex-setup: pipe: cannot be written: is a named pipe, "
+                                     "not a file"});
+  EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
+  auto written = run_quorvex({"--headless", "--write-config", "link.ini"}, dir.str(), true);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_FALSE(fs::is_symlink(dir.file("link.ini")));
+  EXPECT_NE(dir.read("link.ini").find("headless"), std::string::npos);
+  EXPECT_EQ(dir.read("outside"), "outside");
+}
+
 TEST(Outputs, WindowThatCannotOpenKeepsTheFilesThatWereThere) {
   qtest::TempDir dir;
   dir.write("a.wav", "older sound");

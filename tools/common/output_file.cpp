@@ -93,7 +93,7 @@ PendingFile::~PendingFile() {
   discard();
 }
 
-std::string PendingFile::open(const std::string& target) {
+std::string PendingFile::open(const std::string& target, unsigned mode) {
   discard();
   if (target.empty()) return "an empty file name";
   Split s = split(target);
@@ -160,13 +160,18 @@ void PendingFile::discard() {
   temp_path_.clear();
 }
 
-std::string write_file(const std::string& path, const std::string& bytes) {
-  if (path.empty()) return "an empty file name";
+std::string replace_file(const std::string& path, const std::string& bytes, unsigned mode) {
   PendingFile out;
-  std::string r = out.open(path);
+  std::string r = out.open(path, mode);
   if (r.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size())
     r = why(errno);
   if (r.empty()) r = out.commit();
+  return r;
+}
+
+std::string write_file(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return "an empty file name";
+  std::string r = replace_file(path, bytes);
   return r.empty() ? r : path + ": " + r;
 }
 

@@ -23,9 +23,10 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
   ~PendingFile();
 
-  // Checks the target as check_target does and creates the temporary. Empty, or the reason
-  // (without the path, so that callers can say what they were writing).
-  std::string open(const std::string& target);
+  // Checks the target as check_target does and creates the temporary with the permission
+  // bits of mode (less the umask). Empty, or the reason (without the path, so that callers can
+  // say what they were writing).
+  std::string open(const std::string& target, unsigned mode = 0666);
   // The temporary, open for writing and seeking (nullptr when not open).
   std::FILE* stream() const { return file_; }
   const std::string& temp_path() const { return temp_path_; }
@@ -43,7 +44,9 @@ class PendingFile {
   int dir_fd_ = -1;
 };
 
-// Writes bytes to path through a PendingFile. Empty, or one line naming path.
+// Writes bytes to path through a PendingFile. Empty, or the reason (without the path).
+std::string replace_file(const std::string& path, const std::string& bytes, unsigned mode = 0666);
+// The same, with a reason that is one line naming path.
 std::string write_file(const std::string& path, const std::string& bytes);
 
 }  // namespace host_output

@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+
+#include "output_file.h"
 
 namespace pc::game {
 namespace {
@@ -56,41 +57,10 @@ std::string private_folder(std::string* error) {
 }
 
 bool write_file_safely(const std::string& path, const std::string& bytes, std::string* error) {
-  std::random_device random;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    temp = path + "." + std::to_string(random() % 1000000) + ".part";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) {
-    *error = path + ": cannot be written: " + std::strerror(errno);
-    return false;
-  }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  int saved = errno;
-  bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  if (!ok && done == bytes.size()) saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    *error = path + ": cannot be written: " + std::strerror(saved);
-  }
-  return ok;
+  // The one writer of files outside the drives; ours are for this user alone.
+  std::string why = host_output::replace_file(path, bytes, 0600);
+  if (!why.empty()) *error = path + ": cannot be written: " + why;
+  return why.empty();
 }
 
 }  // namespace pc::game
