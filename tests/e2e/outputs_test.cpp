@@ -203,4 +203,32 @@ TEST(Outputs, SignalEndsTheRunWithItsStatusAfterTheOutputsAreFinished) {
   }
 }
 
+TEST(Outputs, KilledRunKeepsTheOlderFileAndLeavesItsSoundPlayableBesideIt) {
+  if (!pc::front::display_available()) GTEST_SKIP() << "no display";
+  qtest::TempDir dir;
+  dir.write("a.wav", "older");
+  dir.write("s.txt", "wait 1500\nsnap ready.png\n");  // more than a second of sound first
+  pid_t pid = start_in_window(
+      dir, {"--start", qtest::demo_start_dir(), "--script", "s.txt", "--audio-out", "a.wav"});
+  ASSERT_GT(pid, 0);
+  for (int i = 0; i < 400 && !dir.exists("ready.png"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(dir.exists("ready.png"));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(dir.read("a.wav"), "older");
+  std::string part;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() == ".part") part = dir.read(e.path().filename().string());
+  ASSERT_GE(part.size(), 44u + 44100u * 4);
+  EXPECT_EQ(part.substr(0, 4), "RIFF");
+  EXPECT_EQ(part.substr(8, 4), "WAVE");
+  std::uint32_t data = static_cast<std::uint8_t>(part[40]) |
+                       static_cast<std::uint8_t>(part[41]) << 8 |
+                       static_cast<std::uint8_t>(part[42]) << 16 |
+                       static_cast<std::uint32_t>(static_cast<std::uint8_t>(part[43])) << 24;
+  EXPECT_GE(data, 44100u * 4);  // the header was brought up to date after the first second
+  EXPECT_LE(data, part.size() - 44);
+}
+
 }  // namespace
