@@ -168,7 +168,9 @@ pid_t start_in_window(const qtest::TempDir& dir, const std::vector<std::string>&
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The software renderer keeps a GL driver, and the leaks a sanitizer sees in it, out.
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     ::execv(QUORVEX_EXE, argv.data());
     ::_exit(127);
   }
