@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev nettle-dev
   xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
   mtools dosfstools xvfb xauth
+  dosbox
 )
 
 missing=()

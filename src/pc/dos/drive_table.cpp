@@ -55,6 +55,8 @@ bool parse_size(const std::string& text, std::uint64_t* bytes) {
   return true;
 }
 
+}  // namespace
+
 std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::string* error) {
   std::error_code ec;
   auto st = fs::status(p, ec);
@@ -69,8 +71,6 @@ std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::s
   }
   return open_fat_image(p, error);
 }
-
-}  // namespace
 
 void DriveTable::reset() {
   for (auto& d : drives_) d = Drive{};
