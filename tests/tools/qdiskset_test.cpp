@@ -261,6 +261,11 @@ const Damage kDamages[] = {
     {"a chain that runs short",
      [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFFF); },
      {"A.000: its chain ends after 2 of its 6 clusters"}},
+    {"a size near 4 GB",  // the clusters it needs must not wrap round to none
+     [](auto& img) {
+       for (int i = 28; i < 32; ++i) img[entry_at(2) + i] = 0xFF;
+     },
+     {"A.000: its chain ends after 6 of its 8388608 clusters"}},
     {"a chain that leaves the data area",
      [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFF0); },
      {"A.000: its chain leaves the data area (cluster 4080)"}},

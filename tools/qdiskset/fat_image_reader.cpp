@@ -157,7 +157,8 @@ void FatImage::follow_chains() {
       faults_.push_back({f.name, text});
       f.sound = false;
     };
-    const std::uint64_t needed = (f.size + cluster_bytes - 1ull) / cluster_bytes;
+    // In 64 bits: a size near 4 GB must not wrap round to needing no cluster at all.
+    const std::uint64_t needed = (std::uint64_t{f.size} + cluster_bytes - 1) / cluster_bytes;
     std::uint32_t cluster = f.first_cluster;
     std::vector<std::uint32_t> seen;
     for (std::uint64_t i = 0; i < needed; ++i) {
