@@ -36,7 +36,11 @@ void check_names(std::string_view text) {
     pc::fcb_matches(fcb, fcb);
     if (!wildcards) {
       if (pc::from_fcb(fcb) != *name) __builtin_trap();
-      if (pc::dos_name_as_host(*name).empty()) __builtin_trap();
+      // A name with a host form is shown under that name again (unless it is a device).
+      std::string host = pc::dos_name_as_host(*name);
+      if (auto back = host.empty() ? std::nullopt : pc::host_name_as_dos(host);
+          back && *back != *name)
+        __builtin_trap();
     }
   }
   if (auto dos = pc::host_name_as_dos(text); dos && !pc::normalize_component(*dos, false))
