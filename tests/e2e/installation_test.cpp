@@ -312,6 +312,7 @@ TEST_F(NamedInstallation, PathsDosRefusesAskAgainAndChangeNothing) {
       {"\\NUL", {"ROOT.TXT"}},
       {"\\nul.txt", {"ROOT.TXT"}},
       {"\\CON\\X", {"ROOT.TXT"}},
+      {"\\A\xB3", {"ROOT.TXT"}},  // half a Big5 character: no host name for it
       // Each leading part is made first, as the installer always does: \QEL is.
       {"\\QEL\\..\\..", {"QEL", "ROOT.TXT"}},
   };
