@@ -12,6 +12,9 @@
 #include "pc/front/outputs.h"
 #include "pc/front/run_script.h"
 #include "pc/front/window_host.h"
+#ifdef __EMSCRIPTEN__
+#include "pc/front/web_host.h"
+#endif
 #include "pc/handover.h"
 #include "pc/machine.h"
 
@@ -122,6 +125,10 @@ int run(MachineOptions o, int (*program_main)()) {
     player = std::make_unique<ScriptPlayer>(std::move(script.script), here, clock().now());
 
   std::unique_ptr<Host> host;
+#ifdef __EMSCRIPTEN__
+  // The page is the window; a headless run in it keeps virtual time and the page's canvas.
+  host = open_web_host(o.headless, std::move(player), here);
+#else
   if (o.headless) {
     host = std::make_unique<HeadlessHost>(std::move(player));
   } else {
@@ -136,6 +143,7 @@ int run(MachineOptions o, int (*program_main)()) {
       return 2;
     }
   }
+#endif
   set_host(host.get());
   // The game replaces this process: the screenshot and the sound must be complete first.
   set_before_exec([&outputs] {

@@ -1,0 +1,296 @@
+// The page in headless Chromium against the native headless run: the same screens, pixel for
+// pixel; the same installed files, byte for byte; sound from the synthesizer; C: kept across
+// a reload; and the page's budgets. Usage: node run-tests.mjs PAGE_DIR NATIVE_BUILD_DIR
+import assert from "node:assert/strict";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { unzipSync } from "fflate";
+import puppeteer from "puppeteer-core";
+
+import { serve } from "../serve.mjs";
+import { readIndexedPng } from "./png.mjs";
+
+const [pageDir, nativeBuild] = process.argv.slice(2);
+if (!pageDir || !nativeBuild) {
+  console.error("usage: node run-tests.mjs PAGE_DIR NATIVE_BUILD_DIR");
+  process.exit(2);
+}
+
+const kBudgetBytes = 5 * 1024 * 1024; // the page's JavaScript and WebAssembly, soundfont aside
+const kBudgetFirstMenuMs = 1000;
+const kBudgetSlowerThanNative = 5;
+const kSilence = 1e-4; // the synthesizer's peak when nothing sounds
+const kRunTimeoutMs = 120000;
+const kFreeSpace = "200M"; // C:'s free space shows on a screen: the same on both sides
+
+const scratch = mkdtempSync(join(tmpdir(), "quorvex-web-"));
+let server, browser, base;
+const native = {};
+
+// Every file below dir by its path below dir.
+function tree(dir, prefix = "", out = {}) {
+  for (const name of readdirSync(dir).sort()) {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) tree(path, prefix + name + "/", out);
+    else out[prefix + name] = readFileSync(path);
+  }
+  return out;
+}
+
+// The native headless run of the demo's script on the same machine as the page's run.
+function runNative(script) {
+  const dir = mkdtempSync(join(scratch, "native-"));
+  const screens = join(dir, "screens"), hd = join(dir, "hd");
+  mkdirSync(screens);
+  mkdirSync(hd);
+  writeFileSync(join(dir, "demo.txt"), script(screens));
+  const demo = join(nativeBuild, "demo");
+  const disks = ["disk1.img", "disk2.img", "disk3.img"].map((d) => join(demo, "floppies", d));
+  const began = process.hrtime.bigint();
+  const r = spawnSync(join(nativeBuild, "src/quorvex-setup"), ["--headless",
+    "--start", join(demo, "start"), "--floppy", "A=" + disks.join(","),
+    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt")], { encoding: "utf8" });
+  const ms = Number(process.hrtime.bigint() - began) / 1e6;
+  return { ms, status: r.status, stderr: r.stderr, screens, hd };
+}
+
+async function openPage(query) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(`${base}/index.html${query}`);
+  return { page, errors };
+}
+
+async function finished(page) {
+  return page.evaluate((limit) => Promise.race([
+    window.quorvex.done,
+    new Promise((_, fail) => setTimeout(() => fail(new Error("the run did not end")), limit)),
+  ]), kRunTimeoutMs);
+}
+
+// A Uint8Array from the page, through base64.
+async function bytesFrom(page, expression) {
+  const text = await page.evaluate(`(() => {
+    const bytes = ${expression};
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  })()`);
+  return Buffer.from(text, "base64");
+}
+
+async function snapsFrom(page) {
+  const names = await page.evaluate(() => Object.keys(window.quorvex.snaps()).sort());
+  const out = {};
+  for (const n of names) out[n] = await bytesFrom(page, `window.quorvex.snaps()[${JSON.stringify(n)}]`);
+  return out;
+}
+
+function unzipped(zip) {
+  const files = unzipSync(new Uint8Array(zip));
+  const out = {};
+  for (const [name, data] of Object.entries(files)) if (!name.endsWith("/")) out[name] = Buffer.from(data);
+  return out;
+}
+
+function assertSameTree(got, want, what) {
+  assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort(), `${what}: the same files`);
+  for (const name of Object.keys(want))
+    assert.ok(got[name].equals(want[name]), `${what}: ${name} differs from the native install`);
+}
+
+before(async () => {
+  server = await serve(pageDir, 0);
+  base = `http://127.0.0.1:${server.address().port}`;
+  const chromium = execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args,
+    userDataDir: mkdtempSync(join(scratch, "profile-")),
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+describe("the page", () => {
+  let demo; // the demo run in the page: snaps, installed files, levels, keys, time
+
+  before(async () => {
+    const { page, errors } = await openPage(`?run=demo&free=${kFreeSpace}`);
+    const status = await finished(page);
+    const script = await page.evaluate(() => window.quorvex.demoScript("@SCREENS@"));
+    const demoScript = await page.evaluate(() => window.quorvex.demoScript("/snaps"));
+    // The native reference, and its time: the best of three runs.
+    const runs = [0, 1, 2].map(() => runNative((screens) => script.replaceAll("@SCREENS@", screens)));
+    const best = runs.reduce((a, b) => (a.ms <= b.ms ? a : b));
+    native.ms = best.ms;
+    native.status = best.status;
+    native.screens = {};
+    for (const name of readdirSync(best.screens).filter((n) => n.endsWith(".png")).sort())
+      native.screens[name] = readIndexedPng(readFileSync(join(best.screens, name)), name);
+    native.installed = tree(best.hd);
+    assert.ok(Object.keys(native.screens).length > 0, "the native run made its screenshots: " + best.stderr);
+    assert.ok(Object.keys(native.installed).length > 0, "the native run installed files: " + best.stderr);
+    demo = {
+      status,
+      script: demoScript,
+      errors,
+      snaps: await snapsFrom(page),
+      installed: unzipped(await bytesFrom(page, "window.quorvex.zipC()")),
+      info: await page.evaluate(() => ({ runMs: window.quorvex.runMs })),
+    };
+    await page.close();
+  });
+
+  test("the demo's run script gives the native run's screens, colour number for colour number", () => {
+    assert.deepEqual(demo.errors, []);
+    assert.equal(demo.status, native.status, "the run ends as natively");
+    assert.deepEqual(Object.keys(demo.snaps).sort(), Object.keys(native.screens));
+    for (const [name, want] of Object.entries(native.screens)) {
+      const got = readIndexedPng(demo.snaps[name], name);
+      assert.equal(got.width, want.width, name);
+      assert.equal(got.height, want.height, name);
+      let differ = 0;
+      for (let i = 0; i < want.pixels.length; ++i) if (got.pixels[i] !== want.pixels[i]) ++differ;
+      assert.equal(differ, 0, `${name}: ${differ} pixels differ`);
+      assert.deepEqual(got.palette, want.palette, `${name}: the palette`);
+    }
+  });
+
+  test("C: downloaded as a zip holds the native installation byte for byte", () => {
+    assertSameTree(demo.installed, native.installed, "the zip");
+  });
+
+  test("the synthesizer sounds while the tune plays and is silent after the key", async () => {
+    // The demo's script, with the user waiting a while in the menu after ending the test.
+    const script = demo.script.replace("key Esc\n", "key Esc\nwait 8000\n");
+    assert.notEqual(script, demo.script, "the demo's script ends the music test with Esc");
+    const { page, errors } = await openPage(
+      `?free=${kFreeSpace}&script=${encodeURIComponent("data:text/plain," + encodeURIComponent(script))}`);
+    await finished(page);
+    const { synthLevels, outputLevels, keyLog } = await page.evaluate(() => window.quorvex);
+    await page.close();
+    assert.deepEqual(errors, []);
+    const msOf = (frame) => (frame * 1000) / 44100;
+    // The loudest block within [from, to], and how much of that time the blocks cover.
+    const measure = (levels, from, to) => {
+      const inside = levels.filter(([first, frames]) => msOf(first) >= from && msOf(first + frames) <= to);
+      return {
+        peak: Math.max(0, ...inside.map(([, , p]) => p)),
+        ms: msOf(inside.reduce((sum, [, frames]) => sum + frames, 0)),
+      };
+    };
+    // Keys by the time they reached the keyboard: Esc (the program takes it when its star's
+    // delay of 2 s is over), then the menu's next key after the wait.
+    const escapes = keyLog.filter(([, code]) => code === 27);
+    assert.ok(escapes.length > 0, "the script's Esc reached the program");
+    const [escMs] = escapes[escapes.length - 1];
+    const next = keyLog.find(([ms]) => ms > escMs + 4000);
+    assert.ok(next, "a key follows the wait: " + JSON.stringify(keyLog));
+    const playing = measure(synthLevels, escMs - 4000, escMs);
+    const heard = measure(outputLevels, escMs - 4000, escMs);
+    const afterwards = measure(outputLevels, next[0] - 1000, next[0]);
+    console.log(`# synthesizer peak ${playing.peak.toFixed(4)} and output peak ${heard.peak.toFixed(4)} ` +
+      `while the tune plays; output peak ${afterwards.peak.toExponential(1)} in the menu after Esc`);
+    assert.ok(playing.peak > 0.01, `the synthesizer renders the tune (peak ${playing.peak})`);
+    assert.ok(heard.peak > 0.01, `the tune reaches the output (peak ${heard.peak})`);
+    assert.ok(afterwards.ms >= 900, `the output covers the time after the key (${afterwards.ms} ms)`);
+    assert.ok(afterwards.peak < kSilence, `silence after the key (peak ${afterwards.peak})`);
+  });
+
+  test("the demo installation runs within five times the native headless run", () => {
+    console.log(`# demo run: ${demo.info.runMs.toFixed(0)} ms in the page, ${native.ms.toFixed(0)} ms native headless` +
+      ` (budget ${(native.ms * kBudgetSlowerThanNative).toFixed(0)} ms)`);
+    assert.ok(demo.info.runMs <= native.ms * kBudgetSlowerThanNative);
+  });
+
+  test("the page's JavaScript and WebAssembly stay within 5 MB", () => {
+    const files = readdirSync(pageDir).filter((n) => /\.(js|wasm|mjs)$/.test(n));
+    const bytes = files.reduce((sum, n) => sum + statSync(join(pageDir, n)).size, 0);
+    console.log(`# page code: ${(bytes / 1048576).toFixed(2)} MB in ${files.join(", ")} (budget 5 MB)`);
+    assert.ok(bytes <= kBudgetBytes);
+  });
+
+  test("interactively, the first menu is up within 1 s and keys drive it as in the window", async () => {
+    const { page, errors } = await openPage(`?media=demo&fresh=1&free=${kFreeSpace}`);
+    await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
+    const firstMs = await page.evaluate(() => window.quorvex.firstWaitMs);
+    console.log(`# first menu: ${firstMs.toFixed(0)} ms after the page's navigation began (budget ${kBudgetFirstMenuMs} ms)`);
+    const canvasMatches = (name) => page.evaluate((want) => {
+      const c = document.getElementById("screen");
+      const px = c.getContext("2d").getImageData(0, 0, 640, 480).data;
+      let differ = 0;
+      for (let i = 0; i < want.pixels.length; ++i) {
+        const [r, g, b] = want.palette[want.pixels[i]];
+        if (px[4 * i] !== r || px[4 * i + 1] !== g || px[4 * i + 2] !== b) ++differ;
+      }
+      return differ;
+    }, { pixels: [...native.screens[name].pixels], palette: native.screens[name].palette });
+    assert.equal(await canvasMatches("01-main-menu.png"), 0, "the canvas shows the main menu");
+    await page.focus("#screen");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.quorvex.keyLog.length > 0, { timeout: 5000 });
+    let differ = -1;
+    for (let tries = 0; tries < 50 && differ !== 0; ++tries) {
+      await new Promise((r) => setTimeout(r, 50));
+      differ = await canvasMatches("02-source-drive.png");
+    }
+    assert.equal(differ, 0, "Enter leads to the source drive picker");
+    // The disk buttons and the window's keys change what A: holds; the status line says so.
+    const drives = async (want) => {
+      await page.waitForFunction((w) => document.getElementById("disks").textContent === w,
+        { timeout: 5000 }, want).catch(() => {});
+      return page.evaluate(() => document.getElementById("disks").textContent);
+    };
+    assert.equal(await drives("A: disk1.img (1/3)"), "A: disk1.img (1/3)");
+    await page.click("#next-disk");
+    assert.equal(await drives("A: disk2.img (2/3)"), "A: disk2.img (2/3)");
+    await page.focus("#screen");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("F3");
+    await page.keyboard.up("Control");
+    assert.equal(await drives("A: empty"), "A: empty");
+    const [third] = await page.$$("xpath/.//button[starts-with(text(), 'Insert 3')]");
+    await third.click();
+    assert.equal(await drives("A: disk3.img (3/3)"), "A: disk3.img (3/3)");
+    assert.deepEqual(errors, []);
+    await page.close();
+    assert.ok(firstMs <= kBudgetFirstMenuMs);
+  });
+
+  test("an installation into the browser's C: survives a reload", async () => {
+    const first = await openPage("");
+    await clearStoredDisk(first.page);
+    await first.page.goto(`${base}/index.html?run=demo&keep=1`);
+    await finished(first.page);
+    await first.page.close();
+    const { page, errors } = await openPage("?media=demo");
+    await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
+    const kept = unzipped(await bytesFrom(page, "window.quorvex.zipC()"));
+    assertSameTree(kept, native.installed, "C: after the reload");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// Empties the page's stored C: (the database the page keeps it in).
+async function clearStoredDisk(page) {
+  await page.evaluate(() => new Promise((ok) => {
+    const r = indexedDB.deleteDatabase("EM_FS_" + location.pathname);
+    r.onsuccess = r.onerror = r.onblocked = () => ok();
+  }));
+}
