@@ -5,7 +5,8 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 
 import { unzipSync } from "fflate";
@@ -25,6 +26,7 @@ const kBudgetFirstMenuMs = 1000;
 const kBudgetSlowerThanNative = 5;
 const kSilence = 1e-4; // the synthesizer's peak when nothing sounds
 const kRunTimeoutMs = 120000;
+const kLayout = join(dirname(fileURLToPath(import.meta.url)), "../../demo/floppies/layout.txt");
 const kFreeSpace = "200M"; // C:'s free space shows on a screen: the same on both sides
 
 const scratch = mkdtempSync(join(tmpdir(), "quorvex-web-"));
@@ -98,6 +100,20 @@ function unzipped(zip) {
   return out;
 }
 
+// The page's snaps against the native run's: the same names, colour numbers and palettes.
+function assertSameScreens(snaps) {
+  assert.deepEqual(Object.keys(snaps).sort(), Object.keys(native.screens));
+  for (const [name, want] of Object.entries(native.screens)) {
+    const got = readIndexedPng(snaps[name], name);
+    assert.equal(got.width, want.width, name);
+    assert.equal(got.height, want.height, name);
+    let differ = 0;
+    for (let i = 0; i < want.pixels.length; ++i) if (got.pixels[i] !== want.pixels[i]) ++differ;
+    assert.equal(differ, 0, `${name}: ${differ} pixels differ`);
+    assert.deepEqual(got.palette, want.palette, `${name}: the palette`);
+  }
+}
+
 function assertSameTree(got, want, what) {
   assert.deepEqual(Object.keys(got).sort(), Object.keys(want).sort(), `${what}: the same files`);
   for (const name of Object.keys(want))
@@ -159,16 +175,7 @@ describe("the page", () => {
   test("the demo's run script gives the native run's screens, colour number for colour number", () => {
     assert.deepEqual(demo.errors, []);
     assert.equal(demo.status, native.status, "the run ends as natively");
-    assert.deepEqual(Object.keys(demo.snaps).sort(), Object.keys(native.screens));
-    for (const [name, want] of Object.entries(native.screens)) {
-      const got = readIndexedPng(demo.snaps[name], name);
-      assert.equal(got.width, want.width, name);
-      assert.equal(got.height, want.height, name);
-      let differ = 0;
-      for (let i = 0; i < want.pixels.length; ++i) if (got.pixels[i] !== want.pixels[i]) ++differ;
-      assert.equal(differ, 0, `${name}: ${differ} pixels differ`);
-      assert.deepEqual(got.palette, want.palette, `${name}: the palette`);
-    }
+    assertSameScreens(demo.snaps);
   });
 
   test("C: downloaded as a zip holds the native installation byte for byte", () => {
@@ -270,6 +277,31 @@ describe("the page", () => {
     assert.deepEqual(errors, []);
     await page.close();
     assert.ok(firstMs <= kBudgetFirstMenuMs);
+  });
+
+  test("three folders chosen on the page and a script file install as the images do", async () => {
+    const set = join(scratch, "folders");
+    execFileSync(join(nativeBuild, "tools/qdiskset/qdiskset"), ["build", "--force", "--layout",
+      kLayout, join(nativeBuild, "demo/game"), set], { stdio: "ignore" });
+    const scriptFile = join(scratch, "demo.txt");
+    writeFileSync(scriptFile, demo.script);
+    const { page, errors } = await openPage(`?fresh=1&free=${kFreeSpace}`);
+    await page.waitForSelector("#choose:not([hidden])");
+    for (const [n, disk] of ["disk1", "disk2", "disk3"].entries()) {
+      await (await page.$("#pick-folder")).uploadFile(join(set, disk));
+      await page.waitForFunction((k) => document.querySelectorAll("#media-list li").length === k,
+        { timeout: 5000 }, n + 1);
+    }
+    await (await page.$("#pick-script")).uploadFile(scriptFile);
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("Run script"),
+      { timeout: 5000 });
+    await page.click("#start");
+    const status = await finished(page);
+    assert.equal(status, native.status, "the run ends as natively");
+    assertSameScreens(await snapsFrom(page));
+    assertSameTree(unzipped(await bytesFrom(page, "window.quorvex.zipC()")), native.installed, "C:");
+    assert.deepEqual(errors, []);
+    await page.close();
   });
 
   test("an installation into the browser's C: survives a reload", async () => {
