@@ -315,6 +315,8 @@
 
   async function start() {
     $("choose").hidden = true;
+    canvas.hidden = false;
+    $("controls").hidden = false;
     openAudio();
     status("Starting…");
     const [sf2, start] = await Promise.all([soundfont, startFiles]);
