@@ -304,6 +304,18 @@ describe("the page", () => {
     await page.close();
   });
 
+  test("a run script that runs out ends the run with status 4 and its message, as headless", async () => {
+    const script = "key Enter\nkey Enter\n";
+    const { page, errors } = await openPage(
+      `?script=${encodeURIComponent("data:text/plain," + encodeURIComponent(script))}`);
+    assert.equal(await finished(page), 4);
+    const messages = await page.evaluate(() => window.quorvex.messages);
+    assert.ok(messages.some((m) => m.includes("the run script ran out while the program waits for a key")),
+      messages.join("\n"));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("an installation into the browser's C: survives a reload", async () => {
     const first = await openPage("");
     await clearStoredDisk(first.page);
