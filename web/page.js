@@ -15,6 +15,7 @@
   const shared = {
     synthLevels: [], // [first frame, frames, peak] for each block the synthesizer renders
     outputLevels: [], // the same for every block of the machine's sound output
+    played: [], // [audio context state, peak] for each block handed to WebAudio
     keyLog: [], // [machine ms, first code] for each key the program found waiting
     messages: [], // the program's lines on standard error and output
     firstWaitMs: null, // page time when the program first waited for a key
@@ -40,6 +41,8 @@
   let audioContext = null;
   let audioTime = 0;
   let framesOut = 0;
+  const kBlockFrames = 2048;
+  let pending = [], pendingFrames = 0, pendingPeak = 0;
   const bridge = {
     showFrame(rgba) {
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), 640, 480), 0, 0);
@@ -69,11 +72,19 @@
       shared.outputLevels.push([framesOut, frames, peak / 32768]);
       framesOut += frames;
       if (!play || !audioContext) return;
-      const buffer = audioContext.createBuffer(2, frames, kSampleRate);
+      // Blocks of about 46 ms: fewer, longer sources join without clicks.
+      pending.push(samples.slice());
+      pendingFrames += frames;
+      pendingPeak = Math.max(pendingPeak, peak);
+      if (pendingFrames < kBlockFrames) return;
+      const buffer = audioContext.createBuffer(2, pendingFrames, kSampleRate);
       const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-      for (let i = 0; i < frames; ++i) {
-        left[i] = samples[2 * i] / 32768;
-        right[i] = samples[2 * i + 1] / 32768;
+      let at = 0;
+      for (const block of pending) {
+        for (let i = 0; i < block.length / 2; ++i, ++at) {
+          left[at] = block[2 * i] / 32768;
+          right[at] = block[2 * i + 1] / 32768;
+        }
       }
       const source = audioContext.createBufferSource();
       source.buffer = buffer;
@@ -82,7 +93,11 @@
       const now = audioContext.currentTime;
       if (audioTime < now + 0.02 || audioTime > now + 0.5) audioTime = now + 0.05;
       source.start(audioTime);
-      audioTime += frames / kSampleRate;
+      audioTime += pendingFrames / kSampleRate;
+      shared.played.push([audioContext.state, pendingPeak / 32768]);
+      pending = [];
+      pendingFrames = 0;
+      pendingPeak = 0;
     },
   };
 
@@ -360,7 +375,9 @@
     if (scriptText !== null) {
       mkdirs(FS, "/run");
       FS.writeFile("/run/script.txt", scriptText);
-      args.push("--headless", "--script", "/run/script.txt");
+      // As in the window, realtime=1 plays the script in real time with the sound heard.
+      if (params.get("realtime") !== "1") args.push("--headless");
+      args.push("--script", "/run/script.txt");
     }
     insertButtons();
     canvas.focus();
@@ -404,7 +421,7 @@
 
   // URL parameters: run=demo (the demo's own run script), script=URL (a run script),
   // media=demo (the demo disks, started at once), free=SIZE (C:'s free space), fresh=1 (an empty C: kept in memory, as a
-  // scripted run has unless keep=1 asks for the browser's C:).
+  // scripted run has unless keep=1 asks for the browser's C:), realtime=1 (a script in real time).
   async function fromParameters() {
     const run = params.get("run"), script = params.get("script");
     const scripted = run === "demo" || script !== null;

@@ -304,6 +304,20 @@ describe("the page", () => {
     await page.close();
   });
 
+  test("in real time the demo's script installs the same files and its tune goes to WebAudio", async () => {
+    const { page, errors } = await openPage(`?realtime=1&free=${kFreeSpace}` +
+      `&script=${encodeURIComponent("data:text/plain," + encodeURIComponent(demo.script))}`);
+    assert.equal(await finished(page), native.status);
+    assertSameTree(unzipped(await bytesFrom(page, "window.quorvex.zipC()")), native.installed, "C:");
+    const played = await page.evaluate(() => window.quorvex.played);
+    const loudest = Math.max(0, ...played.map(([, p]) => p));
+    console.log(`# real-time demo run: ${played.length} blocks to WebAudio, loudest ${loudest.toFixed(4)}`);
+    assert.ok(played.some(([state]) => state === "running"), "the audio context runs");
+    assert.ok(loudest > 0.01, "the tune is among the blocks played");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("a run script that runs out ends the run with status 4 and its message, as headless", async () => {
     const script = "key Enter\nkey Enter\n";
     const { page, errors } = await openPage(

@@ -84,7 +84,7 @@ class WebHost final : public Host {
   void wait_for_key() override {
     page_waiting();
     if (headless_) {
-      yield_now_and_then();
+      maybe_yield();
       bool had_key = !keyboard().empty();
       headless_->wait_for_key();
       note_key(had_key);
@@ -219,9 +219,6 @@ class WebHost final : public Host {
   void maybe_yield() {
     double now = emscripten_get_now();
     if (now - last_yield_ms_ < kYieldEveryMs) return;
-    yield_now_and_then();
-  }
-  void yield_now_and_then() {
     present(false);
     emscripten_sleep(0);
     last_yield_ms_ = emscripten_get_now();
