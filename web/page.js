@@ -10,6 +10,7 @@
   const kMaxMedia = 3;
   const kSampleRate = 44100;
   const kSoundfont = "/sf2/TimGM6mb.sf2";
+  const kDrive = "/c"; // C: in the program's file system
 
   // What the tests read: levels, keys, times, outputs. Everything else is the page's own.
   const shared = {
@@ -188,7 +189,7 @@
     }
     return out;
   }
-  shared.zipC = () => fflate.zipSync(walk(module.FS, "/c", "", {}), { level: 6 });
+  shared.zipC = () => fflate.zipSync(walk(module.FS, kDrive, "", {}), { level: 6 });
   shared.snaps = () => {
     const out = {};
     for (const name of module.FS.readdir("/snaps"))
@@ -301,9 +302,12 @@
     media = [];
     for (const m of await demoMedia()) addMedium(m);
   };
+  // C: lives in the database the browser's file system names after its mount point.
   $("clear-c").onclick = () => {
-    indexedDB.deleteDatabase("EM_FS_" + location.pathname);
-    status("Drive C: is empty now");
+    const r = indexedDB.deleteDatabase(kDrive);
+    r.onsuccess = () => status("Drive C: is empty now");
+    r.onerror = () => status("Drive C: could not be emptied: " + r.error);
+    r.onblocked = () => status("Drive C: is in use by another tab of this page; close it first");
   };
 
   // ----- the run -----
@@ -356,9 +360,9 @@
       }
       sources.push(m.image ? dir + "/" + m.files[0].path : dir);
     });
-    mkdirs(FS, "/c");
+    mkdirs(FS, kDrive);
     if (!freshDisk) {
-      FS.mount(module.IDBFS, {}, "/c");
+      FS.mount(module.IDBFS, {}, kDrive);
       await syncC(true);
     }
     mkdirs(FS, "/snaps");
@@ -369,7 +373,7 @@
       const e = await navigator.storage.estimate();
       if (e.quota) free = Math.max(0, e.quota - (e.usage || 0)) + "B";
     }
-    const args = ["--start", "/start", "--hd", "C=/c" + (free ? ",free=" + free : ""),
+    const args = ["--start", "/start", "--hd", "C=" + kDrive + (free ? ",free=" + free : ""),
       "--soundfont", kSoundfont];
     if (sources.length) args.push("--floppy", "A=" + sources.join(","));
     if (scriptText !== null) {

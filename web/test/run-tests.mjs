@@ -330,25 +330,32 @@ describe("the page", () => {
     await page.close();
   });
 
-  test("an installation into the browser's C: survives a reload", async () => {
-    const first = await openPage("");
-    await clearStoredDisk(first.page);
-    await first.page.goto(`${base}/index.html?run=demo&keep=1`);
+  test("an installation into the browser's C: survives a reload, until the page empties C:", async () => {
+    await emptyStoredDisk();
+    const first = await openPage("?run=demo&keep=1");
     await finished(first.page);
     await first.page.close();
-    const { page, errors } = await openPage("?media=demo");
-    await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
-    const kept = unzipped(await bytesFrom(page, "window.quorvex.zipC()"));
-    assertSameTree(kept, native.installed, "C: after the reload");
-    assert.deepEqual(errors, []);
-    await page.close();
+    const storedC = async () => {
+      const { page, errors } = await openPage("?media=demo");
+      await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
+      const files = unzipped(await bytesFrom(page, "window.quorvex.zipC()"));
+      assert.deepEqual(errors, []);
+      await page.close();
+      return files;
+    };
+    assertSameTree(await storedC(), native.installed, "C: after the reload");
+    await emptyStoredDisk();
+    assert.deepEqual(Object.keys(await storedC()), [], "C: after emptying it");
   });
 });
 
-// Empties the page's stored C: (the database the page keeps it in).
-async function clearStoredDisk(page) {
-  await page.evaluate(() => new Promise((ok) => {
-    const r = indexedDB.deleteDatabase("EM_FS_" + location.pathname);
-    r.onsuccess = r.onerror = r.onblocked = () => ok();
-  }));
+// Empties the page's stored C: with the page's own button.
+async function emptyStoredDisk() {
+  const { page, errors } = await openPage("");
+  await page.waitForSelector("#choose:not([hidden])");
+  await page.click("#clear-c");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Drive C: is empty now",
+    { timeout: 5000 });
+  assert.deepEqual(errors, []);
+  await page.close();
 }
