@@ -322,14 +322,17 @@
       if (!FS.analyzePath(at).exists) FS.mkdir(at);
     }
   }
+  // One synchronisation at a time: a periodic one may still run when the program ends.
+  let syncing = Promise.resolve();
   function syncC(fromBrowser) {
-    return new Promise((resolve) => {
-      if (freshDisk) return resolve();
+    if (freshDisk) return syncing;
+    syncing = syncing.then(() => new Promise((resolve) => {
       module.FS.syncfs(fromBrowser, (err) => {
         if (err) status("Drive C: could not be kept in the browser: " + err);
         resolve();
       });
-    });
+    }));
+    return syncing;
   }
 
   async function start() {
