@@ -277,12 +277,17 @@
   drop.addEventListener("drop", async (e) => {
     e.preventDefault();
     drop.classList.remove("over");
-    const items = [...e.dataTransfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry());
+    // Folders come as entries; files as entries too, or only as files (from a page's script).
+    const items = [...e.dataTransfer.items].filter((i) => i.kind === "file")
+      .map((i) => ({ entry: i.webkitGetAsEntry ? i.webkitGetAsEntry() : null, file: i.getAsFile() }));
     const images = [];
-    for (const entry of items.filter(Boolean).sort(byName)) {
-      if (entry.isDirectory) addMedium({ name: entry.name, image: false, files: await folderFiles(entry, "", []) });
-      else images.push(await new Promise((res, rej) => entry.file(res, rej)));
+    const folders = [];
+    for (const { entry, file } of items) {
+      if (entry && entry.isDirectory) folders.push(entry);
+      else if (file) images.push(file);
     }
+    for (const entry of folders.sort(byName))
+      addMedium({ name: entry.name, image: false, files: await folderFiles(entry, "", []) });
     await addImages(images);
   });
 

@@ -318,6 +318,41 @@ describe("the page", () => {
     await page.close();
   });
 
+  test("floppy images dropped on the page become A:'s disks in name order", async () => {
+    const { page, errors } = await openPage("?fresh=1");
+    await page.waitForSelector("#choose:not([hidden])");
+    await page.evaluate(async () => {
+      const dt = new DataTransfer();
+      for (const name of ["disk2.img", "disk1.img", "disk3.img"]) {
+        const data = await (await fetch("demo/floppies/" + name)).arrayBuffer();
+        dt.items.add(new File([data], name));
+      }
+      const drop = document.getElementById("drop");
+      drop.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 3, { timeout: 5000 });
+    await page.click("#start");
+    await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => document.getElementById("disks").textContent), "A: disk1.img (1/3)");
+    const labels = await page.$$eval("#controls .insert", (b) => b.map((x) => x.textContent));
+    assert.deepEqual(labels, ["Insert 1: disk1.img", "Insert 2: disk2.img", "Insert 3: disk3.img"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the screen is scaled by the largest whole factor that fits", async () => {
+    const page = await browser.newPage();
+    const sizes = [];
+    for (const [width, height] of [[700, 700], [1400, 1200], [2600, 1700]]) {
+      await page.setViewport({ width, height });
+      await page.goto(`${base}/index.html?media=demo&fresh=1`);
+      await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
+      sizes.push(await page.$eval("#screen", (c) => [c.style.width, c.style.height]));
+    }
+    assert.deepEqual(sizes, [["640px", "480px"], ["1280px", "960px"], ["1920px", "1440px"]]);
+    await page.close();
+  });
+
   test("a run script that runs out ends the run with status 4 and its message, as headless", async () => {
     const script = "key Enter\nkey Enter\n";
     const { page, errors } = await openPage(
