@@ -9,8 +9,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libasound2-dev libfluidsynth-dev libfreetype-dev libpng-dev libimagequant-dev
   libcli11-dev
+  zlib1g-dev nettle-dev
   xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
   mtools dosfstools xvfb xauth
+  dosbox
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/main_flow.h"
+#include "pc/front/machine_file.h"
 #include "pc/front/run.h"
 #include "pc/options.h"
 
@@ -19,8 +20,12 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
   eject A:        take the medium out of a floppy drive
   insert A: N     put medium N (from 1) of the drive's list into it
 
+Machine file (--config, default ~/.config/quorvex-setup/machine.ini when it exists): the
+long options as INI lines, e.g. hd="C=/home/me/dos/c"; the command line wins over it.
+
 Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
-Ctrl+F3 take the floppy out of A:. Closing the window ends the program (status 0).
+Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
+into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
@@ -49,6 +54,10 @@ int main(int argc, char** argv) {
   app.add_option("--floppy-type", o.floppy_types,
                  "Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)")
       ->type_name("A=TYPE");
+  app.add_option("--writable-floppy", o.writable_floppies,
+                 "Let the program write to the folders of a floppy drive (A or B), which are "
+                 "write-protected otherwise (repeatable)")
+      ->type_name("A");
   app.add_option("--hd", o.hard_disks,
                  "A fixed disk (C..Y) backed by a host directory; free= fixes its free space "
                  "in MB (repeatable)")
@@ -71,11 +80,15 @@ int main(int argc, char** argv) {
       ->type_name("MODEL:SETTINGS");
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
-                 "directory (e.g. dosbox); default: run the host file of qel1.exe")
+                 "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
+                 "card the sound setup chose; default: run the host file of qel1.exe")
       ->type_name("PROG");
   app.add_flag("--demo", o.demo,
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
                "the demo start directory; runs headless with its own script without a display");
+
+  std::string write_config;
+  pc::front::add_machine_file_options(app, write_config);
 
   try {
     app.parse(argc, argv);
@@ -85,9 +98,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion&) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
+  } catch (const CLI::ConfigError& e) {
+    std::fprintf(stderr, "quorvex-setup: %s\n", pc::front::machine_file_error(app, e).c_str());
+    return 2;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
     return 2;
   }
+  if (!write_config.empty()) return pc::front::write_machine_file(app, write_config);
   return pc::front::run(std::move(o), program::main);
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pc/media/host_directory.h"
 #include "pc/media/medium.h"
 #include "pc/options.h"
 
@@ -51,6 +53,11 @@ class DriveTable {
 };
 
 DriveTable& drive_table();
+
+// A host folder (with that access) or a disk image as a floppy's medium; nullptr and a reason
+// when it is neither.
+std::shared_ptr<Medium> open_medium(const std::filesystem::path& path, HostAccess access,
+                                    std::string* error);
 
 // A DOS path taken apart: its drive and its components from the root.
 struct ResolvedPath {
