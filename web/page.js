@@ -54,6 +54,12 @@
     showStatus(text) {
       $("disks").textContent = text;
     },
+    showHint(text) {
+      const hint = $("hint");
+      hint.hidden = !text;
+      hint.textContent = text ? text + " Press Next disk or Insert below (Ctrl+F4 next disk, " +
+        "Ctrl+F3 eject), or drop a disk image or folder on the page." : "";
+    },
     keyTaken(ms, code) {
       shared.keyLog.push([ms, code]);
     },
@@ -207,6 +213,7 @@
     return new Uint8Array(await file.arrayBuffer());
   }
   function addMedium(medium) {
+    if (running) return addWhileRunning(medium);
     if (media.length >= kMaxMedia) {
       status("A: takes at most three disks; " + medium.name + " was left out");
       return;
@@ -271,12 +278,17 @@
     }
     return out;
   }
+  // Before the run the drop zone takes disks; during it, the whole page does.
   const drop = $("drop");
-  drop.addEventListener("dragover", (e) => { e.preventDefault(); drop.classList.add("over"); });
-  drop.addEventListener("dragleave", () => drop.classList.remove("over"));
-  drop.addEventListener("drop", async (e) => {
+  document.addEventListener("dragover", (e) => {
+    e.preventDefault();
+    if (!running) drop.classList.add("over");
+  });
+  document.addEventListener("dragleave", () => drop.classList.remove("over"));
+  document.addEventListener("drop", async (e) => {
     e.preventDefault();
     drop.classList.remove("over");
+    if (!running && !drop.contains(e.target)) return;
     // Folders come as entries; files as entries too, or only as files (from a page's script).
     const items = [...e.dataTransfer.items].filter((i) => i.kind === "file")
       .map((i) => ({ entry: i.webkitGetAsEntry ? i.webkitGetAsEntry() : null, file: i.getAsFile() }));
@@ -329,6 +341,25 @@
   }
   // One synchronisation at a time: a periodic one may still run when the program ends.
   let syncing = Promise.resolve();
+  // A medium's files in the program's file system; returns what --floppy names for it.
+  function placeMedium(m, n) {
+    const FS = module.FS, dir = "/media/" + n;
+    mkdirs(FS, dir);
+    for (const f of m.files) {
+      const path = dir + "/" + f.path;
+      mkdirs(FS, path.slice(0, path.lastIndexOf("/")));
+      FS.writeFile(path, f.data);
+    }
+    return m.image ? dir + "/" + m.files[0].path : dir;
+  }
+  let running = false;
+  // During the run, a dropped disk goes to the end of A:'s list and into the drive.
+  function addWhileRunning(m) {
+    media.push(m);
+    actions.push({ kind: 6, key: placeMedium(m, media.length) });
+    insertButtons();
+  }
+
   function syncC(fromBrowser) {
     if (freshDisk) return syncing;
     syncing = syncing.then(() => new Promise((resolve) => {
@@ -357,17 +388,7 @@
     for (const f of start) FS.writeFile("/start/" + f.name, f.data);
     mkdirs(FS, "/sf2");
     FS.writeFile(kSoundfont, sf2);
-    const sources = [];
-    media.forEach((m, i) => {
-      const dir = "/media/" + (i + 1);
-      mkdirs(FS, dir);
-      for (const f of m.files) {
-        const path = dir + "/" + f.path;
-        mkdirs(FS, path.slice(0, path.lastIndexOf("/")));
-        FS.writeFile(path, f.data);
-      }
-      sources.push(m.image ? dir + "/" + m.files[0].path : dir);
-    });
+    const sources = media.map((m, i) => placeMedium(m, i + 1));
     mkdirs(FS, kDrive);
     if (!freshDisk) {
       FS.mount(module.IDBFS, {}, kDrive);
@@ -392,6 +413,7 @@
       args.push("--script", "/run/script.txt");
     }
     insertButtons();
+    running = true;
     canvas.focus();
     status(scriptText !== null ? "Running the script…" : "Running: click the screen and type");
     const keep = freshDisk ? null : setInterval(() => syncC(false), 3000);
@@ -401,6 +423,7 @@
     if (keep) clearInterval(keep);
     await syncC(false);
     shared.status = statusCode;
+    running = false;
     const last = shared.messages.length ? " (" + shared.messages[shared.messages.length - 1] + ")" : "";
     if (statusCode === 255)
       status("The game cannot start in a browser" + last + ": download C: as a zip to play it elsewhere");

@@ -100,6 +100,38 @@ function unzipped(zip) {
   return out;
 }
 
+// Waits up to 5 s for the canvas to show a native screen; returns how many pixels differ.
+async function screenShown(page, name) {
+  const want = { pixels: [...native.screens[name].pixels], palette: native.screens[name].palette };
+  let differ = -1;
+  for (let tries = 0; tries < 100 && differ !== 0; ++tries) {
+    if (tries) await new Promise((r) => setTimeout(r, 50));
+    differ = await page.evaluate((w) => {
+      const px = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
+      let n = 0;
+      for (let i = 0; i < w.pixels.length; ++i) {
+        const [r, g, b] = w.palette[w.pixels[i]];
+        if (px[4 * i] !== r || px[4 * i + 1] !== g || px[4 * i + 2] !== b) ++n;
+      }
+      return n;
+    }, want);
+  }
+  return differ;
+}
+
+// Drops files of the page's demo set on the page, as a user drags them from a file manager.
+async function dropDemoDisks(page, target, names) {
+  await page.evaluate(async (selector, list) => {
+    const dt = new DataTransfer();
+    for (const name of list) {
+      const data = await (await fetch("demo/floppies/" + name)).arrayBuffer();
+      dt.items.add(new File([data], name));
+    }
+    document.querySelector(selector).dispatchEvent(
+      new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, target, names);
+}
+
 // The page's snaps against the native run's: the same names, colour numbers and palettes.
 function assertSameScreens(snaps) {
   assert.deepEqual(Object.keys(snaps).sort(), Object.keys(native.screens));
@@ -237,26 +269,10 @@ describe("the page", () => {
     await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
     const firstMs = await page.evaluate(() => window.quorvex.firstWaitMs);
     console.log(`# first menu: ${firstMs.toFixed(0)} ms after the page's navigation began (budget ${kBudgetFirstMenuMs} ms)`);
-    const canvasMatches = (name) => page.evaluate((want) => {
-      const c = document.getElementById("screen");
-      const px = c.getContext("2d").getImageData(0, 0, 640, 480).data;
-      let differ = 0;
-      for (let i = 0; i < want.pixels.length; ++i) {
-        const [r, g, b] = want.palette[want.pixels[i]];
-        if (px[4 * i] !== r || px[4 * i + 1] !== g || px[4 * i + 2] !== b) ++differ;
-      }
-      return differ;
-    }, { pixels: [...native.screens[name].pixels], palette: native.screens[name].palette });
-    assert.equal(await canvasMatches("01-main-menu.png"), 0, "the canvas shows the main menu");
+    assert.equal(await screenShown(page, "01-main-menu.png"), 0, "the canvas shows the main menu");
     await page.focus("#screen");
     await page.keyboard.press("Enter");
-    await page.waitForFunction(() => window.quorvex.keyLog.length > 0, { timeout: 5000 });
-    let differ = -1;
-    for (let tries = 0; tries < 50 && differ !== 0; ++tries) {
-      await new Promise((r) => setTimeout(r, 50));
-      differ = await canvasMatches("02-source-drive.png");
-    }
-    assert.equal(differ, 0, "Enter leads to the source drive picker");
+    assert.equal(await screenShown(page, "02-source-drive.png"), 0, "Enter leads to the source drive picker");
     // The disk buttons and the window's keys change what A: holds; the status line says so.
     const drives = async (want) => {
       await page.waitForFunction((w) => document.getElementById("disks").textContent === w,
@@ -321,21 +337,43 @@ describe("the page", () => {
   test("floppy images dropped on the page become A:'s disks in name order", async () => {
     const { page, errors } = await openPage("?fresh=1");
     await page.waitForSelector("#choose:not([hidden])");
-    await page.evaluate(async () => {
-      const dt = new DataTransfer();
-      for (const name of ["disk2.img", "disk1.img", "disk3.img"]) {
-        const data = await (await fetch("demo/floppies/" + name)).arrayBuffer();
-        dt.items.add(new File([data], name));
-      }
-      const drop = document.getElementById("drop");
-      drop.dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
-    });
+    await dropDemoDisks(page, "#drop", ["disk2.img", "disk1.img", "disk3.img"]);
     await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 3, { timeout: 5000 });
     await page.click("#start");
     await page.waitForFunction(() => window.quorvex.firstWaitMs !== null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => document.getElementById("disks").textContent), "A: disk1.img (1/3)");
     const labels = await page.$$eval("#controls .insert", (b) => b.map((x) => x.textContent));
     assert.deepEqual(labels, ["Insert 1: disk1.img", "Insert 2: disk2.img", "Insert 3: disk3.img"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("by keys, with each further disk dropped when asked for, the install runs as natively", async () => {
+    const { page, errors } = await openPage(`?fresh=1&free=${kFreeSpace}`);
+    await page.waitForSelector("#choose:not([hidden])");
+    await (await page.$("#pick-images")).uploadFile(join(nativeBuild, "demo/floppies/disk1.img"));
+    await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 1, { timeout: 5000 });
+    await page.click("#start");
+    const steps = ["01-main-menu.png", "02-source-drive.png", "03-target-disk.png", "04-path.png",
+      "05-disk-1.png", "06-disk-2.png"];
+    for (const name of steps) {
+      assert.equal(await screenShown(page, name), 0, name);
+      await page.keyboard.press("Enter");
+    }
+    // Disk 1 is still in A:: the program waits for disk 2 and the page says how to give it.
+    await page.waitForFunction(() => !document.getElementById("hint").hidden, { timeout: 5000 });
+    assert.match(await page.$eval("#hint", (h) => h.textContent), /^Waiting for a disk in A:/);
+    await dropDemoDisks(page, "#screen", ["disk2.img"]);
+    await page.waitForFunction(() => document.getElementById("disks").textContent ===
+      "A: disk2.img (2/2) - inserted into A:", { timeout: 5000 });
+    await page.keyboard.press("Enter");
+    assert.equal(await screenShown(page, "07-disk-3.png"), 0, "the disk 3 prompt");
+    await dropDemoDisks(page, "#screen", ["disk3.img"]);
+    await page.waitForFunction(() => document.getElementById("disks").textContent.startsWith("A: disk3.img (3/3)"),
+      { timeout: 5000 });
+    await page.keyboard.press("Enter");
+    assert.equal(await screenShown(page, "08-installed.png"), 0, "the installation ends as natively");
+    assert.ok(await page.$eval("#hint", (h) => h.hidden), "no hint once the disk is there");
     assert.deepEqual(errors, []);
     await page.close();
   });

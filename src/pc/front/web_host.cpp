@@ -10,6 +10,8 @@
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/demo/demo_machine.h"
+#include "pc/dos/critical.h"
+#include "pc/drives.h"
 #include "pc/front/headless_host.h"
 #include "pc/front/key_input.h"
 #include "pc/front/media_control.h"
@@ -28,7 +30,7 @@ EM_JS(void, page_show_frame, (const std::uint8_t* rgba, int width, int height), 
 });
 // The next action of the user: returns its kind (0 when there is none): 1 a key press (its
 // DOM name into key, out[0] Ctrl, out[1] Alt), 2 the next disk, 3 eject, 4 insert medium
-// out[0], 5 a screenshot.
+// out[0], 5 a screenshot, 6 a dropped disk (its path into key) to add to A:'s list.
 EM_JS(int, page_next_action, (int* out, char* key, int key_size), {
   var a = Module.page ? Module.page.nextAction() : null;
   if (!a) return 0;
@@ -36,6 +38,9 @@ EM_JS(int, page_next_action, (int* out, char* key, int key_size), {
   HEAP32[(out >> 2) + 1] = a.alt ? 1 : 0;
   stringToUTF8(a.key || "", key, key_size);
   return a.kind;
+});
+EM_JS(void, page_show_hint, (const char* text), {
+  if (Module.page) Module.page.showHint(UTF8ToString(text));
 });
 EM_JS(void, page_waiting, (), {
   if (Module.page) Module.page.waiting();
@@ -104,6 +109,7 @@ class WebHost final : public Host {
       return;
     }
     sync_time();
+    show_hint();
     take_actions();
     if (script_) script_->run_due(clock().now());
     maybe_yield();
@@ -186,7 +192,7 @@ class WebHost final : public Host {
   // The page's queue: keys, disk changes and screenshots, in the order the user made them.
   void take_actions() {
     int a[2];
-    char key[32];
+    char key[1024];
     while (int kind = page_next_action(a, key, sizeof key)) {
       switch (kind) {
         case 1:
@@ -204,6 +210,11 @@ class WebHost final : public Host {
         case 5:
           take_screenshot();
           break;
+        case 6: {
+          std::string err = add_floppy('A', key);
+          show_status(err.empty() ? std::string("inserted into A:") : err);
+          break;
+        }
         default:
           break;
       }
@@ -224,8 +235,23 @@ class WebHost final : public Host {
     last_yield_ms_ = emscripten_get_now();
   }
 
+  // While the program waits for a floppy, the page says how to give it one.
+  void show_hint() {
+    DiskWait w = disk_wait();
+    if (w.drive == hint_drive_ && w.error_dialogue == hint_error_) return;
+    hint_drive_ = w.drive;
+    hint_error_ = w.error_dialogue;
+    std::string text;
+    if (w.drive >= 0)
+      text = std::string(w.error_dialogue ? "No disk, or a disk error, in "
+                                          : "Waiting for a disk in ") +
+             static_cast<char>('A' + w.drive) + ":";
+    page_show_hint(text.c_str());
+  }
+
   // One slice of waiting: the page's actions, the script, the screen, then a short sleep.
   void idle_until(Micros limit) {
+    show_hint();
     take_actions();
     if (script_) script_->run_due(clock().now());
     present(false);
@@ -249,6 +275,8 @@ class WebHost final : public Host {
   double real_start_ms_ = emscripten_get_now();
   Micros machine_start_ = clock().now();
   double last_yield_ms_ = 0;
+  int hint_drive_ = -1;
+  bool hint_error_ = false;
   std::uint64_t presented_generation_ = ~0ull;
   bool presented_graphics_ = false;
 };
