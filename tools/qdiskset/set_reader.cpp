@@ -64,10 +64,11 @@ std::string base_of(const std::string& name) {
 }
 
 // The name DOS gives the installer's destination, upper-cased as DOS stores it; empty when
-// DOS cannot create it.
+// DOS cannot create it on the hard disk's folder (a device name, or no host form).
 std::string installed_name(const std::string& found, const std::uint8_t* ext) {
   std::optional<pc::DosName> dos = pc::normalize_component(target_of(found, ext), false);
-  return dos ? *dos : std::string();
+  if (!dos || pc::is_device_name(*dos) || pc::dos_name_as_host(*dos).empty()) return {};
+  return *dos;
 }
 
 }  // namespace
