@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages quorvex-setup needs (only those missing) and builds it.
-# Usage: scripts/setup.sh [--dev] [BUILD_DIR] [extra cmake arguments...]
-#   --dev  also the developer tools: tests, benchmarks, fuzzing, formatting, packaging checks.
+# Usage: scripts/setup.sh [--dev] [--no-build] [BUILD_DIR] [extra cmake arguments...]
+#   --dev       also the developer tools: tests, benchmarks, fuzzing, formatting, packaging
+#   --no-build  only the packages
 # A build folder that exists keeps the generator it was made with; a new one uses Ninja.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 dev=0
-if [ "${1:-}" = "--dev" ]; then
-  dev=1
+no_build=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dev) dev=1 ;;
+    --no-build) no_build=1 ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 
 # One package a line in each group, so additions merge.
 build_packages=(
@@ -64,6 +70,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+[ "$no_build" -eq 1 ] && exit 0
 build=${1:-build}
 shift || true
 generator=(-G Ninja)
