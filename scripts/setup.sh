@@ -31,6 +31,8 @@ build_packages=(
   libpng-dev
   libimagequant-dev
   libcli11-dev
+  zlib1g-dev
+  nettle-dev
 )
 # Fonts the glyph files are made from, and the synthesizer's instruments.
 run_packages=(
