@@ -134,8 +134,8 @@ TEST_F(DosNames, Big5NamesOnAHostFolderAreItsUtf8Names) {
   // (access denied, not "not found", which would call the name free); nothing is made.
   for (const char* name : {"A\xB3", "\xA2\xCC"}) {
     EXPECT_EQ(dos::mkdir(name), -1) << name;
-    auto h = dos::create_new_file(name, 0);
-    EXPECT_TRUE(h.carry && h.ax == dos::kAccessDenied) << name << " " << h.ax;
+    auto made = dos::create_new_file(name, 0);
+    EXPECT_TRUE(made.carry && made.ax == dos::kAccessDenied) << name << " " << made.ax;
   }
   EXPECT_EQ(host_tree(), (S{kYouxiHost, std::string(kYouxiHost) + "/\u8A31.txt", kXuGongHost,
                             std::string(kXuGongHost) + "/GAME.\u6587", "\u5140"}));
