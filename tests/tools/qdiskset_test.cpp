@@ -262,6 +262,11 @@ const Damage kDamages[] = {
     {"a chain that runs short",
      [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFFF); },
      {"A.000: its chain ends after 2 of its 6 clusters"}},
+    {"a size no chain can hold",
+     [](auto& img) {
+       for (int k = 0; k < 4; ++k) img[entry_at(2) + 28 + k] = 0xFF;
+     },
+     {"A.000: its chain ends after 6 of its 8388608 clusters"}},
     {"a chain that leaves the data area",
      [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFF0); },
      {"A.000: its chain leaves the data area (cluster 4080)"}},
