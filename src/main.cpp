@@ -33,6 +33,20 @@ a key; 2 a command-line or set-up error, or an output that could not be written;
 143 Ctrl+C (SIGINT) and SIGTERM, after the screenshot and the sound have been finished.
 )";
 
+// "--hd --headless" gives --hd the value "--headless": a value that names an option of
+// the program is taken as a value that was left out.
+std::string swallowed_option(const CLI::App& app) {
+  for (const CLI::Option* opt : app.get_options()) {
+    for (const std::string& value : opt->results()) {
+      if (value.rfind("--", 0) != 0) continue;
+      std::string name = value.substr(0, value.find('='));
+      if (app.get_option_no_throw(name))
+        return opt->get_name() + " has no value: " + value + " is an option of its own";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +118,10 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
+    return 2;
+  }
+  if (std::string err = swallowed_option(app); !err.empty()) {
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", err.c_str());
     return 2;
   }
   if (!write_config.empty()) return pc::front::write_machine_file(app, write_config);

@@ -12,6 +12,7 @@
 #include "pc/keyboard.h"
 #include "pc/screenshot.h"
 #include "pc/speaker.h"
+#include "support/glyphs.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
 
@@ -71,7 +72,7 @@ TEST_F(StopSignals, RunEndsWith128PlusTheSignalAndFinishesItsOutputs) {
     went_on = false;
     pc::MachineOptions o;
     o.headless = true;
-    o.start_dir = dir_.str();
+    o.start_dir = qtest::demo_start_dir();  // a start directory the run accepts
     o.invocation_dir = dir_.str();
     o.screenshot = "end.png";
     o.audio_out = "a.wav";

@@ -12,6 +12,7 @@
 #include "pc/clock.h"
 #include "pc/drives.h"
 #include "pc/front/disk_hint.h"
+#include "pc/front/key_input.h"
 #include "pc/front/key_map.h"
 #include "pc/front/media_control.h"
 #include "pc/front/sdl_audio.h"
@@ -26,10 +27,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kW = Vga::kWidth, kH = Vga::kHeight;
-constexpr Micros kPumpEvery = 20000;      // while the program is busy: keys and window events
-constexpr Micros kPresentEvery = 16000;   // at most about 60 frames a second
-constexpr Micros kNoticeFor = 4000000;    // how long the title shows a notice
-constexpr std::size_t kBufferLimit = 32;  // the BIOS buffer holds 15 keys (16 with codes)
+constexpr Micros kPumpEvery = 20000;     // while the program is busy: keys and window events
+constexpr Micros kPresentEvery = 16000;  // at most about 60 frames a second
+constexpr Micros kNoticeFor = 4000000;   // how long the title shows a notice
 constexpr Uint32 kIdleSliceMs = 5;
 
 }  // namespace
@@ -166,15 +166,6 @@ class WindowHost::Impl {
     present(true);
   }
 
-  void push_codes(const std::vector<std::uint8_t>& codes) {
-    auto& kb = keyboard();
-    if (codes.empty() || kb.size() + codes.size() > kBufferLimit) return;  // the BIOS beeps
-    if (codes.size() == 2 && codes[0] == 0)
-      kb.push_extended(codes[1]);
-    else
-      for (auto c : codes) kb.push_char(c);
-  }
-
   void on_key(const SDL_KeyboardEvent& k) {
     SDL_Keycode sym = k.keysym.sym;
     Uint16 mod = k.keysym.mod;
@@ -193,7 +184,7 @@ class WindowHost::Impl {
       if (!k.repeat) change_medium(sym == SDLK_F4);
       return;
     }
-    push_codes(dos_codes_for_key(sym, mod));
+    enter_key_codes(dos_codes_for_key(sym, mod));
   }
 
   // Takes every pending window event. Closing the window ends the program.
@@ -215,7 +206,7 @@ class WindowHost::Impl {
           break;
         case SDL_TEXTINPUT:
           if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)))
-            for (auto c : dos_codes_for_text(e.text.text)) push_codes({c});
+            for (auto c : dos_codes_for_text(e.text.text)) enter_key_codes({c});
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
