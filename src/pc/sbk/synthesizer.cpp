@@ -10,6 +10,7 @@ namespace {
 
 // FluidSynth's own default (0.2) leaves a General MIDI tune some 30 dB below full scale.
 constexpr double kGain = 0.5;
+constexpr int kVoices = 64;
 
 void silence_fluid_log() {
   static const bool done = [] {
@@ -44,6 +45,7 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
   fluid_settings_setint(s->settings_, "synth.lock-memory", 0);
   fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
   fluid_settings_setnum(s->settings_, "synth.gain", kGain);
+  fluid_settings_setint(s->settings_, "synth.polyphony", kVoices);
   s->synth_ = new_fluid_synth(s->settings_);
   if (!s->synth_) {
     if (error) *error = "the synthesizer cannot be started";
