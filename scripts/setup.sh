@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libasound2-dev libfluidsynth-dev libfreetype-dev libpng-dev libimagequant-dev
   libcli11-dev
+  libglib2.0-dev
   xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
   mtools dosfstools xvfb xauth
 )

@@ -4,6 +4,7 @@
 #include <fluidsynth.h>
 
 #include "pc/audio.h"
+#include "pc/sbk/library_log.h"
 
 namespace pc::sbk {
 namespace {
@@ -12,28 +13,25 @@ namespace {
 constexpr double kGain = 0.5;
 constexpr int kVoices = 64;
 
-void silence_fluid_log() {
-  static const bool done = [] {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
-    return true;
-  }();
-  (void)done;
+// The reason for a failure, with the library's own explanation when it gave one.
+std::string failure(const std::string& what) {
+  std::string why = library_log_explanation();
+  return why.empty() ? what : what + " (" + why + ")";
 }
 
 }  // namespace
 
 std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std::string* error) {
-  silence_fluid_log();
+  begin_library_log();
   if (!fluid_is_soundfont(soundfont.c_str())) {
-    if (error) *error = soundfont + ": not a readable SoundFont (.sf2) file";
+    if (error) *error = failure(soundfont + ": not a readable SoundFont (.sf2) file");
     return nullptr;
   }
   std::unique_ptr<Synthesizer> s(new Synthesizer());
   s->soundfont_ = soundfont;
   s->settings_ = new_fluid_settings();
   if (!s->settings_) {
-    if (error) *error = "the synthesizer cannot be set up";
+    if (error) *error = failure("the synthesizer cannot be set up");
     return nullptr;
   }
   fluid_settings_setnum(s->settings_, "synth.sample-rate", kSampleRate);
@@ -48,11 +46,11 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
   fluid_settings_setint(s->settings_, "synth.polyphony", kVoices);
   s->synth_ = new_fluid_synth(s->settings_);
   if (!s->synth_) {
-    if (error) *error = "the synthesizer cannot be started";
+    if (error) *error = failure("the synthesizer cannot be started");
     return nullptr;
   }
   if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
-    if (error) *error = soundfont + ": the SoundFont cannot be loaded";
+    if (error) *error = failure(soundfont + ": the SoundFont cannot be loaded");
     return nullptr;
   }
   return s;
