@@ -1,6 +1,7 @@
 // FluidSynth as a plain synthesizer: messages in, float frames out.
 #include "pc/sbk/synthesizer.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include "pc/audio.h"
@@ -18,6 +19,33 @@ std::string failure(const std::string& what) {
   std::string why = library_log_explanation();
   return why.empty() ? what : what + " (" + why + ")";
 }
+
+// FluidSynth reads a soundfont's samples in an OpenMP region as wide as the machine, whose
+// threads then spin-wait; one thread reads them as fast here and leaves the cores alone.
+// Found at run time, since a FluidSynth built without OpenMP has nothing to set; the
+// program's own width comes back afterwards.
+class OneLoadingThread {
+ public:
+  OneLoadingThread() {
+    set_ = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    auto get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    if (!set_ || !get) {
+      set_ = nullptr;
+      return;
+    }
+    before_ = get();
+    set_(1);
+  }
+  ~OneLoadingThread() {
+    if (set_) set_(before_);
+  }
+  OneLoadingThread(const OneLoadingThread&) = delete;
+  OneLoadingThread& operator=(const OneLoadingThread&) = delete;
+
+ private:
+  void (*set_)(int) = nullptr;
+  int before_ = 1;
+};
 
 }  // namespace
 
@@ -49,6 +77,7 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
     if (error) *error = failure("the synthesizer cannot be started");
     return nullptr;
   }
+  OneLoadingThread one_thread;
   if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
     if (error) *error = failure(soundfont + ": the SoundFont cannot be loaded");
     return nullptr;
