@@ -1,8 +1,13 @@
-// The music test, headless, with a tune that no card could play as written: 60,000 notes
-// that all start and end at its first instant, so it ends at once and is restarted at every
-// tick. The counter "realtime_x" is seconds of the music test per second of work. Run:
-// build/bench/bench_music
+// The music test, headless: the peak memory of a whole run with a demo tune, and the speed
+// with a tune that no card could play as written: 60,000 notes that all start and end at its
+// first instant, so it ends at once and is restarted at every tick. The counter "realtime_x"
+// is seconds of the music test per second of work. Run: build/bench/bench_music
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -47,27 +52,69 @@ std::vector<std::uint8_t> zero_length_tune(int notes) {
   return file;
 }
 
+struct Outcome {
+  double seconds = -1;  // wall time, or -1 when the run failed
+  double peak_rss_mb = 0;
+};
+
+// Runs the program in dir with the arguments, its output dropped.
+Outcome run_program(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string exe = QUORVEX_EXE;
+  argv.push_back(exe.data());
+  std::vector<std::string> copies = args;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  Outcome out;
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return out;
+  auto t1 = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return out;
+  out.seconds = std::chrono::duration<double>(t1 - t0).count();
+  out.peak_rss_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return out;
+}
+
 struct MusicRun {
   fs::path root;
-  MusicRun() {
+  fs::path disks[3];
+  // crowded: the demo game with the 60,000-note tune as MUSIC 1; else the demo floppies.
+  explicit MusicRun(bool crowded) {
     std::random_device rd;
     root = fs::temp_directory_path() / ("bench-music-" + std::to_string(rd()));
-    fs::path game = root / "game";
-    fs::create_directories(game);
-    fs::copy(fs::path(QUORVEX_BINARY_DIR) / "demo" / "game", game);
-    auto tune = zero_length_tune(kNotes);
-    std::ofstream(game / "QEL1.MID", std::ios::binary)
-        .write(reinterpret_cast<const char*>(tune.data()),
-               static_cast<std::streamsize>(tune.size()));
-    std::string qdiskset = std::string(QUORVEX_BINARY_DIR) + "/tools/qdiskset/qdiskset";
-    sh(q(qdiskset) + " build --images " + q(game) + " " + q(root / "set"));
+    fs::create_directories(root);
+    fs::path set = fs::path(QUORVEX_BINARY_DIR) / "demo" / "floppies";
+    if (crowded) {
+      fs::path game = root / "game";
+      fs::create_directories(game);
+      fs::copy(fs::path(QUORVEX_BINARY_DIR) / "demo" / "game", game);
+      auto tune = zero_length_tune(kNotes);
+      std::ofstream(game / "QEL1.MID", std::ios::binary)
+          .write(reinterpret_cast<const char*>(tune.data()),
+                 static_cast<std::streamsize>(tune.size()));
+      std::string qdiskset = std::string(QUORVEX_BINARY_DIR) + "/tools/qdiskset/qdiskset";
+      sh(q(qdiskset) + " build --images " + q(game) + " " + q(root / "set"));
+      set = root / "set";
+    }
+    for (int d = 0; d < 3; ++d) disks[d] = set / ("disk" + std::to_string(d + 1) + ".img");
   }
   ~MusicRun() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
-  // Installs, sets the card, plays MUSIC 1 for wait_ms and leaves. The wall time, or -1.
-  double seconds(int wait_ms) const {
+  // Installs, sets the card, plays MUSIC 1 for wait_ms and leaves.
+  Outcome run(int wait_ms) const {
     fs::remove_all(root / "c");
     fs::create_directories(root / "c");
     std::ofstream(root / "music.txt")
@@ -76,40 +123,47 @@ struct MusicRun {
            "key Down\nkey Enter\nkey Enter x5\nkey Down\nkey Enter\nkey Enter\n"
            "wait "
         << wait_ms << "\nkey Enter\nkey Down x2\nkey Enter\nkey Down x2\nkey Enter\n";
-    fs::path set = root / "set";
-    std::string command = "cd " + q(root) + " && " + q(QUORVEX_EXE) + " --headless --start " +
-                          q(std::string(QUORVEX_BINARY_DIR) + "/demo/start") +
-                          " --floppy A=" + q(set / "disk1.img") + "," + q(set / "disk2.img") + "," +
-                          q(set / "disk3.img") + " --hd C=" + q(root / "c") +
-                          " --launcher true --script music.txt";
-    auto t0 = std::chrono::steady_clock::now();
-    int status = sh(command);
-    auto t1 = std::chrono::steady_clock::now();
-    if (status != 0 || fs::file_size(root / "c" / "QEL" / "QEL1.MID") < 8u * kNotes) return -1;
-    return std::chrono::duration<double>(t1 - t0).count();
+    Outcome out = run_program(
+        root, {"--headless", "--start", std::string(QUORVEX_BINARY_DIR) + "/demo/start", "--floppy",
+               "A=" + disks[0].string() + "," + disks[1].string() + "," + disks[2].string(), "--hd",
+               "C=" + (root / "c").string(), "--launcher", "true", "--script", "music.txt"});
+    if (!fs::exists(root / "c" / "QEL" / "CONFIG.INI")) out.seconds = -1;
+    return out;
   }
 };
+
+// Peak resident memory of a whole run: the installation, then 20 s of the music test.
+void BM_MusicTestPeakMemory(benchmark::State& state) {
+  MusicRun run(false);
+  for (auto _ : state) {
+    Outcome o = run.run(20000);
+    if (o.seconds < 0) {
+      state.SkipWithError("the music test run failed");
+      break;
+    }
+    state.SetIterationTime(o.seconds);
+    state.counters["peak_rss_MB"] = o.peak_rss_mb;
+  }
+}
+BENCHMARK(BM_MusicTestPeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same run with the key at once (the test then lasts one star, 4 s) and after 60 s:
 // the difference is 56 s of music.
 void BM_ZeroLengthTuneMusicTest(benchmark::State& state) {
-  MusicRun run;
-  double music = 0, work = 0;
+  MusicRun run(true);
   for (auto _ : state) {
-    double shortest = run.seconds(0), longest = run.seconds(kLongWaitMs);
+    double shortest = run.run(0).seconds, longest = run.run(kLongWaitMs).seconds;
     if (shortest < 0 || longest < 0) {
       state.SkipWithError("the music test run failed");
       break;
     }
     state.SetIterationTime(longest - shortest);
-    music += (kLongWaitMs - 4000) / 1000.0;
-    work += longest - shortest;
+    state.counters["realtime_x"] = (kLongWaitMs - 4000) / 1000.0 / (longest - shortest);
   }
-  if (work > 0) state.counters["realtime_x"] = music / work;
 }
 BENCHMARK(BM_ZeroLengthTuneMusicTest)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@ packages=(
   libglib2.0-dev
   xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
   mtools dosfstools xvfb xauth
+  python3
 )
 
 missing=()
