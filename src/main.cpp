@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
   app.add_option("--floppy-type", o.floppy_types,
                  "Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)")
       ->type_name("A=TYPE");
+  app.add_option("--writable-floppy", o.writable_floppies,
+                 "Let the program write to the folders of a floppy drive (A or B), which are "
+                 "write-protected otherwise (repeatable)")
+      ->type_name("A");
   app.add_option("--hd", o.hard_disks,
                  "A fixed disk (C..Y) backed by a host directory; free= fixes its free space "
                  "in MB (repeatable)")

@@ -7,10 +7,11 @@
 namespace pc {
 
 struct MachineOptions {
-  std::string start_dir;                  // --start; empty: the working directory
-  std::vector<std::string> floppies;      // --floppy A=SRC[,SRC...], as given
-  std::vector<std::string> floppy_types;  // --floppy-type A=1.44M, as given
-  std::vector<std::string> hard_disks;    // --hd C=DIR[,free=SIZE], as given
+  std::string start_dir;                       // --start; empty: the working directory
+  std::vector<std::string> floppies;           // --floppy A=SRC[,SRC...], as given
+  std::vector<std::string> floppy_types;       // --floppy-type A=1.44M, as given
+  std::vector<std::string> writable_floppies;  // --writable-floppy A, as given
+  std::vector<std::string> hard_disks;         // --hd C=DIR[,free=SIZE], as given
   bool headless = false;
   std::string script;      // --script
   std::string screenshot;  // --screenshot

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/machine.h"
 #include "pc/stdio.h"
@@ -15,10 +16,12 @@ class DosStreams : public ::testing::Test {
   void SetUp() override {
     pc::reset_machine();
     pc::MachineOptions o;
-    o.start_dir = dir.str();
+    o.hard_disks = {"C=" + dir.str()};  // the start directory is read-only to the program
+    o.start_dir = start.str();
     ASSERT_EQ(pc::configure_drives(o), "");
+    dos::select_disk(2);
   }
-  qtest::TempDir dir;
+  qtest::TempDir dir, start;
 };
 
 TEST_F(DosStreams, TextModeWritesCrLfAndBinaryModeWritesBytes) {

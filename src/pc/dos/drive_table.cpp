@@ -54,14 +54,14 @@ bool parse_size(const std::string& text, std::uint64_t* bytes) {
   return true;
 }
 
-std::shared_ptr<Medium> open_medium(const fs::path& p, std::string* error) {
+std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::string* error) {
   std::error_code ec;
   auto st = fs::status(p, ec);
   if (ec || !fs::exists(st)) {
     *error = "no such file or directory";
     return nullptr;
   }
-  if (fs::is_directory(st)) return std::make_shared<HostDirectory>(p, std::nullopt);
+  if (fs::is_directory(st)) return std::make_shared<HostDirectory>(p, std::nullopt, access);
   if (!fs::is_regular_file(st)) {
     *error = "neither a directory nor a disk image";
     return nullptr;
@@ -78,7 +78,7 @@ void DriveTable::reset() {
   Drive& z = drives_[kStartDrive];
   z.kind = DriveKind::kRedirected;
   if (!ec) {
-    z.media.push_back(std::make_shared<HostDirectory>(here, std::nullopt));
+    z.media.push_back(std::make_shared<HostDirectory>(here, std::nullopt, HostAccess::kReadOnly));
     z.sources.push_back(here.string());
     z.inserted = 0;
   }
@@ -94,6 +94,16 @@ int DriveTable::floppy_count() const {
 
 std::string DriveTable::configure(const MachineOptions& options) {
   reset();
+  // Folders in a floppy drive are write-protected, as the images are, unless asked for.
+  bool writable[2] = {false, false};
+  for (const auto& given : options.writable_floppies) {
+    int letter = given.size() == 1 || (given.size() == 2 && given[1] == ':')
+                     ? std::toupper(static_cast<unsigned char>(given[0])) - 'A'
+                     : -1;
+    if (letter != 0 && letter != 1)
+      return "--writable-floppy " + given + ": the drive must be A or B";
+    writable[letter] = true;
+  }
   for (const auto& given : options.floppies) {
     std::string rest;
     int letter = split_letter(given, &rest);
@@ -107,7 +117,8 @@ std::string DriveTable::configure(const MachineOptions& options) {
           rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (source.empty()) return "--floppy " + given + ": an empty medium name";
       std::string error;
-      auto medium = open_medium(host_path_of(source, options), &error);
+      auto access = writable[letter] ? HostAccess::kWritable : HostAccess::kWriteProtected;
+      auto medium = open_medium(host_path_of(source, options), access, &error);
       if (!medium) return "--floppy " + given + ": " + source + ": " + error;
       d.media.push_back(medium);
       d.sources.push_back(source);
@@ -169,7 +180,7 @@ std::string DriveTable::configure(const MachineOptions& options) {
     fs::path dir = host_path_of(start, options);
     if (!fs::is_directory(dir, ec)) return "--start " + start + ": directory not found";
     Drive& z = drives_[kStartDrive];
-    z.media.assign(1, std::make_shared<HostDirectory>(dir, std::nullopt));
+    z.media.assign(1, std::make_shared<HostDirectory>(dir, std::nullopt, HostAccess::kReadOnly));
     z.sources.assign(1, start);
     z.inserted = 0;
   }

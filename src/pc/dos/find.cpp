@@ -76,7 +76,7 @@ int findfirst(const char* pattern, ffblk* block, int attributes) {
   std::vector<pc::DirEntry> entries;
   std::uint16_t e = pc::run_guarded(r.drive, false, [&] {
     auto m = pc::drive_table().drive(r.drive).medium();
-    return m ? m->list(r.path, &entries) : std::uint16_t{kDriveNotReady};
+    return m ? m->find(r.path, wanted, &entries) : std::uint16_t{kDriveNotReady};
   });
   if (e) return -1;
   std::size_t slot = pc::next_slot;

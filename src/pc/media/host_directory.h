@@ -1,21 +1,41 @@
 // A host folder seen as a DOS disk: 8.3 names in any case, the root as a boundary, attributes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
+#include "pc/media/beneath.h"
 #include "pc/media/medium.h"
 
 namespace pc {
+
+// What the program may do to a host folder. A write-protected one answers as a floppy with
+// its write-protect tab set (a critical error); a read-only one as a read-only network drive
+// (access denied).
+enum class HostAccess { kWritable, kWriteProtected, kReadOnly };
+
+// How often host folders were read, over all of them: whole listings and the entries seen.
+struct HostDirectoryReads {
+  std::uint64_t listings = 0;
+  std::uint64_t entries = 0;
+};
+HostDirectoryReads host_directory_reads();
 
 class HostDirectory final : public Medium {
  public:
   // root must name an existing directory. free_bytes fixes the free space: writes use it up
   // and a full disk writes fewer bytes; without it the host's free space counts.
-  HostDirectory(const std::filesystem::path& root, std::optional<std::uint64_t> free_bytes);
+  HostDirectory(const std::filesystem::path& root, std::optional<std::uint64_t> free_bytes,
+                HostAccess access = HostAccess::kWritable);
 
   std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) override;
+  std::uint16_t find(const DosPath& dir, const FcbName& pattern,
+                     std::vector<DirEntry>* out) override;
   std::uint16_t stat(const DosPath& path, DirEntry* out) override;
   std::uint16_t open(const DosPath& path, bool write, std::unique_ptr<MediumFile>* out) override;
   std::uint16_t create(const DosPath& path, std::uint8_t attributes, bool must_be_new,
@@ -27,27 +47,68 @@ class HostDirectory final : public Medium {
   std::string host_path(const DosPath& path) override;
   std::string description() const override { return root_.string(); }
 
+  // The size every open handle of one host file shares, so each transfer is one host call.
+  struct OpenSize {
+    std::uint64_t bytes = 0;
+  };
   // Shared with the open files: the free-space budget and the attribute bits that a host
   // file system has no place for (hidden, system, archive), kept for the run.
   struct State {
     std::optional<std::uint64_t> budget;
-    std::map<std::string, std::uint8_t> dos_bits;  // by host path
+    std::map<std::string, std::uint8_t> dos_bits;  // by host path below the root
+    std::map<std::pair<dev_t, ino_t>, std::weak_ptr<OpenSize>> open_sizes;
   };
 
  private:
-  struct Found {
-    std::filesystem::path host;
-    bool directory = false;
+  // One DOS name of a folder: its host entry, and whether more than one host entry (names
+  // that differ only in case) answers to it.
+  struct Name {
+    std::string host;
+    bool ambiguous = false;
   };
-  // Walks the first `count` components; 0, or 3 for a missing or non-directory parent and
-  // 2 for a missing last component.
-  std::uint16_t locate(const DosPath& path, std::size_t count, Found* out);
-  std::uint16_t find_child(const std::filesystem::path& dir, const DosName& name, Found* out);
-  bool inside_root(const std::filesystem::path& p) const;
+  // What is known of a host folder, valid while the folder's own stamp is unchanged.
+  struct Folder {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {};
+    struct timespec ctime {};
+    bool read = false;
+    std::unordered_map<DosName, Name> names;
+  };
+  // A folder reached from the root: its path below the root, a descriptor, its index.
+  struct Dir {
+    std::string rel;
+    UniqueFd owned;  // empty for the root, which the medium holds open itself
+    int fd = -1;
+    Folder* index = nullptr;
+  };
+  // An entry found in a folder.
+  struct Found {
+    std::string rel;
+    std::string host;  // the entry's own host name
+    bool directory = false;
+    struct stat st {};
+  };
+
+  std::uint16_t refusal() const;
+  Folder* index(const std::string& rel, int fd, const struct stat& st);
+  void rescan(int fd, const struct stat& st, Folder* f);
+  void restamp(Dir& d);
+  // The folder of the first `count` components; 0, or 3 for a missing or non-directory one.
+  std::uint16_t walk(const DosPath& path, std::size_t count, Dir* out);
+  // One entry of a folder; 2 when there is none the program may see.
+  std::uint16_t child(Dir& d, const DosName& name, Found* out);
+  // walk() and child() for a whole path; the root answers as a directory.
+  std::uint16_t locate(const DosPath& path, Dir* parent, Found* out);
   DirEntry describe(const Found& f, const DosName& name) const;
+  int open_at(const std::string& rel, int flags, unsigned mode = 0) const;
+  std::unique_ptr<MediumFile> make_file(int fd, const struct stat& st, bool writable);
 
   std::filesystem::path root_;
+  UniqueFd root_fd_;
+  HostAccess access_;
   std::shared_ptr<State> state_;
+  std::unordered_map<std::string, Folder> folders_;  // by host path below the root
 };
 
 }  // namespace pc

@@ -1,9 +1,9 @@
 // Reading and writing host files at an offset; the free-space budget of a fixed size.
 #include "pc/media/host_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "pc/dos.h"
@@ -15,14 +15,15 @@ HostFile::~HostFile() {
 }
 
 std::uint32_t HostFile::size() const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
-  return st.st_size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(st.st_size);
+  return size_->bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size_->bytes);
 }
 
 std::uint16_t HostFile::read(std::uint32_t offset, void* buffer, std::uint32_t count,
                              std::uint32_t* done) {
   *done = 0;
+  // The size is known, so the end of the file costs no host call.
+  if (offset >= size_->bytes) return 0;
+  count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size_->bytes - offset));
   auto* out = static_cast<char*>(buffer);
   while (*done < count) {
     ssize_t n = ::pread(fd_, out + *done, count - *done, static_cast<off_t>(offset) + *done);
@@ -37,7 +38,8 @@ std::uint16_t HostFile::read(std::uint32_t offset, void* buffer, std::uint32_t c
 std::uint16_t HostFile::write(std::uint32_t offset, const void* buffer, std::uint32_t count,
                               std::uint32_t* done) {
   *done = 0;
-  const std::uint32_t old_size = size();
+  if (refusal_) return refusal_;
+  const std::uint64_t old_size = size_->bytes;
   std::uint64_t end = static_cast<std::uint64_t>(offset) + count;
   if (end > 0xFFFFFFFFull) {  // DOS files stop at 4 GB
     end = 0xFFFFFFFFull;
@@ -55,7 +57,10 @@ std::uint16_t HostFile::write(std::uint32_t offset, const void* buffer, std::uin
     if (n < 0) return dos::kGeneralFailure;
     *done += static_cast<std::uint32_t>(n);
   }
-  std::uint32_t new_size = size();
+  // Nothing written leaves the size alone, even at a position past the end.
+  const std::uint64_t new_size =
+      *done ? std::max<std::uint64_t>(old_size, std::uint64_t{offset} + *done) : old_size;
+  size_->bytes = new_size;
   if (state_->budget && new_size > old_size) {
     std::uint64_t grown = new_size - old_size;
     *state_->budget = grown > *state_->budget ? 0 : *state_->budget - grown;
@@ -64,11 +69,13 @@ std::uint16_t HostFile::write(std::uint32_t offset, const void* buffer, std::uin
 }
 
 std::uint16_t HostFile::truncate(std::uint32_t new_size) {
-  const std::uint32_t old_size = size();
+  if (refusal_) return refusal_;
+  const std::uint64_t old_size = size_->bytes;
   if (state_->budget && new_size > old_size && new_size - old_size > *state_->budget)
-    new_size = old_size + static_cast<std::uint32_t>(*state_->budget);
+    new_size = static_cast<std::uint32_t>(old_size + *state_->budget);
   if (::ftruncate(fd_, static_cast<off_t>(new_size)) != 0)
     return errno == EFBIG || errno == ENOSPC ? 0 : dos::kGeneralFailure;
+  size_->bytes = new_size;
   if (state_->budget) {
     if (new_size > old_size)
       *state_->budget -= new_size - old_size;

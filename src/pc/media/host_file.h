@@ -9,8 +9,10 @@ namespace pc {
 
 class HostFile final : public MediumFile {
  public:
-  HostFile(int fd, std::shared_ptr<HostDirectory::State> state)
-      : fd_(fd), state_(std::move(state)) {}
+  // refusal: 0 for a file that may be written, else the answer to every write.
+  HostFile(int fd, std::shared_ptr<HostDirectory::OpenSize> size,
+           std::shared_ptr<HostDirectory::State> state, std::uint16_t refusal)
+      : fd_(fd), size_(std::move(size)), state_(std::move(state)), refusal_(refusal) {}
   ~HostFile() override;
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -24,7 +26,9 @@ class HostFile final : public MediumFile {
 
  private:
   int fd_;
+  std::shared_ptr<HostDirectory::OpenSize> size_;
   std::shared_ptr<HostDirectory::State> state_;
+  std::uint16_t refusal_;
 };
 
 // DOS packed date and time of a host time stamp (local time; before 1980 is 1 Jan 1980).

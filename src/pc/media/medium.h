@@ -48,6 +48,17 @@ class Medium {
 
   // The entries of a directory in a stable order; a sub-directory starts with "." and "..".
   virtual std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) = 0;
+  // The entries of list() whose names match an 11-byte pattern, in the same order; a medium
+  // that can look only at the matching names overrides it.
+  virtual std::uint16_t find(const DosPath& dir, const FcbName& pattern,
+                             std::vector<DirEntry>* out) {
+    std::vector<DirEntry> all;
+    std::uint16_t e = list(dir, &all);
+    out->clear();
+    for (auto& entry : all)
+      if (fcb_matches(pattern, to_fcb(entry.name))) out->push_back(std::move(entry));
+    return e;
+  }
   // One entry; the root answers as a directory named "\".
   virtual std::uint16_t stat(const DosPath& path, DirEntry* out) = 0;
   virtual std::uint16_t open(const DosPath& path, bool write, std::unique_ptr<MediumFile>* out) = 0;

@@ -1,0 +1,110 @@
+// Source media never change: a path typed onto a folder floppy or the start directory,
+// headless, as a user types it; and the floppy a user has made writable on purpose.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pc/screenshot.h"
+#include "support/disk_sets.h"
+#include "support/glyphs.h"
+#include "support/screen_text.h"
+#include "texts/flow_installation.h"
+#include "texts/install_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace qtest;
+
+// Menu, source A:, target C:, then the path field emptied and `path` typed.
+std::string type_path(const std::string& path) {
+  return "key Enter\nkey Enter\nkey Enter\nkey Backspace x4\ntype " + path + "\nkey Enter\n";
+}
+
+class SourceMedia : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(load_glyph_files(demo_start_dir()));
+    fs::create_directories(dir / "hd");
+    fs::create_directories(dir / "game");
+    write_file(dir / "game" / "QEL1.EXE", pattern_bytes(3000, 1));
+    write_file(dir / "game" / "DATA.BIN", pattern_bytes(5000, 2));
+    auto r = run_command(std::string(QDISKSET_EXE) + " build " + qtest::quoted(dir / "game") + " " +
+                         qtest::quoted(dir / "set"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    fs::copy(demo_start_dir(), dir / "start", fs::copy_options::recursive);
+  }
+  // Every path below a folder and the sha256 of every file in it.
+  std::string fingerprint(const fs::path& p) {
+    auto r = run_command("cd " + qtest::quoted(p) +
+                         " && find . | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort "
+                         "-z | xargs -0 sha256sum");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return r.output;
+  }
+  CommandResult run(const std::string& script, const std::string& extra = "") {
+    write_file(dir / "script.txt", script);
+    std::string floppies = "A=" + (dir / "set" / "disk1").string() + "," +
+                           (dir / "set" / "disk2").string() + "," +
+                           (dir / "set" / "disk3").string();
+    return run_command("cd " + qtest::quoted(dir.path()) + " && " + qtest::quoted(QUORVEX_EXE) +
+                       " --headless --start " + qtest::quoted(dir / "start") + " --floppy " +
+                       qtest::quoted(floppies) + " --hd " +
+                       qtest::quoted("C=" + (dir / "hd").string()) + extra +
+                       " --script script.txt");
+  }
+  // The program was left waiting for a key when the script ran out.
+  static bool waits(const CommandResult& r) {
+    return r.output.find("the run script ran out while the program waits for a key") !=
+           std::string::npos;
+  }
+  pc::IndexedImage snap(const char* name) { return pc::read_indexed_png((dir / name).string()); }
+
+  ScratchDir dir{"media"};
+};
+
+TEST_F(SourceMedia, APathOnAFolderFloppyMeetsItsWriteProtection) {
+  std::string before = fingerprint(dir / "set");
+  // Y tries again (still protected); N ends the program.
+  auto r = run(type_path("A:\\X") + "snap protected.png\nkey y\nsnap again.png\nkey n\n");
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_TRUE(image_shows_text(snap("protected.png"), ErrorTitle, 240, 196, 11, 14));
+  EXPECT_TRUE(image_shows_text(snap("again.png"), ErrorTitle, 240, 196, 11, 14));
+  EXPECT_EQ(fingerprint(dir / "set"), before);
+}
+
+TEST_F(SourceMedia, APathOnTheStartDirectoryCannotBeMade) {
+  std::string before = fingerprint(dir / "start");
+  auto r = run(type_path("Z:\\X") + "snap failed.png\nkey Enter\n");
+  EXPECT_TRUE(waits(r)) << r.output;  // back at the path
+  EXPECT_TRUE(image_shows_text(snap("failed.png"), PathFailed, 252, 244, 11, 14));
+  EXPECT_EQ(fingerprint(dir / "start"), before);
+}
+
+TEST_F(SourceMedia, AFloppyMadeWritableTakesTheFolder) {
+  auto r = run(type_path("A:\\X"), " --writable-floppy A");
+  EXPECT_TRUE(waits(r)) << r.output;  // at the first disk's prompt
+  EXPECT_TRUE(fs::is_directory(dir / "set" / "disk1" / "X"));
+  EXPECT_FALSE(fs::exists(dir / "set" / "disk2" / "X"));
+  r = run("", " --writable-floppy C");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("--writable-floppy C: the drive must be A or B"), std::string::npos)
+      << r.output;
+}
+
+// The target folder holds DATA.BIN and data.bin: emptying it for the copy stops at the
+// disk-error dialogue, and neither file changes.
+TEST_F(SourceMedia, CaseTwinsInTheTargetFolderAreShownToTheUser) {
+  fs::create_directories(dir / "hd" / "QEL");
+  write_file(dir / "hd" / "QEL" / "DATA.BIN", std::string("upper"));
+  write_file(dir / "hd" / "QEL" / "data.bin", std::string("lower"));
+  std::string before = fingerprint(dir / "hd");
+  auto r = run(type_path("\\QEL") + "key y\nsnap twins.png\nkey n\n");
+  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_TRUE(image_shows_text(snap("twins.png"), ErrorTitle, 240, 196, 11, 14));
+  EXPECT_EQ(fingerprint(dir / "hd"), before);
+}
+
+}  // namespace
