@@ -12,6 +12,8 @@ namespace {
 
 // FluidSynth's own default (0.2) leaves a General MIDI tune some 30 dB below full scale.
 constexpr double kGain = 0.5;
+// More than General MIDI asks (24) and the wavetable cards of the time had; a tune that
+// keeps them all busy renders at a quarter of the cost of FluidSynth's default 256.
 constexpr int kVoices = 64;
 
 // The reason for a failure, with the library's own explanation when it gave one.
