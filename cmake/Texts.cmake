@@ -2,6 +2,8 @@
 # turns each file into a header "texts/<area>_<name>.h" of exact Big5 byte strings, and
 # collects every text the program can draw for the glyph tool.
 set(QUORVEX_TEXTS_DIR ${CMAKE_BINARY_DIR}/generated)
+# Not every generator makes the folders of a command's outputs.
+file(MAKE_DIRECTORY ${QUORVEX_TEXTS_DIR}/texts)
 file(GLOB QUORVEX_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.texts)
 
 function(quorvex_text_headers out_var)

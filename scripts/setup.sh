@@ -1,19 +1,67 @@
 #!/usr/bin/env bash
 # Installs the Debian packages quorvex-setup needs (only those missing) and builds it.
-# Usage: scripts/setup.sh [BUILD_DIR] [extra cmake arguments...]
+# Usage: scripts/setup.sh [--dev] [--no-build] [BUILD_DIR] [extra cmake arguments...]
+#   --dev       also the developer tools: tests, benchmarks, fuzzing, formatting, packaging
+#   --no-build  only the packages
+# A build folder that exists keeps the generator it was made with; a new one uses Ninja.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libasound2-dev libfluidsynth-dev libfreetype-dev libpng-dev libimagequant-dev
+dev=0
+no_build=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dev) dev=1 ;;
+    --no-build) no_build=1 ;;
+    *) break ;;
+  esac
+  shift
+done
+
+# One package a line in each group, so additions merge.
+build_packages=(
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  libsdl2-dev
+  libasound2-dev
+  libfluidsynth-dev
+  libfreetype-dev
+  libpng-dev
+  libimagequant-dev
   libcli11-dev
   libglib2.0-dev
-  xfonts-intl-chinese xfonts-wqy xfonts-base timgm6mb-soundfont
-  mtools dosfstools xvfb xauth
+  zlib1g-dev
+  nettle-dev
+)
+# Fonts the glyph files are made from, and the synthesizer's instruments.
+run_packages=(
+  xfonts-intl-chinese
+  xfonts-base
+  timgm6mb-soundfont
+)
+dev_packages=(
+  clang
+  libclang-rt-dev
+  clang-format
+  libgtest-dev
+  libgmock-dev
+  googletest
+  libbenchmark-dev
+  mtools
+  dosfstools
+  xvfb
+  xauth
+  dpkg-dev
+  file
+  lintian
+  dosbox
   python3
 )
+
+packages=("${build_packages[@]}" "${run_packages[@]}")
+[ "$dev" -eq 1 ] && packages+=("${dev_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +75,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+[ "$no_build" -eq 1 ] && exit 0
 build=${1:-build}
 shift || true
-cmake -S . -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build"
+generator=(-G Ninja)
+[ -f "$build/CMakeCache.txt" ] && generator=()
+cmake -S . -B "$build" "${generator[@]}" "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 shift || true
-scripts/setup.sh "$build" "$@"
+scripts/setup.sh --dev "$build" -DQUORVEX_TESTS=ON -DQUORVEX_BENCH=ON "$@"
 jobs=$(nproc)
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir "$build" --output-on-failure -j "$jobs"

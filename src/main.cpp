@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/main_flow.h"
+#include "pc/front/machine_file.h"
 #include "pc/front/run.h"
 #include "pc/options.h"
 
@@ -19,13 +20,31 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
   eject A:        take the medium out of a floppy drive
   insert A: N     put medium N (from 1) of the drive's list into it
 
+Machine file (--config, default ~/.config/quorvex-setup/machine.ini when it exists): the
+long options as INI lines, e.g. hd="C=/home/me/dos/c"; the command line wins over it.
+
 Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
-Ctrl+F3 take the floppy out of A:. Closing the window ends the program (status 0).
+Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
+into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
 a key; 2 a command-line or set-up error, or an output that could not be written.
 )";
+
+// "--hd --headless" gives --hd the value "--headless": a value that names an option of
+// the program is taken as a value that was left out.
+std::string swallowed_option(const CLI::App& app) {
+  for (const CLI::Option* opt : app.get_options()) {
+    for (const std::string& value : opt->results()) {
+      if (value.rfind("--", 0) != 0) continue;
+      std::string name = value.substr(0, value.find('='));
+      if (app.get_option_no_throw(name))
+        return opt->get_name() + " has no value: " + value + " is an option of its own";
+    }
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -75,11 +94,15 @@ int main(int argc, char** argv) {
       ->type_name("MODEL:SETTINGS");
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
-                 "directory (e.g. dosbox); default: run the host file of qel1.exe")
+                 "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
+                 "card the sound setup chose; default: run the host file of qel1.exe")
       ->type_name("PROG");
   app.add_flag("--demo", o.demo,
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
                "the demo start directory; runs headless with its own script without a display");
+
+  std::string write_config;
+  pc::front::add_machine_file_options(app, write_config);
 
   try {
     app.parse(argc, argv);
@@ -89,9 +112,17 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion&) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
+  } catch (const CLI::ConfigError& e) {
+    std::fprintf(stderr, "quorvex-setup: %s\n", pc::front::machine_file_error(app, e).c_str());
+    return 2;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
     return 2;
   }
+  if (std::string err = swallowed_option(app); !err.empty()) {
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", err.c_str());
+    return 2;
+  }
+  if (!write_config.empty()) return pc::front::write_machine_file(app, write_config);
   return pc::front::run(std::move(o), program::main);
 }

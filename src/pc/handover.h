@@ -13,7 +13,9 @@ namespace pc {
 void set_before_exec(std::function<void()> hook);
 
 // --launcher: run this host program (looked up on PATH) with the arguments of execl instead
-// of the host file itself. Empty: no launcher (configure_machine sets it from the options).
+// of the host file itself; a DOSBox (dosbox, dosbox-staging, dosbox-x) is given a
+// configuration that runs the file instead. Empty: no launcher (configure_machine sets it
+// from the options).
 void set_launcher(std::string program);
 
 }  // namespace pc

@@ -25,6 +25,7 @@ class Keyboard {
   bool empty() const { return buffer_.empty(); }
   std::size_t size() const { return buffer_.size(); }
   int pop();  // -1 when empty
+  int peek() const { return buffer_.empty() ? -1 : buffer_.front(); }
 
  private:
   std::deque<std::uint8_t> buffer_;

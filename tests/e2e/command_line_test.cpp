@@ -35,6 +35,10 @@ TEST(CommandLine, BadInputEndsWithStatus2AndOneLine) {
       {{"--headless", "--audio-out", "no/a.wav"}, d + "/no/a.wav: cannot create the audio file"},
       {{"--bogus"}, "The following argument was not expected: --bogus"},
       {{"--script"}, "--script: 1 required"},
+      {{"--hd", "--headless"}, "--hd has no value: --headless is an option of its own"},
+      {{"--headless", "--start", "bad.txt"}, "--start bad.txt: not a folder"},
+      {{"--headless", "--start", "none"}, "--start none: no such folder"},
+      {{"--headless", "--start", "."}, d + "/asc.1: no such glyph file in the folder --start"},
   };
   for (const auto& c : cases) {
     auto args = c.args;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,116 @@ TEST_F(Installation, NoHardDiskWithRoomEndsTheProgramWithoutTheGame) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(image_shows_text(snap("no-room.png"), AllTooSmall, 260, 248, 11, 14));
   EXPECT_FALSE(fs::exists(dir / "handover.txt"));
+}
+
+// A small set for the name tests: disk k's catalogue and files, in a folder (host names) or
+// in an mtools image whose stored names are then changed byte for byte.
+struct SmallDisk {
+  std::vector<CatalogueRow> rows;
+  std::vector<ImageItem> files;                              // dos_path: the host or mtools name
+  std::vector<std::pair<std::string, std::string>> renames;  // images: stored name from, to
+};
+
+class NamedInstallation : public Installation {
+ protected:
+  // The three disks (disks 2 and 3 hold no files unless given) as a --floppy value.
+  std::string small_set(bool images, const SmallDisk& first, const SmallDisk& second = {},
+                        const SmallDisk& third = {}) {
+    fs::remove_all(dir / "set");
+    fs::create_directories(dir / "set");
+    std::string floppies = "A=";
+    const SmallDisk* disks[] = {&first, &second, &third};
+    for (int k = 0; k < 3; ++k) {
+      const SmallDisk& d = *disks[k];
+      auto cat = catalogue(static_cast<int>(d.rows.size()), 0, d.rows);
+      std::vector<ImageItem> items = {
+          {"DISK" + std::to_string(k) + ".INF", std::string(cat.begin(), cat.end())}};
+      items.insert(items.end(), d.files.begin(), d.files.end());
+      fs::path disk = dir / "set" / ("disk" + std::to_string(k + 1) + (images ? ".img" : ""));
+      if (images) {
+        make_image(disk, items);
+        for (const auto& [from, to] : d.renames) rename_stored_entry(disk, from, to);
+      } else {
+        fs::create_directories(disk);
+        for (const auto& item : items) write_file(disk / item.dos_path, item.content);
+      }
+      floppies += (k ? "," : "") + disk.string();
+    }
+    return floppies;
+  }
+  // Every entry under the hard disk's folder, as relative paths.
+  std::set<std::string> hd_tree() {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "hd"))
+      names.insert(fs::relative(e.path(), dir / "hd").string());
+    return names;
+  }
+};
+
+// The path \許功 typed as Big5 bytes: each character's trail byte is 5Ch.
+constexpr const char* kBig5Path =
+    "key Enter\nkey Enter\nkey Enter\nkey Backspace x3\n"
+    "key 179\nkey 92\nkey 165\nkey 92\nkey Enter\n"
+    "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\nsnap done.png\nkey Enter\n";
+
+TEST_F(NamedInstallation, ABig5PathAndBig5NamesInstallUnderTheirUtf8NamesFromFoldersAndImages) {
+  // 遊戲.000 becomes 遊戲.文: the catalogue row's extension is the Big5 character A4 E5.
+  const std::vector<CatalogueRow> rows = {{"\xA4\xE5.", 4}, {"EXE", 3}};
+  const std::string hd_dir = "\u8A31\u529F", game = hd_dir + "/\u904A\u6232.\u6587";
+  for (bool images : {false, true}) {
+    SCOPED_TRACE(images ? "images" : "folders");
+    fs::remove_all(dir / "hd");
+    fs::create_directories(dir / "hd");
+    SmallDisk first = {rows, {{"\u904A\u6232.000", "game"}, {"QEL1.001", "exe"}}, {}};
+    if (images) {
+      first.files[0].dos_path = "YX.000";
+      first.renames = {{"YX      000", "\xB9\x43\xC0\xB8    000"}};
+    }
+    auto r = run(std::string(kBig5Path) + kQuit, small_set(images, first));
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(image_shows_text(snap("done.png"), InstallDone, 215, 230, 11, 14));
+    // Only the whole path is made: its leading parts by bytes hold half characters.
+    EXPECT_EQ(hd_tree(), (std::set<std::string>{hd_dir, game, hd_dir + "/QEL1.EXE"}));
+    EXPECT_EQ(read_file(dir / "hd" / game), std::vector<std::uint8_t>({'g', 'a', 'm', 'e'}));
+    EXPECT_EQ(handover(), (dir / "hd" / hd_dir).string() + " | qel1.exe");
+  }
+}
+
+TEST_F(NamedInstallation, PathsDosRefusesAskAgainAndChangeNothing) {
+  write_file(dir / "hd" / "ROOT.TXT", std::string("root"));
+  std::string floppies = small_set(false, {});
+  struct Case {
+    const char* path;
+    std::set<std::string> tree;  // what the hard disk holds after it
+  } cases[] = {
+      {"\\..", {"ROOT.TXT"}},
+      {"\\NUL", {"ROOT.TXT"}},
+      {"\\nul.txt", {"ROOT.TXT"}},
+      {"\\CON\\X", {"ROOT.TXT"}},
+      // Each leading part is made first, as the installer always does: \QEL is.
+      {"\\QEL\\..\\..", {"QEL", "ROOT.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all(dir / "hd" / "QEL");
+    auto r = run("key Enter\nkey Enter\nkey Enter\nkey Backspace x4\ntype " + std::string(c.path) +
+                     "\nkey Enter\nsnap failed.png\n",
+                 floppies);
+    EXPECT_EQ(r.status, 4) << r.output;  // the script ends in the error's key wait
+    EXPECT_TRUE(image_shows_text(snap("failed.png"), PathFailed, 252, 244, 11, 14));
+    EXPECT_EQ(hd_tree(), c.tree);
+  }
+  EXPECT_EQ(read_file(dir / "hd" / "ROOT.TXT"), std::vector<std::uint8_t>({'r', 'o', 'o', 't'}));
+}
+
+TEST_F(NamedInstallation, AnImageEntryNamedWithABackslashIsNoFileOfTheSet) {
+  // ..\QEL1 000 comes first in the directory, with the size the catalogue asks for.
+  SmallDisk first = {{{"EXE", 3}}, {{"BAD.000", "bad"}, {"QEL1.000", "abc"}}, {}};
+  first.renames = {{"BAD     000", "..\\QEL1 000"}};
+  auto r = run(std::string(kInstall) + kQuit, small_set(true, first));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(hd_tree(), (std::set<std::string>{"QEL", "QEL/QEL1.EXE"}));
+  EXPECT_EQ(read_file(dir / "hd" / "QEL" / "QEL1.EXE"), std::vector<std::uint8_t>({'a', 'b', 'c'}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "pc/screenshot.h"
 #include "support/glyphs.h"
@@ -45,14 +47,59 @@ TEST(StartUp, HeadlessRunThatQuitsAtOnce) {
   EXPECT_NE(end.at(300, 300), 14) << "the title picture is back under the menu";
 }
 
-TEST(StartUp, MissingGlyphFilesEndWithStatus2AndTheirMessage) {
+TEST(StartUp, MissingGlyphFileIsNamedWithItsFolderBeforeAnythingIsWritten) {
   qtest::TempDir dir;
-  std::filesystem::copy_file(qtest::demo_start_dir() + "/game.pcx", dir.path() / "game.pcx");
-  auto run = qtest::run_quorvex({"--headless", "--start", dir.str()}, dir.str());
+  for (const char* f : {"asc.1", "spc.1", "word", "game.pcx"})
+    std::filesystem::copy_file(qtest::demo_start_dir() + "/" + f, dir.path() / f);
+  struct Case {
+    std::vector<std::string> start;
+    std::string says;
+  } cases[] = {
+      {{"--start", dir.str()},
+       dir.file("std.1") + ": no such glyph file in the folder --start names"},
+      // Some of the files here: the folder is meant, not the installed files.
+      {{},
+       dir.file("std.1") + ": no such glyph file in the current folder; give the folder "
+                           "of the start files with --start DIR"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--headless", "--screenshot", "end.png", "--audio-out", "a.wav"};
+    args.insert(args.end(), c.start.begin(), c.start.end());
+    auto run = qtest::run_quorvex(args, dir.str());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quorvex-setup: " + c.says + "\n");
+    EXPECT_FALSE(dir.exists("end.png"));
+    EXPECT_FALSE(dir.exists("a.wav"));
+  }
+}
+
+TEST(StartUp, UnusableGlyphFileKeepsTheProgramsMessageAndLeavesNoOutputs) {
+  qtest::TempDir dir;
+  for (const char* f : {"spc.1", "std.1", "word", "game.pcx"})
+    std::filesystem::copy_file(qtest::demo_start_dir() + "/" + f, dir.path() / f);
+  dir.write("asc.1", "");
+  auto run = qtest::run_quorvex(
+      {"--headless", "--start", dir.str(), "--screenshot", "end.png", "--audio-out", "a.wav"},
+      dir.str());
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.out,
-            "This Directory is not exist asc.1\nasc.1: cannot be opened in the start "
-            "directory\n");
+  EXPECT_EQ(run.out, "asc.1: empty file\n");
+  EXPECT_EQ(run.err, "quorvex-setup: the glyph files in " + dir.str() +
+                         " cannot be used (the line above says which); give the folder of the "
+                         "start files with --start DIR\n");
+  EXPECT_FALSE(dir.exists("end.png"));
+  EXPECT_FALSE(dir.exists("a.wav"));
+}
+
+TEST(StartUp, WithoutStartFilesHereTheInstalledOnesAreUsedAndNamed) {
+  qtest::TempDir dir;
+  dir.write("quit.txt", "key Down x2\nkey Enter\n");
+  auto run = qtest::run_quorvex({"--headless", "--script", "quit.txt"}, dir.str());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "quorvex-setup: no glyph files in the current folder: starting from the installed "
+            "start files in " +
+                qtest::demo_start_dir() + "\n");
 }
 
 }  // namespace

@@ -223,17 +223,20 @@ TEST_F(DosFiles, PathsNeverLeaveTheDrive) {
   std::filesystem::create_symlink(c.path() / "TOP.TXT", c.path() / "INSIDE.TXT");
   c.write("long_file_name.text", "hidden from DOS");
   use_c();
-  EXPECT_FALSE(dos::open_file("..\\..\\TOP.TXT", 0).carry);
-  EXPECT_FALSE(dos::open_file("\\SUB\\..\\..\\SUB\\IN.TXT", 0).carry);
+  EXPECT_EQ(dos::open_file("..\\..\\TOP.TXT", 0).ax, dos::kPathNotFound);  // the root's parent
+  EXPECT_EQ(dos::open_file("\\SUB\\..\\..\\SUB\\IN.TXT", 0).ax, dos::kPathNotFound);
+  EXPECT_FALSE(dos::open_file("\\SUB\\..\\SUB\\IN.TXT", 0).carry);
   EXPECT_EQ(dos::open_file("LINK.TXT", 0).ax, dos::kFileNotFound);
   EXPECT_EQ(dos::open_file("OUT\\SECRET.TXT", 0).ax, dos::kPathNotFound);
   EXPECT_NE(dos::chdir("OUT"), 0);
   EXPECT_FALSE(dos::open_file("INSIDE.TXT", 0).carry);  // a link within the drive is followed
   EXPECT_EQ(dos::open_file("long_file_name.text", 0).ax, dos::kFileNotFound);
-  EXPECT_EQ(dos::chdir(".."), 0);  // at the root already
+  EXPECT_EQ(dos::chdir(".."), -1);  // at the root already
   EXPECT_EQ(dos::chdir("SUB"), 0);
   EXPECT_FALSE(dos::open_file("in.txt", 0).carry);
-  EXPECT_EQ(dos::chdir("..\\..\\.."), 0);
+  EXPECT_EQ(dos::chdir("..\\..\\.."), -1);
+  EXPECT_FALSE(dos::open_file("in.txt", 0).carry);  // still in SUB
+  EXPECT_EQ(dos::chdir(".."), 0);
   EXPECT_FALSE(dos::open_file("TOP.TXT", 0).carry);
 }
 

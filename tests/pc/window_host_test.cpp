@@ -5,13 +5,18 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "pc/audio.h"
 #include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
 #include "pc/front/window_host.h"
 #include "pc/keyboard.h"
 #include "pc/screenshot.h"
+#include "pc/stdio.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
 
@@ -148,6 +153,109 @@ TEST_F(Window, ClosingTheWindowEndsTheProgram) {
   } catch (const pc::ProgramExit& x) {
     EXPECT_EQ(x.status, 0);
   }
+}
+
+// Window pixels that differ from the emulated screen's, counted in the rows from y on.
+int pixels_unlike_the_screen(WindowHost& host, int from_y) {
+  std::vector<std::uint32_t> shown;
+  int w = 0, h = 0;
+  if (!host.read_back(shown, w, h) || w != 640 || h != 480) return -1;
+  std::vector<std::uint32_t> expect(640 * 480);
+  pc::vga().to_argb(expect.data());
+  int differ = 0;
+  for (std::size_t i = static_cast<std::size_t>(from_y) * 640; i < expect.size(); ++i)
+    differ += (shown[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF);
+  return differ;
+}
+
+// Floppy drive A: with two folder disks; only the second holds DISK2.INF.
+class WindowWithFloppies : public Window {
+ protected:
+  void SetUp() override {
+    Window::SetUp();
+    if (IsSkipped()) return;
+    disks_.write("one/DISK1.INF", "1");
+    disks_.write("two/DISK2.INF", "2");
+    pc::MachineOptions o;
+    o.floppies = {"A=" + disks_.file("one") + "," + disks_.file("two")};
+    ASSERT_EQ(pc::configure_drives(o), "");
+    bgi::setfillstyle(bgi::SOLID_FILL, 14);
+    bgi::bar(0, 0, 639, 479);
+  }
+  qtest::TempDir disks_;
+};
+
+TEST_F(WindowWithFloppies, AWrongDiskShowsTheHintOverThePictureButNotInTheScreenshot) {
+  EXPECT_EQ(pixels_unlike_the_screen(*host_, 0), 0) << "no hint before the program looks";
+  EXPECT_EQ(dos::fopen("A:\\DISK2.INF", "rb"), nullptr);  // disk 1 is in
+  EXPECT_GT(pixels_unlike_the_screen(*host_, 380), 1000) << "the hint along the bottom";
+  EXPECT_EQ(pixels_unlike_the_screen(*host_, 0), pixels_unlike_the_screen(*host_, 380))
+      << "and nothing above it";
+  push_key(SDLK_F12);
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  auto img = pc::read_indexed_png(shots_.file("quorvex-0001.png"));
+  ASSERT_EQ(img.error, "");
+  int not_face = 0;
+  for (int y = 380; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) not_face += img.at(x, y) != 14;
+  EXPECT_EQ(not_face, 0) << "the screenshot is the emulated screen alone";
+
+  ASSERT_TRUE(pc::next_floppy('A'));
+  dos::FILE* f = dos::fopen("A:\\DISK2.INF", "rb");
+  ASSERT_NE(f, nullptr);
+  dos::fclose(f);
+  EXPECT_EQ(pixels_unlike_the_screen(*host_, 0), 0) << "the right disk ends the hint";
+}
+
+WindowHost* dialogue_host = nullptr;
+int hint_in_dialogue = -1;
+
+int look_at_the_window(int, int, int, int) {
+  hint_in_dialogue = pixels_unlike_the_screen(*dialogue_host, 380);
+  return dos::_HARDERR_FAIL;
+}
+
+TEST_F(WindowWithFloppies, AnEmptyDriveShowsTheHintDuringTheDiskErrorDialogue) {
+  dialogue_host = host_.get();
+  dos::_harderr(look_at_the_window);
+  ASSERT_TRUE(pc::eject_floppy('A'));
+  EXPECT_EQ(dos::fopen("A:\\DISK1.INF", "rb"), nullptr);
+  EXPECT_GT(hint_in_dialogue, 1000);
+}
+
+TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
+  disks_.write("three/DISK3.INF", "3");
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(disks_.file("three").c_str());
+  SDL_PushEvent(&e);
+  e.drop.file = SDL_strdup(disks_.file("not-there.img").c_str());
+  SDL_PushEvent(&e);
+  dos::kbhit();  // the window takes its events
+  EXPECT_EQ(pc::floppy_status(), "A: three (3/3)") << "the missing image changed nothing";
+  dos::FILE* f = dos::fopen("A:\\DISK3.INF", "rb");
+  ASSERT_NE(f, nullptr);
+  dos::fclose(f);
+  EXPECT_EQ(dos::fopen("A:\\NEW.TXT", "wb"), nullptr) << "a dropped folder is write-protected";
+  EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
+}
+
+TEST(WindowTitle, SaysWhenThereIsNoAudioDevice) {
+  if (!pc::front::display_available()) GTEST_SKIP() << "no display";
+  pc::set_host(nullptr);
+  pc::reset_machine();
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  pc::front::WindowSettings s;
+  s.scale = 1;
+  std::string err;
+  auto host = WindowHost::open(std::move(s), err);
+  ::unsetenv("SDL_AUDIODRIVER");
+  if (!host) GTEST_SKIP() << "the window cannot open here: " << err;
+  EXPECT_NE(host->title().find("no audio device"), std::string::npos) << host->title();
+  pc::audio().set_output_unavailable(false);
 }
 
 }  // namespace

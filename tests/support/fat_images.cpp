@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace qtest {
 namespace {
@@ -40,6 +41,31 @@ std::filesystem::path make_image(const std::filesystem::path& image,
   }
   std::filesystem::remove(scratch);
   return image;
+}
+
+void rename_stored_entry(const std::filesystem::path& image, std::string_view from,
+                         std::string_view to) {
+  ASSERT_EQ(from.size(), 11u);
+  ASSERT_EQ(to.size(), 11u);
+  std::string bytes;
+  {
+    std::ifstream in(image, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GE(bytes.size(), 512u);
+  auto u16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                    (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  // Directories begin at the root: after the reserved sectors and the FATs.
+  std::size_t root = (u16(14) + static_cast<unsigned char>(bytes[16]) * u16(22)) * u16(11);
+  for (std::size_t at = root; at + 32 <= bytes.size(); at += 32) {
+    if (bytes.compare(at, 11, from) != 0) continue;
+    bytes.replace(at, 11, to);
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes;
+    return;
+  }
+  FAIL() << "no entry " << from << " in " << image;
 }
 
 }  // namespace qtest

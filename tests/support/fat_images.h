@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qtest {
@@ -21,5 +22,11 @@ std::filesystem::path make_image(const std::filesystem::path& image,
                                  const std::vector<ImageItem>& items,
                                  const std::string& format = "-f 1440",
                                  const std::string& label = "QDISK");
+
+// Gives the first directory entry stored under `from` (11 bytes, as the directory holds it:
+// "GAME    000") the stored name `to`, byte for byte; fails the test when there is none.
+// Lets a test hold names mtools would not write: Big5 bytes, a backslash, a device.
+void rename_stored_entry(const std::filesystem::path& image, std::string_view from,
+                         std::string_view to);
 
 }  // namespace qtest

@@ -34,14 +34,28 @@ ProgramRun run_quorvex(const std::vector<std::string>& args, const std::string& 
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The user's own machine file stays out of the tests unless a test gives one.
+  std::vector<std::string> extra = extra_env;
+  bool config_given = false;
+  for (const auto& x : extra) config_given |= x.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  if (!config_given) extra.push_back("XDG_CONFIG_HOME=" + capture.file("config"));
+  // An extra entry replaces the variable of that name: the first one found is the one read.
+  auto replaced = [&](const char* entry) {
+    for (const auto& x : extra) {
+      std::size_t eq = x.find('=');
+      if (eq != std::string::npos && std::strncmp(entry, x.c_str(), eq + 1) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env_s;
   for (char** e = environ; *e; ++e) {
     if (unset_display &&
         (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "WAYLAND_DISPLAY=", 16) == 0))
       continue;
+    if (replaced(*e)) continue;
     env_s.emplace_back(*e);
   }
-  env_s.insert(env_s.end(), extra_env.begin(), extra_env.end());
+  env_s.insert(env_s.end(), extra.begin(), extra.end());
   std::vector<char*> envp;
   for (auto& e : env_s) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -12,7 +12,8 @@ struct ProgramRun {
 };
 
 // Runs QUORVEX_EXE with the arguments in dir (the working directory). unset_display removes
-// DISPLAY and WAYLAND_DISPLAY from its environment; extra_env adds NAME=VALUE entries.
+// DISPLAY and WAYLAND_DISPLAY from its environment; extra_env sets NAME=VALUE entries.
+// XDG_CONFIG_HOME names an empty folder unless extra_env sets it: no user machine file.
 ProgramRun run_quorvex(const std::vector<std::string>& args, const std::string& dir,
                        bool unset_display = false, const std::vector<std::string>& extra_env = {});
 

@@ -1,4 +1,5 @@
-// qdiskset as users run it: sets that fsck.fat accepts, split files, faults found, exit codes.
+// qdiskset as users run it: sets that fsck.fat accepts, split files, faults found, checksums,
+// many sets at once, JSON, exit codes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +58,7 @@ TEST(Qdiskset, ImagesPassFsckAndExtractByteForByteWithAFileOverAllThreeDisks) {
   // Disk 2 holds only the middle piece of HUGE.BIN, and passes its number on to disk 3.
   EXPECT_NE(list.output.find("DISK1.INF: 14 bytes, FileCount 1, SplitMark 255"), std::string::npos)
       << list.output;
-  EXPECT_NE(list.output.find("README.010    README.\n"), std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("README.010    README\n"), std::string::npos) << list.output;
   auto verify = run_command(qdiskset("verify " + quoted(t / "set")));
   EXPECT_EQ(verify.status, 0) << verify.output;
   auto extract =
@@ -85,7 +86,7 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
   // A second extraction into the same folder would append: it stops unless told to overwrite.
   auto again =
       run_command(qdiskset("extract -L -o " + quoted(t / "out") + " " + quoted(t / "set")));
-  EXPECT_EQ(again.status, 2) << again.output;
+  EXPECT_EQ(again.status, 2) << again.output;  // an output it may not write
   EXPECT_NE(again.output.find("exists"), std::string::npos);
   auto over = run_command(
       qdiskset("extract -L --overwrite -o " + quoted(t / "out") + " " + quoted(t / "set")));
@@ -161,23 +162,371 @@ TEST(Qdiskset, VerifyAndExtractNameEachFault) {
       EXPECT_EQ(qtest::read_file(t / "out" / "F"), qtest::pattern_bytes(1000, 2));
       continue;
     }
-    EXPECT_EQ(v.status, 2) << c.name;
+    EXPECT_EQ(v.status, 1) << c.name;
     EXPECT_NE(v.output.find(c.fault), std::string::npos) << c.name << ": " << v.output;
-    if (c.split_on_disk3) continue;  // extract copies what is there, like the installer
-    EXPECT_EQ(x.status, 2) << c.name << ": " << x.output;
+    // A set verify calls damaged is not extracted unless forced.
+    EXPECT_EQ(x.status, 1) << c.name << ": " << x.output;
     EXPECT_FALSE(fs::exists(t / "out" / "F")) << c.name;
+    if (!c.split_on_disk3) continue;
+    auto forced = run_command(
+        qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t.path())));
+    EXPECT_EQ(forced.status, 0) << forced.output;  // the installer copies all of it
+    EXPECT_EQ(qtest::read_file(t / "out" / "F"), qtest::pattern_bytes(1000, 2));
   }
 }
 
-TEST(Qdiskset, UsageErrorsExitWithOneAndHelpTellsTheCommands) {
-  EXPECT_EQ(run_command(qdiskset("")).status, 1);
-  EXPECT_EQ(run_command(qdiskset("frobnicate")).status, 1);
-  EXPECT_EQ(run_command(qdiskset("extract somewhere")).status, 1);
-  EXPECT_EQ(run_command(qdiskset("build --bogus a b")).status, 1);
+TEST(Qdiskset, UsageErrorsExitWithTwoAndHelpListsEveryOption) {
+  for (const char* args : {"", "frobnicate", "extract somewhere", "build --bogus a b", "verify",
+                           "build --capacity 12 a b", "list --hashes"}) {
+    auto r = run_command(qdiskset(args));
+    EXPECT_EQ(r.status, 2) << args << ": " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+  }
   auto help = run_command(qdiskset("--help"));
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"build", "list", "verify", "extract", "--lowercase", "--images"})
+  for (const char* word :
+       {"build", "list", "verify", "extract", "--lowercase", "-L,", "-o,", "-q,", "--images",
+        "--layout", "--capacity", "--overwrite", "--force", "--hashes", "--json", "Exit status"})
     EXPECT_NE(help.output.find(word), std::string::npos) << word;
+  auto sub = run_command(qdiskset("extract --help"));
+  EXPECT_EQ(sub.status, 0);
+  EXPECT_NE(sub.output.find("--output DIR"), std::string::npos) << sub.output;
+  auto version = run_command(qdiskset("--version"));
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("qdiskset ", 0), 0u) << version.output;
+}
+
+// The 1.44 MB layout qdiskset writes: FATs at sectors 1 and 10, the root at 19, the label
+// first and the catalogue second in it.
+constexpr std::size_t kFat1 = 512, kFat2 = 512 + 9 * 512, kRoot = 19 * 512;
+
+std::size_t entry_at(int index) {
+  return kRoot + 32 * static_cast<std::size_t>(index);
+}
+std::uint32_t first_cluster(const std::vector<std::uint8_t>& img, int index) {
+  return img[entry_at(index) + 26] | (img[entry_at(index) + 27] << 8);
+}
+void set_fat12(std::vector<std::uint8_t>& img, std::size_t fat, std::uint32_t n,
+               std::uint32_t value) {
+  std::size_t at = fat + n * 3 / 2;
+  if (n & 1) {
+    img[at] = static_cast<std::uint8_t>((img[at] & 0x0F) | ((value & 0x0F) << 4));
+    img[at + 1] = static_cast<std::uint8_t>(value >> 4);
+  } else {
+    img[at] = static_cast<std::uint8_t>(value);
+    img[at + 1] = static_cast<std::uint8_t>((img[at + 1] & 0xF0) | ((value >> 8) & 0x0F));
+  }
+}
+void set_both_fats(std::vector<std::uint8_t>& img, std::uint32_t n, std::uint32_t value) {
+  set_fat12(img, kFat1, n, value);
+  set_fat12(img, kFat2, n, value);
+}
+
+// Disk 1 holds DISK0.INF, A.000 (3000 bytes, 6 clusters), B.001 and C.002.
+void make_small_image_set(const qtest::ScratchDir& t, const fs::path& set) {
+  fs::create_directories(t / "small");
+  qtest::write_file(t / "small" / "A.DAT", qtest::pattern_bytes(3000, 1));
+  qtest::write_file(t / "small" / "B.DAT", qtest::pattern_bytes(3000, 2));
+  qtest::write_file(t / "small" / "C.DAT", qtest::pattern_bytes(2000, 3));
+  auto built = run_command(qdiskset("build --images " + quoted(t / "small") + " " + quoted(set)));
+  ASSERT_EQ(built.status, 0) << built.output;
+}
+
+struct Damage {
+  const char* name;
+  void (*apply)(std::vector<std::uint8_t>& img);
+  std::vector<const char*> says;  // each on a fault line of disk 1
+};
+
+const Damage kDamages[] = {
+    {"truncated",
+     [](auto& img) { img.resize(700000); },
+     {"shorter than its geometry: 700000 bytes, its boot sector gives 1474560"}},
+    {"extended",
+     [](auto& img) { img.resize(img.size() + 512); },
+     {"longer than its geometry: 1475072 bytes"}},
+    {"a FAT copy changed",
+     [](auto& img) { set_fat12(img, kFat2, first_cluster(img, 2), first_cluster(img, 2) + 2); },
+     {"FAT 2 differs from FAT 1 in", "A.000: its chain differs between FAT 1 and FAT 2"}},
+    {"a looping chain",
+     [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 2, first_cluster(img, 2)); },
+     {"A.000: its chain loops back to cluster"}},
+    {"a cross-linked chain",
+     [](auto& img) {
+       std::uint32_t into_a = first_cluster(img, 2) + 3;
+       img[entry_at(3) + 26] = static_cast<std::uint8_t>(into_a);
+       img[entry_at(3) + 27] = static_cast<std::uint8_t>(into_a >> 8);
+     },
+     {"B.001: its chain crosses that of A.000 at cluster"}},
+    {"a chain that runs short",
+     [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFFF); },
+     {"A.000: its chain ends after 2 of its 6 clusters"}},
+    {"a chain that leaves the data area",
+     [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFF0); },
+     {"A.000: its chain leaves the data area (cluster 4080)"}},
+    {"a name with a backslash",
+     [](auto& img) { img[entry_at(3) + 1] = '\\'; },
+     {"B\\.001: root entry 3 holds byte 5Ch, which DOS never accepts in a name",
+      "DISK0.INF: row 1 (*.001): no volume file with this number"}},
+};
+
+TEST(QdisksetDamage, VerifyNamesEachDamageOfAnImageAndExtractRefusesIt) {
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "good");
+  for (const Damage& d : kDamages) {
+    fs::path set = t / "bad";
+    fs::remove_all(set);
+    fs::copy(t / "good", set);
+    auto img = qtest::read_file(set / "disk1.img");
+    d.apply(img);
+    qtest::write_file(set / "disk1.img", img);
+    auto v = run_command(qdiskset("verify " + quoted(set)));
+    EXPECT_EQ(v.status, 1) << d.name << ": " << v.output;
+    for (const char* text : d.says)
+      EXPECT_NE(v.output.find("fault: disk 1 (" + (set / "disk1.img").string() + "): " + text),
+                std::string::npos)
+          << d.name << ": " << v.output;
+    EXPECT_NE(v.output.find(set.string() + ": damaged"), std::string::npos) << v.output;
+    auto x = run_command(qdiskset("extract -q -o " + quoted(t / "out") + " " + quoted(set)));
+    EXPECT_EQ(x.status, 1) << d.name << ": " << x.output;
+    EXPECT_NE(x.output.find("nothing extracted"), std::string::npos) << x.output;
+    EXPECT_FALSE(fs::exists(t / "out")) << d.name;
+  }
+}
+
+TEST(QdisksetDamage, ForcedExtractWritesOnlyWhatReadsCorrectlyAndHidesBadNames) {
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "fat");
+  auto img = qtest::read_file(t / "fat" / "disk1.img");
+  kDamages[2].apply(img);  // A.000's chain differs between the FAT copies
+  qtest::write_file(t / "fat" / "disk1.img", img);
+  auto x =
+      run_command(qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t / "fat")));
+  EXPECT_EQ(x.status, 1) << x.output;
+  EXPECT_NE(x.output.find("A.DAT not written"), std::string::npos) << x.output;
+  EXPECT_FALSE(fs::exists(t / "out" / "A.DAT"));
+  EXPECT_EQ(qtest::read_file(t / "out" / "B.DAT"), qtest::pattern_bytes(3000, 2));
+  EXPECT_EQ(qtest::read_file(t / "out" / "C.DAT"), qtest::pattern_bytes(2000, 3));
+
+  // A split file whose next disk cannot be read is not written in part.
+  make_game(t / "game");
+  auto built =
+      run_command(qdiskset("build --images " + quoted(t / "game") + " " + quoted(t / "split")));
+  ASSERT_EQ(built.status, 0) << built.output;
+  qtest::write_file(t / "split" / "disk2.img", std::vector<std::uint8_t>(1474560, 0));
+  auto split = run_command(
+      qdiskset("extract --force -q -o " + quoted(t / "part") + " " + quoted(t / "split")));
+  EXPECT_EQ(split.status, 1) << split.output;
+  EXPECT_NE(split.output.find("HUGE.BIN not written"), std::string::npos) << split.output;
+  EXPECT_NE(split.output.find("the installer stops at disk 2"), std::string::npos) << split.output;
+  EXPECT_FALSE(fs::exists(t / "part" / "HUGE.BIN"));
+  EXPECT_EQ(qtest::folder_files(t / "part").size(), 8u);  // F0.DAT .. F7.DAT
+
+  // An entry whose name DOS never makes is not a file, for extract as for the installer: a
+  // copy of A.000 stored as "..\\A.000" before it changes nothing.
+  make_small_image_set(t, t / "name");
+  img = qtest::read_file(t / "name" / "disk1.img");
+  std::copy(img.begin() + static_cast<std::ptrdiff_t>(entry_at(2)),
+            img.begin() + static_cast<std::ptrdiff_t>(entry_at(5)),
+            img.begin() + static_cast<std::ptrdiff_t>(entry_at(3)));
+  const char stored[] = "..\\A    000";
+  std::copy(stored, stored + 11, img.begin() + static_cast<std::ptrdiff_t>(entry_at(2)));
+  qtest::write_file(t / "name" / "disk1.img", img);
+  auto v = run_command(qdiskset("verify " + quoted(t / "name")));
+  EXPECT_EQ(v.status, 1) << v.output;
+  EXPECT_NE(v.output.find("..\\A.000: root entry 2 holds byte 2Eh"), std::string::npos) << v.output;
+  auto named = run_command(
+      qdiskset("extract --force -q -o " + quoted(t / "named") + " " + quoted(t / "name")));
+  EXPECT_EQ(named.status, 0) << named.output;
+  EXPECT_EQ(qtest::read_file(t / "named" / "A.DAT"), qtest::pattern_bytes(3000, 1));
+  EXPECT_EQ(qtest::folder_files(t / "named").size(), 3u);
+}
+
+// The digests a second implementation gives for the same bytes.
+std::string python_digests(const qtest::ScratchDir& t, const std::vector<fs::path>& files) {
+  qtest::write_file(t / "digests.py",
+                    std::string("import hashlib, sys, zlib\n"
+                                "for p in sys.argv[1:]:\n"
+                                "    b = open(p, 'rb').read()\n"
+                                "    print('%d bytes, crc32 %08x, md5 %s, sha1 %s' % (len(b), "
+                                "zlib.crc32(b), hashlib.md5(b).hexdigest(), "
+                                "hashlib.sha1(b).hexdigest()))\n"));
+  std::string cmd = "python3 " + quoted(t / "digests.py");
+  for (const auto& f : files) cmd += " " + quoted(f);
+  auto r = run_command(cmd);
+  EXPECT_EQ(r.status, 0) << r.output;
+  return r.output;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    out.push_back(text.substr(at, nl - at));
+  return out;
+}
+
+TEST(QdisksetHashes, EqualPythonsForImagesVolumeFilesAndInstalledFiles) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "game");
+  for (const char* form : {"--images", ""}) {
+    fs::path set = t / (*form ? "images" : "folders");
+    auto built = run_command(
+        qdiskset(std::string("build ") + form + " " + quoted(t / "game") + " " + quoted(set)));
+    ASSERT_EQ(built.status, 0) << built.output;
+    auto listed = run_command(qdiskset("list --hashes " + quoted(set)));
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    std::vector<fs::path> files;
+    std::vector<std::string> labels;
+    for (int k = 1; k <= 3; ++k) {
+      std::string disk = set.string() + ": disk " + std::to_string(k);
+      if (*form) {
+        fs::path img = set / ("disk" + std::to_string(k) + ".img");
+        files.push_back(img);
+        labels.push_back(disk + " image " + img.string() + ": ");
+        continue;
+      }
+      for (const auto& [name, bytes] : qtest::folder_files(set / ("disk" + std::to_string(k)))) {
+        files.push_back(set / ("disk" + std::to_string(k)) / name);
+        labels.push_back(disk + " file " + name + ": ");
+      }
+    }
+    for (const auto& [name, bytes] : qtest::folder_files(t / "game")) {
+      files.push_back(t / "game" / name);
+      labels.push_back(set.string() + ": installs " + name + ": ");
+    }
+    std::vector<std::string> want = lines_of(python_digests(t, files));
+    ASSERT_EQ(want.size(), labels.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+      EXPECT_NE(listed.output.find(labels[i] + want[i] + "\n"), std::string::npos)
+          << labels[i] << want[i] << "\n"
+          << listed.output;
+  }
+}
+
+// Every fault line and the verdict of each set, read back from --json by Python.
+std::string json_facts(const qtest::ScratchDir& t, const std::string& json_lines) {
+  qtest::write_file(t / "out.json", json_lines);
+  qtest::write_file(t / "facts.py",
+                    std::string("import json, sys\n"
+                                "for line in open(sys.argv[1], encoding='utf-8'):\n"
+                                "    s = json.loads(line)\n"
+                                "    for f in s['faults']:\n"
+                                "        assert f['line'].endswith(f['text'])\n"
+                                "        print('%s: fault: %s' % (s['set'], f['line']))\n"
+                                "    print('%s: %s' % (s['set'], 'sound' if s['sound'] else "
+                                "'damaged, %d fault%s' % (len(s['faults']), "
+                                "'' if len(s['faults']) == 1 else 's')))\n"
+                                "    print('installed %d' % sum(f['size'] for f in "
+                                "s['installed']))\n"));
+  auto r = run_command("python3 " + quoted(t / "facts.py") + " " + quoted(t / "out.json"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  return r.output;
+}
+
+TEST(QdisksetSets, ManySetsInOneCallEachNamedAndJsonCarriesTheSameFacts) {
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "good");
+  make_small_image_set(t, t / "bad");
+  auto img = qtest::read_file(t / "bad" / "disk1.img");
+  kDamages[3].apply(img);
+  kDamages[1].apply(img);
+  qtest::write_file(t / "bad" / "disk1.img", img);
+  std::string both = quoted(t / "good") + " " + quoted(t / "bad");
+  auto v = run_command(qdiskset("verify " + both));
+  EXPECT_EQ(v.status, 1) << v.output;
+  EXPECT_NE(v.output.find((t / "good").string() + ": sound\n"), std::string::npos) << v.output;
+  EXPECT_NE(v.output.find((t / "bad").string() + ": damaged, 2 faults\n"), std::string::npos)
+      << v.output;
+  auto good = run_command(qdiskset("verify " + quoted(t / "good") + " " + quoted(t / "good")));
+  EXPECT_EQ(good.status, 0) << good.output;
+
+  auto j = run_command(qdiskset("verify --json " + both + " 2>/dev/null"));
+  EXPECT_EQ(j.status, 1);
+  ASSERT_EQ(lines_of(j.output).size(), 2u) << j.output;
+  std::string facts = json_facts(t, j.output);
+  std::string text_facts;
+  for (const std::string& line : lines_of(v.output))
+    if (line.find(": note: ") == std::string::npos) text_facts += line + "\n";
+  std::string json_verdicts;
+  for (const std::string& line : lines_of(facts))
+    if (line.rfind("installed ", 0) != 0) json_verdicts += line + "\n";
+  EXPECT_EQ(json_verdicts, text_facts);
+  EXPECT_NE(facts.find("installed 8000"), std::string::npos) << facts;
+
+  // A folder that is no set makes the status 2 and does not stop the others.
+  fs::create_directories(t / "empty");
+  auto mixed = run_command(qdiskset("list " + quoted(t / "empty") + " " + quoted(t / "good")));
+  EXPECT_EQ(mixed.status, 2) << mixed.output;
+  EXPECT_NE(mixed.output.find((t / "empty").string() + ": no disk 1"), std::string::npos)
+      << mixed.output;
+  EXPECT_NE(mixed.output.find((t / "good").string() + ": sound"), std::string::npos)
+      << mixed.output;
+}
+
+TEST(QdisksetSets, JsonKeepsANameByteAbove7FhAsItsCodePoint) {
+  // DOS stores C\x81.002; the installer cannot create C\x81.DAT from it, and stops there.
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "set");
+  auto img = qtest::read_file(t / "set" / "disk1.img");
+  img[entry_at(4) + 1] = 0x81;
+  qtest::write_file(t / "set" / "disk1.img", img);
+  auto j =
+      run_command(qdiskset("verify --json " + quoted(t / "set") + " > " + quoted(t / "out.json")));
+  EXPECT_EQ(j.status, 1) << j.output;
+  qtest::write_file(
+      t / "names.py",
+      std::string("import json, sys\n"
+                  "s = json.loads(open(sys.argv[1], 'rb').read())\n"
+                  "print(' '.join(sorted(set(ascii(f['file']) for f in s['faults']))))\n"
+                  "print(ascii(s['disks'][0]['files'][-1]['name']))\n"));
+  auto names = run_command("python3 " + quoted(t / "names.py") + " " + quoted(t / "out.json"));
+  EXPECT_EQ(names.status, 0) << names.output;
+  EXPECT_EQ(names.output, "'C\\x81.002'\n'C\\x81.002'\n");
+}
+
+TEST(QdisksetSets, ASetIsOneKindOfDiskNamedLikeDiskOne) {
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "images");
+  // "Disk 1"-style names, in any case.
+  fs::create_directories(t / "named");
+  fs::copy_file(t / "images" / "disk1.img", t / "named" / "Disk 1.IMG");
+  fs::copy_file(t / "images" / "disk2.img", t / "named" / "DISK2.ima");
+  fs::copy_file(t / "images" / "disk3.img", t / "named" / "disk_3.img");
+  auto named = run_command(qdiskset("verify " + quoted(t / "named")));
+  EXPECT_EQ(named.status, 0) << named.output;
+
+  // Folders beside images: refused, saying why; and build will not make such a set.
+  auto folders = run_command(qdiskset("build " + quoted(t / "small") + " " + quoted(t / "images")));
+  EXPECT_EQ(folders.status, 2) << folders.output;
+  EXPECT_NE(folders.output.find("mix two kinds of disk"), std::string::npos) << folders.output;
+  EXPECT_FALSE(fs::exists(t / "images" / "disk1"));
+  fs::create_directories(t / "images" / "Disk 2");
+  auto mixed = run_command(qdiskset("verify " + quoted(t / "images")));
+  EXPECT_EQ(mixed.status, 2) << mixed.output;
+  EXPECT_NE(mixed.output.find("holds disk folders (\"Disk 2\") and disk images"), std::string::npos)
+      << mixed.output;
+  auto x = run_command(qdiskset("extract -o " + quoted(t / "out") + " " + quoted(t / "images")));
+  EXPECT_EQ(x.status, 2) << x.output;
+}
+
+TEST(QdisksetSets, InstalledNamesAreUpperCaseAsDosCreatesThem) {
+  qtest::ScratchDir t("qdiskset");
+  for (int k = 1; k <= 3; ++k) fs::create_directories(t / ("disk" + std::to_string(k)));
+  qtest::write_file(t / "disk1" / "DISK0.INF", qtest::catalogue(2, 0, {{"txt", 5}, {"...", 3}}));
+  qtest::write_file(t / "disk1" / "LOW.000", std::string("hello"));
+  qtest::write_file(t / "disk1" / "NOEXT.001", std::string("abc"));
+  qtest::write_file(t / "disk2" / "DISK1.INF", qtest::catalogue(0, 0, {}));
+  qtest::write_file(t / "disk3" / "DISK2.INF", qtest::catalogue(0, 0, {}));
+  auto list = run_command(qdiskset("list " + quoted(t.path())));
+  EXPECT_EQ(list.status, 0) << list.output;
+  EXPECT_NE(list.output.find("LOW.000       LOW.TXT\n"), std::string::npos) << list.output;
+  auto x = run_command(qdiskset("extract -q -o " + quoted(t / "out") + " " + quoted(t.path())));
+  ASSERT_EQ(x.status, 0) << x.output;
+  auto files = qtest::folder_files(t / "out");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].first, "LOW.TXT");
+  EXPECT_EQ(files[1].first, "NOEXT");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST(Qglyph, FaultsEndWithStatus2NamingWhatIsWrong) {
             2);
   EXPECT_EQ(out, "qglyph: " + dir.file("nofont.pcf") + ": not a font FreeType can read\n");
   EXPECT_FALSE(dir.exists("word")) << "nothing is written after a fault";
-  EXPECT_EQ(qglyph("--texts " + q(dir.file("good"))), 1) << "--out is required";
+  EXPECT_EQ(qglyph("--texts " + q(dir.file("good"))), 2) << "--out is required";
 }
 
 }  // namespace

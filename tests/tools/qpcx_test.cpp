@@ -127,7 +127,7 @@ TEST_F(Qpcx, FaultsEndWithStatus2AndOneLine) {
   }
   EXPECT_FALSE(dir.exists("o.png"));
   EXPECT_FALSE(dir.exists("o.pcx"));
-  EXPECT_EQ(qpcx(""), 1) << "usage";
+  EXPECT_EQ(qpcx(""), 2) << "usage";
 }
 
 }  // namespace

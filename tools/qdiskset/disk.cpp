@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "dos_name.h"
 #include "install/catalogue.h"
+#include "pc/media/dos_name.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -29,7 +31,7 @@ bool has_extension(const DiskFile& f, const char* ext) {
   return dot != std::string::npos && f.name.compare(dot + 1, std::string::npos, ext) == 0;
 }
 
-bool is_image(const fs::path& p) {
+bool is_image_name(const fs::path& p) {
   std::string ext = lower(p.extension().string());
   return ext == ".img" || ext == ".ima";
 }
@@ -39,17 +41,29 @@ bool is_image(const fs::path& p) {
 std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::string where) {
   auto d = std::make_unique<Disk>();
   d->where_ = where;
-  d->image_ = std::make_unique<FatImage>(std::move(bytes), where);
+  d->is_image_ = true;
+  try {
+    d->image_ = std::make_unique<FatImage>(bytes, where);
+  } catch (const ToolError& e) {
+    d->usable_ = false;
+    d->unusable_bytes_ = std::move(bytes);
+    std::string why = e.what();
+    if (why.rfind(where + ": ", 0) == 0) why.erase(0, where.size() + 2);
+    d->faults_.push_back({"", why});
+    return d;
+  }
+  d->faults_ = d->image_->faults();
   const auto& entries = d->image_->files();
   for (std::size_t i = 0; i < entries.size(); ++i)
-    d->files_.push_back({upper(entries[i].name), entries[i].attributes, entries[i].size, "", i});
+    d->files_.push_back(
+        {upper(entries[i].name), entries[i].attributes, entries[i].size, "", i, entries[i].sound});
   return d;
 }
 
 std::unique_ptr<Disk> Disk::open(const fs::path& where) {
   std::error_code ec;
   if (fs::is_regular_file(where, ec)) {
-    if (!is_image(where))
+    if (!is_image_name(where))
       throw ToolError(where.string() + ": not a disk (a folder or a .img/.ima image)");
     return from_image(read_host_file(where), where.string());
   }
@@ -61,14 +75,20 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
   if (ec) throw ToolError(where.string() + ": cannot be read (" + ec.message() + ")");
   for (const auto& e : it) {
     std::string name = e.path().filename().string();
-    if (!e.is_regular_file(ec) || !valid_dos_name(name)) continue;
+    // The names the emulated PC shows of a host folder, and nothing else.
+    std::optional<pc::DosName> dos = pc::host_name_as_dos(name);
+    if (!e.is_regular_file(ec) || !dos) continue;
     std::uint64_t size = e.file_size(ec);
     if (ec) continue;
-    d->files_.push_back({upper(name), 0x20, size, name, 0});
+    d->files_.push_back({*dos, 0x20, size, name, 0});
   }
   std::sort(d->files_.begin(), d->files_.end(),
             [](const DiskFile& a, const DiskFile& b) { return a.name < b.name; });
   return d;
+}
+
+const std::vector<std::uint8_t>& Disk::image_bytes() const {
+  return image_ ? image_->bytes() : unusable_bytes_;
 }
 
 std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
@@ -102,28 +122,92 @@ std::string catalogue_name(int disk_index) {
   return "DISK" + std::to_string(disk_index) + ".INF";
 }
 
-std::vector<fs::path> resolve_set(const std::vector<std::string>& args) {
-  if (args.size() == 3) return {args[0], args[1], args[2]};
-  if (args.size() != 1) throw ToolError("give a set folder or three disks");
-  fs::path set = args[0];
+namespace {
+
+// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima; 0 for any other name.
+int disk_number(const fs::path& p, bool image) {
+  std::string name = lower(p.filename().string());
+  if (image) {
+    if (!is_image_name(p)) return 0;
+    name.resize(name.size() - 4);
+  }
+  if (name.rfind("disk", 0) != 0) return 0;
+  name.erase(0, 4);
+  if (!name.empty() && (name[0] == ' ' || name[0] == '_' || name[0] == '-')) name.erase(0, 1);
+  return name.size() == 1 && name[0] >= '1' && name[0] <= '3' ? name[0] - '0' : 0;
+}
+
+struct Found {
+  std::vector<fs::path> folders[kDisksPerSet], images[kDisksPerSet];
+  bool any_folder = false, any_image = false;
+};
+
+Found scan_set(const fs::path& folder) {
+  Found f;
   std::error_code ec;
-  if (!fs::is_directory(set, ec)) throw ToolError(set.string() + ": no such set folder");
-  std::vector<fs::path> disks;
-  for (int k = 1; k <= kDisksPerSet; ++k) {
-    fs::path found;
-    for (const char* form : {"disk%d", "disk%d.img", "disk%d.ima", "DISK%d", "DISK%d.IMG"}) {
-      char name[16];
-      std::snprintf(name, sizeof name, form, k);
-      if (fs::exists(set / name, ec)) {
-        found = set / name;
-        break;
+  fs::directory_iterator it(folder, ec);
+  if (ec) throw ToolError(folder.string() + ": cannot be read (" + ec.message() + ")");
+  for (const auto& e : it) {
+    if (e.is_directory(ec)) {
+      if (int k = disk_number(e.path(), false)) {
+        f.folders[k - 1].push_back(e.path());
+        f.any_folder = true;
+      }
+    } else if (e.is_regular_file(ec)) {
+      if (int k = disk_number(e.path(), true)) {
+        f.images[k - 1].push_back(e.path());
+        f.any_image = true;
       }
     }
-    if (found.empty())
-      throw ToolError(set.string() + ": no disk" + std::to_string(k) + " (folder or .img) in it");
-    disks.push_back(found);
   }
-  return disks;
+  return f;
+}
+
+std::string names_of(std::vector<fs::path> paths) {
+  std::sort(paths.begin(), paths.end());
+  std::string out;
+  for (const auto& p : paths) out += (out.empty() ? "\"" : ", \"") + p.filename().string() + "\"";
+  return out;
+}
+
+}  // namespace
+
+DiskKinds disk_kinds(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return {};
+  Found f = scan_set(folder);
+  return {f.any_folder, f.any_image};
+}
+
+SetDisks locate_set(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw ToolError(folder.string() + ": no such set folder");
+  Found f = scan_set(folder);
+  if (f.any_folder && f.any_image) {
+    std::vector<fs::path> folders, images;
+    for (int k = 0; k < kDisksPerSet; ++k) {
+      folders.insert(folders.end(), f.folders[k].begin(), f.folders[k].end());
+      images.insert(images.end(), f.images[k].begin(), f.images[k].end());
+    }
+    throw ToolError(folder.string() + ": holds disk folders (" + names_of(folders) +
+                    ") and disk images (" + names_of(images) +
+                    "); a set is one kind of disk, keep the other elsewhere");
+  }
+  SetDisks set;
+  set.images = f.any_image;
+  for (int k = 0; k < kDisksPerSet; ++k) {
+    const auto& found = set.images ? f.images[k] : f.folders[k];
+    if (found.empty())
+      throw ToolError(folder.string() + ": no disk " + std::to_string(k + 1) + " in it (a " +
+                      (f.any_image ? "disk" + std::to_string(k + 1) + ".img image"
+                                   : "disk" + std::to_string(k + 1) + " folder") +
+                      ", or named like \"Disk " + std::to_string(k + 1) + "\")");
+    if (found.size() > 1)
+      throw ToolError(folder.string() + ": " + std::to_string(found.size()) + " disks " +
+                      std::to_string(k + 1) + " in it (" + names_of(found) + ")");
+    set.disks.push_back(found[0]);
+  }
+  return set;
 }
 
 }  // namespace qdiskset

@@ -17,11 +17,13 @@ struct DiskFile {
   std::uint64_t size;
   std::string host;   // a folder's host file name; empty on an image
   std::size_t index;  // an image's root entry
+  bool sound = true;  // its bytes can be read correctly
 };
 
 class Disk {
  public:
-  // A folder or a .img/.ima file. Throws ToolError when it cannot be read.
+  // A folder or a .img/.ima file. An image that cannot be read at all gives a disk without
+  // files whose faults() say why; a path that is neither throws ToolError.
   static std::unique_ptr<Disk> open(const std::filesystem::path& where);
   // From the bytes of an image (for tests and fuzzing).
   static std::unique_ptr<Disk> from_image(std::vector<std::uint8_t> bytes, std::string where);
@@ -29,7 +31,16 @@ class Disk {
   const std::string& where() const { return where_; }
   // Root files in directory order (a folder's sorted by name).
   const std::vector<DiskFile>& files() const { return files_; }
+  // Throws ToolError when the file cannot be read correctly.
   std::vector<std::uint8_t> read(const DiskFile& f) const;
+
+  bool is_image() const { return is_image_; }
+  // The whole image file (images only).
+  const std::vector<std::uint8_t>& image_bytes() const;
+  // What is wrong with the disk itself: its geometry, FATs, chains and stored names.
+  const std::vector<ImageFault>& faults() const { return faults_; }
+  // False when nothing on it could be read.
+  bool usable() const { return usable_; }
 
   // By name, ignoring case; nullptr when missing.
   const DiskFile* find(const std::string& name) const;
@@ -43,14 +54,28 @@ class Disk {
   std::string where_;
   std::filesystem::path folder_;
   std::unique_ptr<FatImage> image_;
+  std::vector<std::uint8_t> unusable_bytes_;  // an image kept for its digests
   std::vector<DiskFile> files_;
+  std::vector<ImageFault> faults_;
+  bool is_image_ = false;
+  bool usable_ = true;
 };
 
-// The three disks of a set: one folder holding disk1..disk3 (folders or .img files), or
-// three paths. Throws ToolError when it is neither.
-std::vector<std::filesystem::path> resolve_set(const std::vector<std::string>& args);
-
 inline constexpr int kDisksPerSet = 3;
+
+// The disks of a set folder: exactly one disk 1, 2 and 3, all folders or all images, each
+// named like disk1, disk1.img, DISK1.IMA or "Disk 1". Throws ToolError saying why a folder
+// is not a set.
+struct SetDisks {
+  std::vector<std::filesystem::path> disks;
+  bool images = false;
+};
+SetDisks locate_set(const std::filesystem::path& folder);
+// Which kinds of disk a folder holds under a disk's name (none when it is no folder).
+struct DiskKinds {
+  bool folders = false, images = false;
+};
+DiskKinds disk_kinds(const std::filesystem::path& folder);
 
 // "diskN.inf" for disk index 0..2.
 std::string catalogue_name(int disk_index);

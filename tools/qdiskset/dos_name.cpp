@@ -1,6 +1,8 @@
 // DOS 8.3 names as the disk set stores them.
 #include "dos_name.h"
 
+#include <cstdio>
+
 #include "pc/media/dos_name.h"
 
 namespace qdiskset {
@@ -35,9 +37,18 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string host_name(const std::string& dos_name) {
-  if (!dos_name.empty() && dos_name.back() == '.') return dos_name.substr(0, dos_name.size() - 1);
-  return dos_name;
+std::string printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
 }
 
 }  // namespace qdiskset

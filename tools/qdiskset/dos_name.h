@@ -11,7 +11,7 @@ bool dos_name_char(unsigned char c);
 bool valid_dos_name(const std::string& name);
 std::string upper(std::string s);
 std::string lower(std::string s);
-// The name as a host file takes it: a trailing dot (no extension) dropped.
-std::string host_name(const std::string& dos_name);
+// Text for a terminal: bytes outside 20h-7Eh as \xNN.
+std::string printable(const std::string& bytes);
 
 }  // namespace qdiskset

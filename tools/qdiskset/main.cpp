@@ -1,187 +1,278 @@
 // qdiskset: builds, lists, verifies and extracts the three-disk install sets of the installer.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
 #include "tool_error.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: qdiskset build [--images] [--layout FILE] [--capacity BYTES] [--force] GAME_DIR OUT\n"
-    "       qdiskset list SET\n"
-    "       qdiskset verify SET\n"
-    "       qdiskset extract [--lowercase] [--overwrite] [--quiet] --output DIR SET\n"
-    "Try 'qdiskset --help' for more.\n";
+using namespace qdiskset;
+namespace fs = std::filesystem;
 
-constexpr const char* kHelp =
-    "qdiskset: the three-disk install sets of quorvex-setup.\n"
-    "\n"
-    "A set is three disks, each with a catalogue DISKn.INF (n = 0, 1, 2) and numbered volume\n"
-    "files BASE.000, BASE.001, ... in its root directory. SET is a folder holding disk1, disk2\n"
-    "and disk3 (folders or .img images), or the three disks given one by one.\n"
-    "\n"
-    "  build GAME_DIR OUT   writes the files of GAME_DIR (8.3 names, no subfolders) as a set:\n"
-    "                       OUT/disk1..disk3 folders, or with --images OUT/disk1.img..disk3.img,\n"
-    "                       1.44 MB FAT12 floppy images. Files go onto the disks in name order\n"
-    "                       (or as --layout FILE lists them, one name a line, a line \"--\"\n"
-    "                       starting the next disk); a file that does not fit is split at the\n"
-    "                       disk boundary. Each disk holds what a 1.44 MB floppy holds (1457664\n"
-    "                       bytes in 512-byte clusters, 222 files); --capacity BYTES sets another\n"
-    "                       size for folder sets. --force replaces existing disks in OUT.\n"
-    "  list SET             shows each disk's catalogue, its volume files and the names they\n"
-    "                       install as.\n"
-    "  verify SET           checks the set against its catalogues (missing volume numbers,\n"
-    "                       sizes, split marks, names) and prints each fault.\n"
-    "  extract --output DIR SET\n"
-    "                       installs the set into DIR as the installer does, without the\n"
-    "                       screen: files are named by their catalogue rows and split files\n"
-    "                       joined. --lowercase writes lower-case names; --overwrite replaces\n"
-    "                       files already in DIR (otherwise they stop the extraction);\n"
-    "                       --quiet drops the progress line shown on a terminal.\n"
-    "\n"
-    "Exit status: 0 success (verify: the set is sound; extract: every file copied),\n"
-    "1 usage error, 2 bad input or an I/O error.\n";
+constexpr const char* kFooter =
+    R"(A set is three disks, each with a catalogue DISKn.INF (n = 0, 1, 2) and numbered volume
+files BASE.000, BASE.001, ... in its root directory. SET is a folder holding disk 1, 2 and
+3, all folders or all .img/.ima images, named like disk1, disk1.img or "Disk 1"; or three
+disks given one by one.
 
-struct Usage {
-  std::string message;
+Exit status: 0 success (list, verify: every set is sound; extract: every file written);
+1 a damaged set (a fault found, an extraction refused or incomplete); 2 a usage error, a
+folder that is not a set, or an input or output that cannot be read or written.
+)";
+
+struct Statuses {
+  static constexpr int kDamaged = 1;
+  static constexpr int kError = 2;
 };
 
-int run(std::vector<std::string> args) {
-  using namespace qdiskset;
-  if (args.empty()) throw Usage{"no command given"};
-  std::string command = args[0];
-  args.erase(args.begin());
-  std::vector<std::string> positional;
-  bool images = false, force = false, lowercase = false, overwrite = false, quiet = false;
-  std::string layout, output, capacity;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& into) {
-      std::size_t eq = a.find('=');
-      if (eq != std::string::npos) {
-        into = a.substr(eq + 1);
-      } else {
-        if (i + 1 >= args.size()) throw Usage{a + " needs a value"};
-        into = args[++i];
-      }
-    };
-    auto is = [&](const char* name) {
-      return a == name || a.rfind(std::string(name) + "=", 0) == 0;
-    };
-    if (command == "build" && a == "--images") {
-      images = true;
-    } else if (command == "build" && a == "--force") {
-      force = true;
-    } else if (command == "build" && is("--layout")) {
-      value(layout);
-    } else if (command == "build" && is("--capacity")) {
-      value(capacity);
-    } else if (command == "extract" && (a == "--lowercase" || a == "-L")) {
-      lowercase = true;
-    } else if (command == "extract" && a == "--overwrite") {
-      overwrite = true;
-    } else if (command == "extract" && (a == "--quiet" || a == "-q")) {
-      quiet = true;
-    } else if (command == "extract" && (is("--output") || a == "-o")) {
-      value(output);
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw Usage{"unknown option " + a + " for " + command};
+struct NamedSet {
+  std::string name;
+  std::vector<fs::path> disks;
+  bool images = false;
+  std::string error;
+};
+
+// Each argument is a set folder; three arguments none of which holds disks are the three
+// disks of one set.
+std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
+  bool any_set = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    DiskKinds k = disk_kinds(a);
+    return k.folders || k.images;
+  });
+  std::vector<NamedSet> sets;
+  if (!any_set && args.size() == static_cast<std::size_t>(kDisksPerSet)) {
+    NamedSet s{args[0] + " " + args[1] + " " + args[2], {args[0], args[1], args[2]}, false, ""};
+    std::error_code ec;
+    int files = 0;
+    for (const auto& a : args) files += fs::is_regular_file(a, ec);
+    s.images = files == kDisksPerSet;
+    if (files != 0 && files != kDisksPerSet)
+      s.error = "mixes disk folders and disk images; a set is one kind of disk";
+    sets.push_back(s);
+    return sets;
+  }
+  for (const auto& a : args) {
+    NamedSet s{a, {}, false, ""};
+    try {
+      SetDisks found = locate_set(a);
+      s.disks = found.disks;
+      s.images = found.images;
+    } catch (const ToolError& e) {
+      s.error = e.what();
+      if (s.error.rfind(a + ": ", 0) == 0) s.error.erase(0, a.size() + 2);
+    }
+    sets.push_back(s);
+  }
+  return sets;
+}
+
+SetReport report_of(const NamedSet& s) {
+  if (!s.error.empty()) return not_a_set(s.name, s.error);
+  try {
+    DiskSet set = open_set(s.disks);
+    return check_set(s.name, set, s.images);
+  } catch (const ToolError& e) {
+    return not_a_set(s.name, e.what());
+  }
+}
+
+int check_sets(const std::vector<std::string>& args, bool list, bool hashes, bool json) {
+  int status = 0;
+  for (const NamedSet& s : name_sets(args)) {
+    SetReport r = report_of(s);
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
+      status = Statuses::kError;
+    } else if (!r.sound()) {
+      status = std::max(status, Statuses::kDamaged);
+    }
+    if (json) {
+      std::cout << report_json(r) << std::endl;
+      continue;
+    }
+    if (!r.error.empty()) continue;
+    if (list) {
+      std::cout << "set " << r.name << " (" << (r.images ? "images" : "folders") << ")\n";
+      list_set(open_set(s.disks), std::cout);
+    }
+    if (hashes) print_digests(r, std::cout);
+    if (list) {
+      std::cout << r.name << ": "
+                << (r.sound() ? "sound"
+                              : "damaged, " + std::to_string(r.faults.size()) +
+                                    " faults (qdiskset verify names them)")
+                << "\n";
     } else {
-      positional.push_back(a);
+      print_verdict(r, std::cout);
     }
+    std::cout.flush();
   }
-  if (command == "build") {
-    if (positional.size() != 2) throw Usage{"build takes GAME_DIR and OUT"};
-    Capacity cap = floppy_capacity();
-    if (!capacity.empty()) {
-      if (images) throw Usage{"--capacity is for folder sets; images are 1.44 MB floppies"};
-      char* end = nullptr;
-      unsigned long long bytes = std::strtoull(capacity.c_str(), &end, 10);
-      if (!end || *end || bytes < 2048)
-        throw Usage{"--capacity needs a number of bytes (2048 or more)"};
-      cap = {static_cast<std::uint32_t>(std::min<unsigned long long>(bytes / 512, 0xFFFFFFFFull)),
-             256};
-    }
-    GameSet set = read_game_folder(positional[0], layout);
-    std::vector<DiskPlan> plan = plan_set(set, cap);
-    write_set(set, plan, positional[1], images ? Output::kImages : Output::kFolders, force);
-    int volumes = 0;
-    for (int k = 0; k < 3; ++k) {
-      std::uint64_t bytes = 0;
-      for (const Volume& v : plan[k].volumes) bytes += v.size;
-      volumes += static_cast<int>(plan[k].volumes.size());
-      std::printf("disk %d: %zu volume files, %llu bytes%s\n", k + 1, plan[k].volumes.size(),
-                  static_cast<unsigned long long>(bytes),
-                  plan[k].continues ? ", its last file continues on the next disk" : "");
-    }
-    if (volumes != 20)
-      std::fprintf(stderr,
-                   "qdiskset: note: %d volume files; the installer's progress display counts 20\n",
-                   volumes);
-    return 0;
+  return status;
+}
+
+int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
+  std::vector<NamedSet> sets = name_sets(args);
+  if (sets.size() != 1) throw CLI::ValidationError("extract takes one set folder or three disks");
+  const NamedSet& s = sets[0];
+  if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
+  DiskSet set = open_set(s.disks);
+  std::vector<Fault> faults = verify_set(set, nullptr);
+  if (!faults.empty() && !force) {
+    std::fprintf(stderr,
+                 "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them), nothing "
+                 "extracted; --force extracts what can be read correctly\n",
+                 s.name.c_str(), faults.size(), faults.size() == 1 ? "" : "s");
+    return Statuses::kDamaged;
   }
-  if (command == "list" || command == "verify" || command == "extract") {
-    if (positional.size() != 1 && positional.size() != 3)
-      throw Usage{command + " takes a set folder or three disks"};
-    if (command == "extract" && output.empty()) throw Usage{"extract needs --output DIR"};
-    DiskSet set = open_set(resolve_set(positional));
-    if (command == "list") {
-      list_set(set, std::cout);
-      return 0;
-    }
-    if (command == "verify") {
-      std::vector<std::string> notes;
-      std::vector<std::string> faults = verify_set(set, &notes);
-      for (const auto& n : notes) std::printf("note: %s\n", n.c_str());
-      for (const auto& f : faults) std::printf("fault: %s\n", f.c_str());
-      if (!faults.empty()) {
-        std::fprintf(stderr, "qdiskset: the set has %zu fault%s\n", faults.size(),
-                     faults.size() == 1 ? "" : "s");
-        return 2;
-      }
-      std::printf("the set is sound\n");
-      return 0;
-    }
-    ExtractOptions options{output, lowercase, overwrite, !quiet && isatty(2)};
-    ExtractResult r = extract_set(set, options);
-    std::printf("%d files (%d volume files, %llu bytes) written to %s\n", r.files_written,
-                r.volumes_copied, static_cast<unsigned long long>(r.bytes), output.c_str());
-    return 0;
+  InstallPlan plan = plan_install(set);
+  ExtractResult r = extract_set(set, plan, options);
+  int status = 0;
+  for (const auto& why : r.left_out) {
+    std::fprintf(stderr, "qdiskset: %s\n", why.c_str());
+    status = Statuses::kDamaged;
   }
-  throw Usage{"unknown command " + command};
+  if (plan.stop) {
+    std::fprintf(stderr,
+                 "qdiskset: the installer stops at %s; what comes after it is not written\n",
+                 fault_line(set, *plan.stop).c_str());
+    status = Statuses::kDamaged;
+  }
+  std::printf("%d files (%d volume files, %llu bytes) written to %s\n", r.files_written,
+              r.volumes_copied, static_cast<unsigned long long>(r.bytes),
+              options.output.string().c_str());
+  return status;
+}
+
+int build(const std::string& game, const std::string& out, bool images, const std::string& layout,
+          const std::string& capacity, bool force) {
+  Capacity cap = floppy_capacity();
+  if (!capacity.empty()) {
+    if (images)
+      throw CLI::ValidationError("--capacity is for folder sets; images are 1.44 MB floppies");
+    char* end = nullptr;
+    unsigned long long bytes = std::strtoull(capacity.c_str(), &end, 10);
+    if (!end || *end || bytes < 2048 || capacity[0] == '-')
+      throw CLI::ValidationError("--capacity needs a number of bytes (2048 or more)");
+    cap = {static_cast<std::uint32_t>(std::min<unsigned long long>(bytes / 512, 0xFFFFFFFFull)),
+           256};
+  }
+  GameSet set = read_game_folder(game, layout);
+  std::vector<DiskPlan> plan = plan_set(set, cap);
+  write_set(set, plan, out, images ? Output::kImages : Output::kFolders, force);
+  int volumes = 0;
+  for (int k = 0; k < kDisksPerSet; ++k) {
+    std::uint64_t bytes = 0;
+    for (const Volume& v : plan[k].volumes) bytes += v.size;
+    volumes += static_cast<int>(plan[k].volumes.size());
+    std::printf("disk %d: %zu volume files, %llu bytes%s\n", k + 1, plan[k].volumes.size(),
+                static_cast<unsigned long long>(bytes),
+                plan[k].continues ? ", its last file continues on the next disk" : "");
+  }
+  if (volumes != 20)
+    std::fprintf(stderr,
+                 "qdiskset: note: %d volume files; the installer's progress display counts 20\n",
+                 volumes);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (const auto& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::printf("qdiskset %s\n", QUORVEX_VERSION);
-      return 0;
-    }
+  CLI::App app{"qdiskset " QUORVEX_VERSION ": the three-disk install sets of quorvex-setup.",
+               "qdiskset"};
+  app.set_version_flag("--version", "qdiskset " QUORVEX_VERSION, "Print the version and exit");
+  app.set_help_flag("--help,-h", "Print this help and exit");
+  app.footer(kFooter);
+  app.require_subcommand(1);
+
+  std::string game, out, layout, capacity;
+  bool images = false, force_build = false;
+  CLI::App* b = app.add_subcommand(
+      "build",
+      "Write the files of GAME_DIR (8.3 names, no subfolders) as OUT/disk1..disk3 folders "
+      "or images, in name order, splitting a file at a disk boundary");
+  b->add_option("GAME_DIR", game, "Folder of the game's files")->required();
+  b->add_option("OUT", out, "Folder the set is written into")->required();
+  b->add_flag("--images", images, "Write 1.44 MB floppy images instead of folders");
+  b->add_option("--layout", layout,
+                "The order of the files: one name a line, # comments, a line -- starts the "
+                "next disk")
+      ->type_name("FILE");
+  b->add_option("--capacity", capacity,
+                "Size of each disk of a folder set (default: a 1.44 MB floppy's 1457664 "
+                "bytes in 512-byte clusters, 222 files)")
+      ->type_name("BYTES");
+  b->add_flag("--force", force_build, "Replace disks that are already in OUT");
+
+  std::vector<std::string> sets;
+  bool hashes = false, json = false;
+  CLI::App* l = app.add_subcommand(
+      "list", "Show each disk's catalogue, its volume files and the names they install as");
+  CLI::App* v = app.add_subcommand(
+      "verify",
+      "Check each set (image sizes, FAT copies, cluster chains, stored names, catalogues) "
+      "and print each fault on a line");
+  for (CLI::App* c : {l, v}) {
+    c->add_option("SET", sets, "Set folders (or the three disks of one set)")->required();
+    c->add_flag("--hashes", hashes,
+                "Also print size, CRC32, MD5 and SHA-1 of each image (each file of folder "
+                "disks) and of each file as the installer writes it");
+    c->add_flag("--json", json, "Print one JSON object a line for each set instead");
+  }
+
+  ExtractOptions options;
+  bool quiet = false, force_extract = false;
+  std::string output;
+  CLI::App* x = app.add_subcommand(
+      "extract",
+      "Install a set into DIR by the installer's rules (upper-case names, split files "
+      "joined), without the screen");
+  x->add_option("SET", sets, "The set folder (or its three disks)")->required();
+  x->add_option("-o,--output", output, "Folder to install into")->required()->type_name("DIR");
+  x->add_flag("-L,--lowercase", options.lowercase, "Write lower-case names");
+  x->add_flag("--overwrite", options.overwrite,
+              "Replace files already in DIR (otherwise they stop the extraction)");
+  x->add_flag("-q,--quiet", quiet, "No progress line on a terminal");
+  x->add_flag("--force", force_extract,
+              "Extract a damaged set: every file that can be read correctly, nothing that "
+              "cannot");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    const std::vector<CLI::App*> chosen = app.get_subcommands();
+    // The whole command line at the top, one command's at its own --help.
+    std::fputs((chosen.empty() ? app.help("", CLI::AppFormatMode::All) : chosen[0]->help()).c_str(),
+               stdout);
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::puts("qdiskset " QUORVEX_VERSION);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
+    return Statuses::kError;
   }
   try {
-    return run(args);
-  } catch (const Usage& u) {
-    std::fprintf(stderr, "qdiskset: %s\n%s", u.message.c_str(), kUsage);
-    return 1;
-  } catch (const qdiskset::ToolError& e) {
-    std::fprintf(stderr, "qdiskset: %s\n", e.what());
-    return 2;
+    if (*b) return build(game, out, images, layout, capacity, force_build);
+    if (*l || *v) return check_sets(sets, l->parsed(), hashes, json);
+    options.output = output;
+    options.progress = !quiet && isatty(2);
+    return extract(sets, options, force_extract);
+  } catch (const CLI::ValidationError& e) {
+    std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
+    return Statuses::kError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qdiskset: %s\n", e.what());
-    return 2;
+    return Statuses::kError;
   }
 }

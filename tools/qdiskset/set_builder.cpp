@@ -185,6 +185,12 @@ std::vector<std::uint8_t> catalogue_bytes(const GameSet& set, const DiskPlan& di
 void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::path& out,
                Output form, bool replace) {
   std::error_code ec;
+  // A set is one kind of disk: images beside folders would make it two sets in one.
+  DiskKinds there = disk_kinds(out);
+  if (form == Output::kImages ? there.folders : there.images)
+    throw ToolError(out.string() + ": holds disk " +
+                    (there.folders ? "folders; images" : "images; folders") +
+                    " would mix two kinds of disk in one set (choose another OUT)");
   fs::create_directories(out, ec);
   if (ec) throw ToolError(out.string() + ": cannot be created (" + ec.message() + ")");
   long long newest = 0;

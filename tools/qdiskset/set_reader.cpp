@@ -1,15 +1,18 @@
-// Reading a set the way the copy engine does: list, verify and extract.
+// Reading a set the way the copy engine does: list, verify, the installer's view, extract.
 #include "set_reader.h"
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "dos_name.h"
+#include "host_files.h"
 #include "install/catalogue.h"
+#include "pc/media/dos_name.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -21,13 +24,20 @@ struct LoadedCatalogue {
   DiskCatalogue cat;
   bool present = false;
   std::uint64_t file_bytes = 0;
+  std::string error;  // why a catalogue that is there cannot be read
 };
 
 LoadedCatalogue load_catalogue(const Disk& disk, int k) {
   LoadedCatalogue c{};
   const DiskFile* f = disk.find(catalogue_name(k));
   if (!f) return c;
-  std::vector<std::uint8_t> bytes = disk.read(*f);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = disk.read(*f);
+  } catch (const ToolError& e) {
+    c.error = e.what();
+    return c;
+  }
   CatalogueLoad(&c.cat, bytes.data(), bytes.size());
   c.present = true;
   c.file_bytes = bytes.size();
@@ -35,18 +45,7 @@ LoadedCatalogue load_catalogue(const Disk& disk, int k) {
 }
 
 std::string ext_text(const std::uint8_t* ext) {
-  std::string s;
-  for (int k = 0; k < kExtBytes; ++k) {
-    unsigned char c = ext[k];
-    if (c >= 0x21 && c < 0x7F) {
-      s += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      s += hex;
-    }
-  }
-  return s;
+  return printable(std::string(ext, ext + kExtBytes));
 }
 
 std::string disk_label(const Disk& d, int k) {
@@ -64,12 +63,34 @@ std::string base_of(const std::string& name) {
   return name.substr(0, name.find('.'));
 }
 
+// The name DOS gives the installer's destination, upper-cased as DOS stores it; empty when
+// DOS cannot create it on the hard disk's folder (a device name, or no host form).
+std::string installed_name(const std::string& found, const std::uint8_t* ext) {
+  std::optional<pc::DosName> dos = pc::normalize_component(target_of(found, ext), false);
+  if (!dos || pc::is_device_name(*dos) || pc::dos_name_as_host(*dos).empty()) return {};
+  return *dos;
+}
+
 }  // namespace
 
 DiskSet open_set(const std::vector<fs::path>& disks) {
   DiskSet set;
   for (const auto& p : disks) set.push_back(Disk::open(p));
   return set;
+}
+
+CatalogueInfo catalogue_info(const Disk& disk, int disk_index) {
+  LoadedCatalogue c = disk.usable() ? load_catalogue(disk, disk_index) : LoadedCatalogue{};
+  if (!c.present) return {};
+  return {true, c.file_bytes, CatalogueFileCount(&c.cat), ReadU16(c.cat.bytes + kCatSplitMark)};
+}
+
+std::string fault_line(const DiskSet& set, const Fault& f) {
+  std::string line;
+  if (f.disk >= 1 && f.disk <= static_cast<int>(set.size()))
+    line = disk_label(*set[f.disk - 1], f.disk - 1) + ": ";
+  if (!f.file.empty()) line += f.file + ": ";
+  return line + f.text;
 }
 
 void list_set(const DiskSet& set, std::ostream& out) {
@@ -101,7 +122,7 @@ void list_set(const DiskSet& set, std::ostream& out) {
       out << "  " << std::setw(3) << i << "  *." << digits << "  " << std::setw(10)
           << CatalogueSize(&c.cat, i) << "  " << std::left << std::setw(3) << ext_text(ext) << "  "
           << std::setw(12) << (f ? f->name : "(missing)") << std::right << "  "
-          << (f ? target_of(f->name, ext) : "") << "\n";
+          << (f ? installed_name(f->name, ext) : "") << "\n";
     }
     if (CatalogueSplits(&c.cat)) --volume_no;
     for (const DiskFile& f : d.files()) {
@@ -111,33 +132,43 @@ void list_set(const DiskSet& set, std::ostream& out) {
   }
 }
 
-std::vector<std::string> verify_set(const DiskSet& set, std::vector<std::string>* notes) {
-  std::vector<std::string> faults;
+std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* notes) {
+  std::vector<Fault> faults;
   auto note = [&](const std::string& s) {
     if (notes) notes->push_back(s);
   };
+  for (int k = 0; k < static_cast<int>(set.size()); ++k)
+    for (const ImageFault& f : set[k]->faults()) faults.push_back({k + 1, f.file, f.text});
   int volume_no = 0, volumes = 0;
   std::string carried_base, carried_ext;  // the piece that continues on the next disk
   bool carried = false;
   for (int k = 0; k < static_cast<int>(set.size()); ++k) {
     const Disk& d = *set[k];
+    auto fault = [&](const std::string& file, const std::string& text) {
+      faults.push_back({k + 1, file, text});
+    };
+    if (!d.usable()) return faults;  // its own fault says why
     std::string where = disk_label(d, k);
+    std::string cat_name = catalogue_name(k);
     LoadedCatalogue c = load_catalogue(d, k);
     if (!c.present) {
-      faults.push_back(where + ": no catalogue " + catalogue_name(k) +
-                       " (the installer would ask for this disk again and again)");
+      if (c.error.empty())
+        fault("", "no catalogue " + cat_name +
+                      " (the installer would ask for this disk again and again)");
+      else
+        fault(cat_name, "cannot be read: " + c.error);
       return faults;
     }
     if (c.file_bytes > kCatalogueBytes)
-      note(where + ": " + catalogue_name(k) + " has " + std::to_string(c.file_bytes) +
+      note(where + ": " + cat_name + " has " + std::to_string(c.file_bytes) +
            " bytes; those beyond 2048 are ignored");
     int count = CatalogueFileCount(&c.cat);
     int rows = CatalogueRows(&c.cat);
     if (rows < 0) {
-      faults.push_back(where + ": FileCount " + std::to_string(count) + " puts its rows beyond " +
-                       (count > kMaxRows ? std::string("the catalogue's 2048 bytes")
-                                         : "the " + std::to_string(c.file_bytes) + " bytes of " +
-                                               catalogue_name(k)));
+      fault(cat_name, "FileCount " + std::to_string(count) + " puts its rows beyond " +
+                          (count > kMaxRows
+                               ? std::string("the catalogue's 2048 bytes")
+                               : "the " + std::to_string(c.file_bytes) + " bytes of " + cat_name));
       return faults;
     }
     if (count < 0) note(where + ": FileCount " + std::to_string(count) + " counts as none");
@@ -148,30 +179,29 @@ std::vector<std::string> verify_set(const DiskSet& set, std::vector<std::string>
     for (int i = 0; i < rows; ++i, ++volume_no, ++volumes) {
       char digits[4];
       VolumeDigits(digits, volume_no);
-      std::string row = where + ", row " + std::to_string(i) + " (*." + digits + ")";
+      std::string row = "row " + std::to_string(i) + " (*." + digits + ")";
       const std::uint8_t* ext = CatalogueExt(&c.cat, i);
       const DiskFile* f = d.find_volume(volume_no);
       if (!f) {
-        faults.push_back(row + ": no volume file with this number");
+        fault(cat_name, row + ": no volume file with this number");
         continue;
       }
       claimed.insert(f);
       if (int n = d.count_volume(volume_no); n > 1)
-        faults.push_back(row + ": " + std::to_string(n) + " files carry this number; " + f->name +
-                         " is found first");
+        fault(f->name, row + ": " + std::to_string(n) + " files carry this number; " + f->name +
+                           " is found first");
       std::uint32_t size = CatalogueSize(&c.cat, i);
       if (f->size != size)
-        faults.push_back(row + ": " + f->name + " has " + std::to_string(f->size) +
-                         " bytes, its row says " + std::to_string(size));
-      std::string target = target_of(f->name, ext);
-      if (!valid_dos_name(target))
-        faults.push_back(row + ": Ext " + ext_text(ext) + " gives " + target +
-                         ", not a DOS file name");
+        fault(f->name, row + ": has " + std::to_string(f->size) + " bytes, its row says " +
+                           std::to_string(size));
+      if (installed_name(f->name, ext).empty())
+        fault(f->name, row + ": Ext " + ext_text(ext) + " gives " + target_of(f->name, ext) +
+                           ", not a name DOS can create");
       if (i == 0 && carried) {
         if (base_of(f->name) != carried_base || ext_text(ext) != carried_ext)
-          faults.push_back(row + ": continues " + carried_base + " with Ext " + carried_ext +
-                           " from the disk before, but is " + f->name + " with Ext " +
-                           ext_text(ext));
+          fault(f->name, row + ": continues " + carried_base + " with Ext " + carried_ext +
+                             " from the disk before, but is " + f->name + " with Ext " +
+                             ext_text(ext));
       }
       if (i == rows - 1) {
         carried_base = base_of(f->name);
@@ -180,9 +210,9 @@ std::vector<std::string> verify_set(const DiskSet& set, std::vector<std::string>
     }
     carried = CatalogueSplits(&c.cat);
     if (carried) {
-      if (rows == 0) faults.push_back(where + ": SplitMark 255 on a disk without volume files");
+      if (rows == 0) fault(cat_name, "SplitMark 255 on a disk without volume files");
       if (k + 1 == static_cast<int>(set.size()))
-        faults.push_back(where + ": SplitMark 255 on the last disk: nothing follows it");
+        fault(cat_name, "SplitMark 255 on the last disk: nothing follows it");
       --volume_no;
     }
     for (const DiskFile& f : d.files()) {
@@ -201,75 +231,118 @@ std::vector<std::string> verify_set(const DiskSet& set, std::vector<std::string>
   return faults;
 }
 
-ExtractResult extract_set(const DiskSet& set, const ExtractOptions& options) {
+InstallPlan plan_install(const DiskSet& set) {
+  InstallPlan plan;
+  std::map<std::string, std::size_t> by_name;
+  int volume_no = 0;
+  std::optional<std::size_t> continued;  // the file whose next piece opens the next disk
+  for (int k = 0; k < static_cast<int>(set.size()); ++k) {
+    const Disk& d = *set[k];
+    auto stop = [&](const std::string& file, const std::string& text) {
+      plan.stop = Fault{k + 1, file, text};
+      if (continued) plan.files[*continued].complete = false;
+    };
+    std::optional<std::size_t> added_here;  // the file this disk's last row went to
+    LoadedCatalogue c = d.usable() ? load_catalogue(d, k) : LoadedCatalogue{};
+    if (!c.present) {
+      stop("", "no catalogue " + catalogue_name(k));
+      return plan;
+    }
+    int rows = CatalogueRows(&c.cat);
+    if (rows < 0) {
+      stop(catalogue_name(k), "its rows lie beyond its bytes");
+      return plan;
+    }
+    for (int i = 0; i < rows; ++i, ++volume_no) {
+      char digits[4];
+      VolumeDigits(digits, volume_no);
+      const DiskFile* f = d.find_volume(volume_no);
+      if (!f) {
+        stop(catalogue_name(k),
+             std::string("no volume file *.") + digits + " (fewer files than the catalogue lists)");
+        return plan;
+      }
+      std::uint32_t size = CatalogueSize(&c.cat, i);
+      if (f->size != size) {
+        stop(f->name, "has " + std::to_string(f->size) + " bytes, the catalogue says " +
+                          std::to_string(size));
+        return plan;
+      }
+      const std::uint8_t* ext = CatalogueExt(&c.cat, i);
+      std::string name = installed_name(f->name, ext);
+      if (name.empty()) {
+        stop(f->name,
+             "the catalogue names it \"" + target_of(f->name, ext) + "\", which DOS cannot create");
+        return plan;
+      }
+      auto [it, fresh] = by_name.emplace(name, plan.files.size());
+      if (fresh) plan.files.push_back({name, 0, {}});
+      InstalledFile& out = plan.files[it->second];
+      out.size += size;
+      out.pieces.push_back({k, f});
+      ++plan.volumes;
+      continued.reset();
+      added_here = it->second;
+    }
+    if (CatalogueSplits(&c.cat)) {
+      --volume_no;
+      if (added_here) continued = added_here;
+    }
+  }
+  return plan;
+}
+
+ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
+                          const ExtractOptions& options) {
   ExtractResult result;
   std::error_code ec;
   fs::create_directories(options.output, ec);
   if (ec) throw ToolError(options.output.string() + ": cannot be created (" + ec.message() + ")");
-  std::set<std::string> written;  // destination names created in this run
-  auto stop = [&](const std::string& what) {
-    std::string kept = result.files_written ? " (" + std::to_string(result.files_written) +
-                                                  " files written before it are left in " +
-                                                  options.output.string() + ")"
-                                            : "";
-    if (options.progress) std::fprintf(stderr, "\n");
-    throw ToolError(what + kept);
-  };
-  int volume_no = 0;
-  int total_rows = 0;
-  std::vector<LoadedCatalogue> cats;
-  for (int k = 0; k < static_cast<int>(set.size()); ++k) {
-    cats.push_back(load_catalogue(*set[k], k));
-    if (cats.back().present) total_rows += std::max(0, CatalogueRows(&cats.back().cat));
+  for (const InstalledFile& file : plan.files) {
+    std::string host = pc::dos_name_as_host(options.lowercase ? lower(file.name) : file.name);
+    fs::path dest = options.output / host;
+    if (fs::exists(dest, ec) && !options.overwrite)
+      throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
   }
-  for (int k = 0; k < static_cast<int>(set.size()); ++k) {
-    const Disk& d = *set[k];
-    std::string where = disk_label(d, k);
-    const LoadedCatalogue& c = cats[k];
-    if (!c.present) stop(where + ": no catalogue " + catalogue_name(k));
-    int rows = CatalogueRows(&c.cat);
-    if (rows < 0) stop(where + ": its catalogue's rows lie beyond its bytes");
-    for (int i = 0; i < rows; ++i) {
-      char digits[4];
-      VolumeDigits(digits, volume_no);
-      const DiskFile* f = d.find_volume(volume_no);
-      if (!f)
-        stop(where + ": no volume file *." + digits + " (fewer files than the catalogue lists)");
-      std::uint32_t size = CatalogueSize(&c.cat, i);
-      if (f->size != size)
-        stop(where + ": " + f->name + " has " + std::to_string(f->size) +
-             " bytes, the catalogue says " + std::to_string(size));
-      std::string target = target_of(f->name, CatalogueExt(&c.cat, i));
-      if (!valid_dos_name(target))
-        stop(where + ": the catalogue names " + f->name + " as \"" + target +
-             "\", not a DOS file name");
-      ++volume_no;
-      std::string host = host_name(options.lowercase ? lower(target) : target);
-      fs::path dest = options.output / host;
-      bool append = written.count(upper(host)) > 0;
-      if (!append && fs::exists(dest, ec) && !options.overwrite)
-        stop(dest.string() + ": exists (give --overwrite to replace it)");
-      std::vector<std::uint8_t> data = d.read(*f);
-      if (data.size() != size) stop(where + ": " + f->name + " could not be read whole");
-      std::ofstream out(dest, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-      if (!out) stop(dest.string() + ": cannot be created");
-      out.write(reinterpret_cast<const char*>(data.data()),
-                static_cast<std::streamsize>(data.size()));
-      out.close();
-      if (!out) stop(dest.string() + ": write failed (disk full?)");
-      if (!append) {
-        written.insert(upper(host));
-        ++result.files_written;
-      }
-      ++result.volumes_copied;
-      result.bytes += data.size();
-      if (options.progress) {
-        std::fprintf(stderr, "\rdisk %d/3  %3d%%  %-12s", k + 1,
-                     total_rows ? result.volumes_copied * 100 / total_rows : 100, host.c_str());
-        std::fflush(stderr);
+  for (const InstalledFile& file : plan.files) {
+    std::string host = pc::dos_name_as_host(options.lowercase ? lower(file.name) : file.name);
+    if (!file.complete) {
+      result.left_out.push_back(host +
+                                " not written: its next piece is beyond where the "
+                                "installer stops");
+      continue;
+    }
+    std::string data;
+    data.reserve(file.size);
+    std::string unreadable;
+    for (const Piece& p : file.pieces) {
+      try {
+        std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
+        if (bytes.size() != p.file->size)
+          throw ToolError(p.file->name + " could not be read whole");
+        data.append(bytes.begin(), bytes.end());
+      } catch (const ToolError& e) {
+        unreadable = e.what();
+        break;
       }
     }
-    if (CatalogueSplits(&c.cat)) --volume_no;
+    if (!unreadable.empty()) {
+      result.left_out.push_back(host + " not written: " + unreadable);
+      continue;
+    }
+    try {
+      qtool::write_file_replacing((options.output / host).string(), data);
+    } catch (const std::exception& e) {
+      throw ToolError(e.what());
+    }
+    ++result.files_written;
+    result.volumes_copied += static_cast<int>(file.pieces.size());
+    result.bytes += data.size();
+    if (options.progress) {
+      std::fprintf(stderr, "\r%3d%%  %-12s",
+                   plan.volumes ? result.volumes_copied * 100 / plan.volumes : 100, host.c_str());
+      std::fflush(stderr);
+    }
   }
   if (options.progress) std::fprintf(stderr, "\n");
   return result;

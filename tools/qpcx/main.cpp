@@ -8,6 +8,7 @@
 #include "pcx_format.h"
 #include "png_io.h"
 #include "quantize.h"
+#include "tool_cli.h"
 
 namespace {
 
@@ -40,29 +41,33 @@ std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"qpcx: PNG to 16-colour four-plane PCX, and PCX to PNG"};
+  CLI::App app{"qpcx: PNG pictures to the program's 16-colour four-plane PCX, and PCX to PNG.",
+               "qpcx"};
+  qtool::standard_flags(app);
+  app.footer("Exit status: 0 done, 2 a usage error or a file that cannot be read or written.");
   app.require_subcommand(1);
   std::string in, out, palette_from;
   std::vector<std::string> fixed;
   float dither = 1.0f;
   bool high_first = false;
   auto* enc = app.add_subcommand("encode", "PNG to PCX, the palette chosen or given");
-  enc->add_option("input", in, "PNG picture")->required();
-  enc->add_option("output", out, "PCX file")->required();
-  enc->add_option("--fixed", fixed, "hold colour N at RRGGBB (repeatable)");
-  enc->add_option("--palette-from", palette_from, "use all 16 colours of this PCX's palette");
-  enc->add_option("--dither", dither, "dithering, 0 to 1")->check(CLI::Range(0.0f, 1.0f));
+  enc->add_option("input", in, "PNG picture")->required()->type_name("IN.png");
+  enc->add_option("output", out, "PCX file")->required()->type_name("OUT.pcx");
+  enc->add_option("--fixed", fixed, "Hold colour N (0-15) at RRGGBB (repeatable)")
+      ->type_name("N=RRGGBB");
+  enc->add_option("--palette-from", palette_from, "Use all 16 colours of this PCX's palette")
+      ->type_name("PCX");
+  enc->add_option("--dither", dither, "Dithering, 0 to 1")
+      ->check(CLI::Range(0.0f, 1.0f))
+      ->type_name("0..1")
+      ->capture_default_str();
   enc->add_flag("--high-plane-first", high_first,
-                "first plane line holds colour bit 3 (the placed loader's order)");
+                "First plane line holds colour bit 3 (the placed loader's order)");
   auto* dec = app.add_subcommand("decode", "PCX to an indexed PNG for viewing");
-  dec->add_option("input", in, "PCX file")->required();
-  dec->add_option("output", out, "PNG picture")->required();
-  dec->add_flag("--high-plane-first", high_first, "first plane line holds colour bit 3");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 1;
-  }
+  dec->add_option("input", in, "PCX file")->required()->type_name("IN.pcx");
+  dec->add_option("output", out, "PNG picture")->required()->type_name("OUT.png");
+  dec->add_flag("--high-plane-first", high_first, "First plane line holds colour bit 3");
+  if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
   auto order = high_first ? qpcx::PlaneOrder::kHighFirst : qpcx::PlaneOrder::kLowFirst;
   try {
     if (enc->parsed()) {

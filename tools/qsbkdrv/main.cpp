@@ -1,6 +1,4 @@
 // qsbkdrv: writes one of our MIDI driver files for the emulated Sound Blaster.
-//   qsbkdrv [--version X.YY] MODEL DESCRIPTION OUT.DRV
-// MODEL is sb2, sbpro, sbpro2 or sb16. Exit status 0 done, 1 usage, 2 the file cannot be written.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,13 +6,13 @@
 #include <vector>
 
 #include "pc/sbk/driver_image.h"
+#include "tool_cli.h"
 
 namespace {
 
 int usage(const std::string& why) {
-  std::fprintf(stderr, "qsbkdrv: %s\nusage: qsbkdrv [--version X.YY] MODEL DESCRIPTION OUT.DRV\n",
-               why.c_str());
-  return 1;
+  std::fprintf(stderr, "qsbkdrv: %s (see --help)\n", why.c_str());
+  return 2;
 }
 
 // "1.02" to 0x0102.
@@ -32,19 +30,29 @@ bool parse_version(const std::string& text, std::uint16_t* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::uint16_t version = 0x0102;
-  if (args.size() >= 2 && args[0] == "--version") {
-    if (!parse_version(args[1], &version)) return usage("bad version \"" + args[1] + "\"");
-    args.erase(args.begin(), args.begin() + 2);
-  }
-  if (args.size() != 3) return usage("three arguments expected");
+  CLI::App app{"qsbkdrv: writes a MIDI driver file of the emulated Sound Blaster.", "qsbkdrv"};
+  qtool::standard_flags(app);
+  app.footer("Exit status: 0 done, 2 a usage error or a file that cannot be written.");
+  std::string model, description, out, driver_version = "1.02";
+  app.add_option("model", model, "The card: sb2, sbpro, sbpro2 or sb16")
+      ->required()
+      ->type_name("MODEL");
+  app.add_option("description", description, "The driver's description text")
+      ->required()
+      ->type_name("DESCRIPTION");
+  app.add_option("output", out, "The driver file to write")->required()->type_name("OUT.DRV");
+  app.add_option("--driver-version", driver_version, "The version the driver reports")
+      ->type_name("X.YY")
+      ->capture_default_str();
+  if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
+  std::uint16_t version = 0;
+  if (!parse_version(driver_version, &version))
+    return usage("--driver-version " + driver_version + ": expected X.YY");
   pc::sbk::SoundCard card;
   std::string error;
-  if (!pc::sbk::parse_sound_card(args[0], &card, &error) || args[0].find(':') != std::string::npos)
-    return usage(error.empty() ? "MODEL takes no settings" : error);
-  std::vector<std::uint8_t> image = pc::sbk::make_driver_image(version, card.model, args[1]);
-  const std::string& out = args[2];
+  if (!pc::sbk::parse_sound_card(model, &card, &error) || model.find(':') != std::string::npos)
+    return usage(model + ": " + (error.empty() ? "MODEL takes no settings" : error));
+  std::vector<std::uint8_t> image = pc::sbk::make_driver_image(version, card.model, description);
   std::string temp = out + ".part";
   {
     std::ofstream f(temp, std::ios::binary | std::ios::trunc);

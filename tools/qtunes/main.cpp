@@ -1,6 +1,4 @@
-// qtunes: writes the five test tunes (Standard MIDI Files) into a directory.
-//   qtunes OUT_DIR
-// Exit status 0 done, 1 usage, 2 a recipe or a file could not be written.
+// qtunes: writes the five test tunes (Standard MIDI Files) into a folder.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "smf_writer.h"
+#include "tool_cli.h"
 #include "tunes.h"
 
 namespace {
@@ -69,11 +68,20 @@ qtunes::Track build_track(const qtunes::Part& part) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qtunes OUT_DIR\n");
-    return 1;
-  }
-  std::filesystem::path dir = argv[1];
+  CLI::App app{
+      "qtunes: writes the five test tunes qel1.mid .. qel5.mid (Standard MIDI Files) "
+      "into a folder.",
+      "qtunes"};
+  qtool::standard_flags(app);
+  app.footer(
+      "Exit status: 0 done, 2 a usage error, a bad recipe or a file that cannot be "
+      "written.");
+  std::string out_dir;
+  app.add_option("out_dir", out_dir, "Folder the tunes are written to")
+      ->required()
+      ->type_name("OUT_DIR");
+  if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
+  std::filesystem::path dir = out_dir;
   for (const auto& recipe : qtunes::recipes()) {
     std::vector<qtunes::Track> tracks;
     try {

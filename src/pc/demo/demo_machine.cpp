@@ -1,4 +1,5 @@
-// The demo machine of --demo, laid out in the user's data directory from the build's demo.
+// The demo machine of --demo, laid out in the user's data directory from the installed or
+// built demo.
 #include "pc/demo/demo_machine.h"
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "pc/data/data_dirs.h"
 #include "pc/front/run.h"
 
 namespace pc {
@@ -56,15 +58,6 @@ std::string read_stamp(const fs::path& p) {
   return s;
 }
 
-// The build's demo folder: next to the folder of the executable (build/src/quorvex-setup
-// and build/tests/quorvex_tests both find build/demo).
-std::string build_demo_dir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return (exe.parent_path().parent_path() / "demo").string();
-}
-
 // The build tree's own files that lie beside the demo's.
 bool build_bookkeeping(const fs::path& name) {
   for (const char* own :
@@ -96,8 +89,7 @@ std::string demo_data_dir() {
   return (fs::path(home) / ".local" / "share" / "quorvex-setup" / "demo").string();
 }
 
-std::string lay_out_demo(const std::string& build_demo, const std::string& root,
-                         DemoLayout& layout) {
+std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayout& layout) {
   fs::path r = root;
   layout = {r.string(), (r / "start").string(), (r / "floppies").string(), (r / "hd").string(),
             (r / "screens").string()};
@@ -106,15 +98,17 @@ std::string lay_out_demo(const std::string& build_demo, const std::string& root,
                  fs::exists(fs::path(layout.floppies) / "disk3.img", ec) &&
                  fs::exists(fs::path(layout.start) / "word", ec);
   if (!current) {
-    fs::path from = build_demo;
-    for (const char* part : {"start", "floppies"}) {
-      if (!fs::is_directory(from / part, ec))
-        return (from / part).string() + ": the demo is not built (build the project first)";
+    if (from.start.empty())
+      return "the demo's files were not found: neither installed beside the program "
+             "(../share/quorvex-setup) nor built in its build tree";
+    for (const std::string& part : {from.start, from.floppies}) {
+      if (!fs::is_directory(part, ec))
+        return part + ": the demo is not built (build the project first)";
     }
     // A layout of another version is replaced whole; the hard disk's files go with it.
     fs::remove_all(r, ec);
-    if (std::string err = copy_tree(from / "start", layout.start); !err.empty()) return err;
-    if (std::string err = copy_tree(from / "floppies", layout.floppies); !err.empty()) return err;
+    if (std::string err = copy_tree(from.start, layout.start); !err.empty()) return err;
+    if (std::string err = copy_tree(from.floppies, layout.floppies); !err.empty()) return err;
     if (std::string err = write_launcher(r / kLauncher); !err.empty()) return err;
     std::ofstream stamp(r / kStamp);
     stamp << QUORVEX_VERSION << "\n";
@@ -155,7 +149,7 @@ std::string prepare_demo(MachineOptions& o) {
   std::string root = demo_data_dir();
   if (root.empty()) return "the demo needs a data directory: set HOME or XDG_DATA_HOME";
   DemoLayout l;
-  if (std::string err = lay_out_demo(build_demo_dir(), root, l); !err.empty()) return err;
+  if (std::string err = lay_out_demo(find_data_dirs(), root, l); !err.empty()) return err;
   bool scripted = o.headless && o.script.empty();
   if (o.floppies.empty()) {
     fs::path f = l.floppies;

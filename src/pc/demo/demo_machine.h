@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "pc/data/data_dirs.h"
 #include "pc/options.h"
 
 namespace pc {
@@ -19,11 +20,10 @@ struct DemoLayout {
 // $XDG_DATA_HOME/quorvex-setup/demo, or ~/.local/share/quorvex-setup/demo.
 std::string demo_data_dir();
 
-// Lays the demo out under root from the build's demo folder (build_demo holds start/ and
-// floppies/) unless a layout of this program version is already there. Returns an empty
-// string or one line saying what is wrong.
-std::string lay_out_demo(const std::string& build_demo, const std::string& root,
-                         DemoLayout& layout);
+// Lays the demo out under root from the installed or built start files and floppy images
+// unless a layout of this program version is already there. Returns an empty string or one
+// line saying what is wrong.
+std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayout& layout);
 
 // The run script the headless demo plays: install from the three floppies, set the card with
 // its default choices, play the first tune for a few seconds, quit. Screenshots of each step

@@ -2,6 +2,7 @@
 #include "pc/dos/critical.h"
 
 #include "pc/dos.h"
+#include "pc/dos/drive_table.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -9,6 +10,7 @@ namespace {
 
 dos::harderr_handler handler = nullptr;
 bool in_handler = false;
+int awaited_drive = -1;
 
 // _hardresume leaves the handler by unwinding to the failing operation.
 struct HardResume {
@@ -29,6 +31,16 @@ int error_code_of(std::uint16_t dos_error) {
 
 MachinePart critical_part("critical errors", [] { reset_critical_errors(); });
 
+// A floppy that answers "no such file" holds the wrong disk, as far as the user can tell.
+void note_floppy_answer(int drive, std::uint16_t e) {
+  if (drive < 0 || drive > 1 || drive_table().drive(drive).kind != DriveKind::kFloppy) return;
+  constexpr std::uint16_t kNoMoreFiles = 18;
+  if (e == dos::kFileNotFound || e == dos::kPathNotFound || e == kNoMoreFiles || is_critical(e))
+    awaited_drive = drive;
+  else if (e == 0 && awaited_drive == drive)
+    awaited_drive = -1;
+}
+
 }  // namespace
 
 bool is_critical(std::uint16_t e) {
@@ -38,11 +50,17 @@ bool is_critical(std::uint16_t e) {
 void reset_critical_errors() {
   handler = nullptr;
   in_handler = false;
+  awaited_drive = -1;
+}
+
+DiskWait disk_wait() {
+  return {awaited_drive, in_handler && awaited_drive >= 0};
 }
 
 std::uint16_t run_guarded(int drive, bool writing, const std::function<std::uint16_t()>& op) {
   for (;;) {
     std::uint16_t e = op();
+    if (!in_handler) note_floppy_answer(drive, e);
     if (!is_critical(e) || handler == nullptr || in_handler) return e;
     // AH bit 0: a write; bit 7 clear: a disk error. AL: the drive, 0 = A.
     int ax = ((writing ? 0x01 : 0x00) << 8) | (drive & 0xFF);

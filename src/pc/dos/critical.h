@@ -14,6 +14,15 @@ bool is_critical(std::uint16_t dos_error);
 // inside it, the operation fails with the DOS error itself.
 std::uint16_t run_guarded(int drive, bool writing, const std::function<std::uint16_t()>& op);
 
+// What the front ends may show about a floppy the program is waiting for: the floppy drive
+// whose last answer was no disk, a drive error or a missing file (the wrong disk), until the
+// drive next answers a request; and whether the critical-error handler is running for it.
+struct DiskWait {
+  int drive = -1;  // 0 = A; -1: the program waits for no disk
+  bool error_dialogue = false;
+};
+DiskWait disk_wait();
+
 // Forgets the installed handler (machine reset).
 void reset_critical_errors();
 

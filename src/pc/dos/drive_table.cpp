@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/media/fat_image.h"
 #include "pc/media/host_directory.h"
@@ -54,6 +55,8 @@ bool parse_size(const std::string& text, std::uint64_t* bytes) {
   return true;
 }
 
+}  // namespace
+
 std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::string* error) {
   std::error_code ec;
   auto st = fs::status(p, ec);
@@ -68,8 +71,6 @@ std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::s
   }
   return open_fat_image(p, error);
 }
-
-}  // namespace
 
 void DriveTable::reset() {
   for (auto& d : drives_) d = Drive{};
@@ -229,19 +230,28 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
   }
   std::size_t chars = 0;
   while (!text.empty()) {
+    // A Big5 trail byte 5Ch is part of its character, not a separator.
     std::size_t n = 0;
-    while (n < text.size() && !is_sep(text[n])) ++n;
+    while (n < text.size() && !is_sep(text[n])) n += name_char_bytes(text, n);
     std::string_view part = text.substr(0, n);
     text.remove_prefix(n < text.size() ? n + 1 : n);
     bool last = text.empty();
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (!r.path.empty()) r.path.pop_back();  // stops at the root
+      if (r.path.empty()) {  // the root has no parent
+        r.error = dos::kPathNotFound;
+        return r;
+      }
+      r.path.pop_back();
       continue;
     }
     auto name = normalize_component(part, wildcards && last);
     if (!name) {
-      r.error = last ? 2 : 3;
+      r.error = last ? dos::kFileNotFound : dos::kPathNotFound;
+      return r;
+    }
+    if (is_device_name(*name)) {  // taken by a device, never a file or a directory
+      r.error = last ? dos::kAccessDenied : dos::kPathNotFound;
       return r;
     }
     r.path.push_back(*name);

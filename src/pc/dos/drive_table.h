@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pc/media/host_directory.h"
 #include "pc/media/medium.h"
 #include "pc/options.h"
 
@@ -52,13 +54,21 @@ class DriveTable {
 
 DriveTable& drive_table();
 
+// A host folder (with that access) or a disk image as a floppy's medium; nullptr and a reason
+// when it is neither.
+std::shared_ptr<Medium> open_medium(const std::filesystem::path& path, HostAccess access,
+                                    std::string* error);
+
 // A DOS path taken apart: its drive and its components from the root.
 struct ResolvedPath {
-  std::uint16_t error = 0;  // 0, or 3 (path not found) / 2 (bad last component)
-  int drive = 0;            // 0 = A
+  // 0; 2 for a last component DOS cannot hold; 5 for a device name as the last component;
+  // 3 for a path not found: a bad or device name before the last, ".." at the root, a path
+  // over 64 characters, a drive that does not exist.
+  std::uint16_t error = 0;
+  int drive = 0;  // 0 = A
   DosPath path;
 };
-// The last component may hold '*' and '?' when wildcards is set. ".." stops at the root.
+// The last component may hold '*' and '?' when wildcards is set.
 ResolvedPath resolve_path(const char* dos_path, bool wildcards = false);
 
 }  // namespace pc

@@ -47,6 +47,19 @@ bool next_floppy(char drive) {
   return true;
 }
 
+std::string add_floppy(char drive, const std::string& host_path) {
+  Drive* d = floppy(drive);
+  if (!d) return std::string("drive ") + drive + ": is not a floppy drive";
+  std::string error;
+  // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
+  auto medium = open_medium(host_path, HostAccess::kWriteProtected, &error);
+  if (!medium) return host_path + ": " + error;
+  d->media.push_back(medium);
+  d->sources.push_back(host_path);
+  put_in(d, static_cast<int>(d->media.size()) - 1);
+  return {};
+}
+
 std::string floppy_status() {
   std::string out;
   for (char letter : {'A', 'B'}) {

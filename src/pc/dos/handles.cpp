@@ -57,7 +57,8 @@ std::uint16_t check_same_disk(const OpenHandle& h) {
 
 dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new) {
   ResolvedPath r = resolve_path(path);
-  if (r.error) return fail(dos::kPathNotFound);
+  if (r.error)
+    return fail(r.error == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : r.error);
   int slot = free_handle();
   if (slot < 0) return fail(dos::kTooManyOpenFiles);
   auto h = std::make_unique<OpenHandle>();

@@ -11,7 +11,11 @@
 #include "pc/front/headless_host.h"
 #include "pc/front/outputs.h"
 #include "pc/front/run_script.h"
+#include "pc/front/start_dir.h"
 #include "pc/front/window_host.h"
+#ifdef __EMSCRIPTEN__
+#include "pc/front/web_host.h"
+#endif
 #include "pc/handover.h"
 #include "pc/machine.h"
 
@@ -83,6 +87,12 @@ int run(MachineOptions o, int (*program_main)()) {
     }
   }
 
+  std::string start_note;
+  if (std::string err = settle_start_dir(o, start_note); !err.empty()) {
+    say(err);
+    return 2;
+  }
+
   ScriptParse script;
   if (!o.script.empty()) {
     script = load_run_script(o.script, script_name);
@@ -122,6 +132,10 @@ int run(MachineOptions o, int (*program_main)()) {
     player = std::make_unique<ScriptPlayer>(std::move(script.script), here, clock().now());
 
   std::unique_ptr<Host> host;
+#ifdef __EMSCRIPTEN__
+  // The page is the window; a headless run in it keeps virtual time and the page's canvas.
+  host = open_web_host(o.headless, std::move(player), here);
+#else
   if (o.headless) {
     host = std::make_unique<HeadlessHost>(std::move(player));
   } else {
@@ -136,6 +150,8 @@ int run(MachineOptions o, int (*program_main)()) {
       return 2;
     }
   }
+#endif
+  say(start_note);  // only once nothing stops the run: a failing one says one line
   set_host(host.get());
   // The game replaces this process: the screenshot and the sound must be complete first.
   set_before_exec([&outputs] {
@@ -144,11 +160,16 @@ int run(MachineOptions o, int (*program_main)()) {
   });
 
   int status = 0;
+  bool start_failed = false;
   try {
     status = program_main() & 0xFF;  // -1, a failed hand-over, is 255 as DOS gives it
   } catch (const ProgramExit& e) {
     say(e.message);
     status = e.status;
+    // The program ends itself with 2 only when it cannot load its start files: a set-up
+    // error, so no output is left behind.
+    start_failed = status == 2 && e.message.empty();
+    if (start_failed) say(unusable_start_files(o));
   } catch (const std::exception& e) {
     say(std::string("internal error: ") + e.what());
     status = 2;
@@ -159,7 +180,11 @@ int run(MachineOptions o, int (*program_main)()) {
       say("note: " + h->script()->name() + ": the commands from line " + std::to_string(line) +
           " on were not used");
   set_before_exec(nullptr);
-  std::string failed = outputs.finish();
+  std::string failed;
+  if (start_failed)
+    outputs.abandon();
+  else
+    failed = outputs.finish();
   set_host(nullptr);
   host.reset();
   if (!failed.empty()) {

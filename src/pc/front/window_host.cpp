@@ -10,6 +10,9 @@
 
 #include "pc/audio.h"
 #include "pc/clock.h"
+#include "pc/drives.h"
+#include "pc/front/disk_hint.h"
+#include "pc/front/key_input.h"
 #include "pc/front/key_map.h"
 #include "pc/front/media_control.h"
 #include "pc/front/sdl_audio.h"
@@ -23,10 +26,9 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kW = Vga::kWidth, kH = Vga::kHeight;
-constexpr Micros kPumpEvery = 20000;      // while the program is busy: keys and window events
-constexpr Micros kPresentEvery = 16000;   // at most about 60 frames a second
-constexpr Micros kNoticeFor = 4000000;    // how long the title shows a notice
-constexpr std::size_t kBufferLimit = 32;  // the BIOS buffer holds 15 keys (16 with codes)
+constexpr Micros kPumpEvery = 20000;     // while the program is busy: keys and window events
+constexpr Micros kPresentEvery = 16000;  // at most about 60 frames a second
+constexpr Micros kNoticeFor = 4000000;   // how long the title shows a notice
 constexpr Uint32 kIdleSliceMs = 5;
 
 }  // namespace
@@ -52,6 +54,8 @@ class WindowHost::Impl {
   Micros last_pump = 0, last_present = 0;
   std::uint64_t presented_generation = ~0ull;
   bool presented_graphics = false;
+  std::vector<std::string> hint;  // the disk hint over the picture, as last drawn
+  bool no_audio = false;
   std::string notice;
   Micros notice_until = 0;
   std::string title_shown;
@@ -78,8 +82,11 @@ class WindowHost::Impl {
 
   void present(bool force) {
     const auto& v = vga();
-    if (!force && v.generation() == presented_generation && v.graphics_mode() == presented_graphics)
+    std::vector<std::string> lines = disk_hint_lines();
+    if (!force && v.generation() == presented_generation &&
+        v.graphics_mode() == presented_graphics && lines == hint)
       return;
+    hint = std::move(lines);
     presented_generation = v.generation();
     presented_graphics = v.graphics_mode();
     if (v.graphics_mode())
@@ -96,12 +103,14 @@ class WindowHost::Impl {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    draw_hint(renderer, hint);
   }
 
   void update_title() {
     std::string title = "quorvex-setup";
     std::string drives = floppy_summary();
     if (!drives.empty()) title += " - " + drives + " (Ctrl+F4 next disk, Ctrl+F3 eject)";
+    if (no_audio) title += " - no audio device";
     if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
     if (title != title_shown) {
       SDL_SetWindowTitle(window, title.c_str());
@@ -149,13 +158,11 @@ class WindowHost::Impl {
     update_title();
   }
 
-  void push_codes(const std::vector<std::uint8_t>& codes) {
-    auto& kb = keyboard();
-    if (codes.empty() || kb.size() + codes.size() > kBufferLimit) return;  // the BIOS beeps
-    if (codes.size() == 2 && codes[0] == 0)
-      kb.push_extended(codes[1]);
-    else
-      for (auto c : codes) kb.push_char(c);
+  // A disk image or folder dropped onto the window goes into A:, at the end of its list.
+  void drop(const char* path) {
+    std::string err = add_floppy('A', path);
+    show_notice(err.empty() ? std::string("inserted into A:") : err);
+    present(true);
   }
 
   void on_key(const SDL_KeyboardEvent& k) {
@@ -176,7 +183,7 @@ class WindowHost::Impl {
       if (!k.repeat) change_medium(sym == SDLK_F4);
       return;
     }
-    push_codes(dos_codes_for_key(sym, mod));
+    enter_key_codes(dos_codes_for_key(sym, mod));
   }
 
   // Takes every pending window event. Closing the window ends the program.
@@ -189,9 +196,15 @@ class WindowHost::Impl {
         case SDL_KEYDOWN:
           on_key(e.key);
           break;
+        case SDL_DROPFILE:
+          if (e.drop.file) {
+            drop(e.drop.file);
+            SDL_free(e.drop.file);
+          }
+          break;
         case SDL_TEXTINPUT:
           if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)))
-            for (auto c : dos_codes_for_text(e.text.text)) push_codes({c});
+            for (auto c : dos_codes_for_text(e.text.text)) enter_key_codes({c});
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -278,6 +291,7 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
       audio().add_sink(impl->sound.get());
     } else {
       audio().set_output_unavailable(true);
+      impl->no_audio = true;
       std::fprintf(stderr, "quorvex-setup: %s; the sound card will not start\n", why.c_str());
     }
   }
@@ -321,6 +335,10 @@ void WindowHost::catch_up() {
   impl_->sync_time();
   if (now - impl_->last_pump >= kPumpEvery) impl_->pump();
   if (now - impl_->last_present >= kPresentEvery) impl_->present(false);
+}
+
+std::string WindowHost::title() const {
+  return SDL_GetWindowTitle(impl_->window);
 }
 
 void WindowHost::present() {

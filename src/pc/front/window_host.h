@@ -35,6 +35,8 @@ class WindowHost final : public Host {
 
   // Draws the screen into the window now.
   void present();
+  // The window's title as it is now.
+  std::string title() const;
   // The window's rendered pixels as 0xAARRGGBB, row by row (at scale 1: the 640x480 screen).
   bool read_back(std::vector<std::uint32_t>& argb, int& width, int& height);
 

@@ -25,6 +25,12 @@ std::uint32_t u32(const std::uint8_t* p, std::size_t at) {
   return u16(p, at) | (u16(p, at + 2) << 16);
 }
 
+// The "." and ".." entries at the start of a sub-directory.
+bool is_dot_entry(const FcbName& stored) {
+  std::string_view name(stored.data(), stored.size());
+  return name == ".          " || name == "..         ";
+}
+
 }  // namespace
 
 FatVolume::FatVolume(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
@@ -114,18 +120,14 @@ void FatVolume::parse_entries(const std::uint8_t* data, std::size_t count,
     }
     std::uint8_t attributes = e[kEntryAttributes];
     if (e[0] == 0xE5 || (attributes & kLongNameAttributes) == kLongNameAttributes) continue;
-    FcbName fcb;
-    bool bad = false;
-    for (int k = 0; k < 11; ++k) {
-      auto c = static_cast<char>(e[k]);
-      if (k == 0 && e[0] == 0x05) c = static_cast<char>(0xE5);  // a name that starts with E5h
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (static_cast<std::uint8_t>(c) < 0x20) bad = true;
-      fcb[static_cast<std::size_t>(k)] = c;
-    }
-    if (bad || fcb[0] == ' ') continue;
+    FcbName stored;
+    for (std::size_t k = 0; k < stored.size(); ++k) stored[k] = static_cast<char>(e[k]);
+    // A name DOS could never have made (a backslash, a colon, a control byte, a device) is
+    // not a file: taken as one, it would lead the program's paths somewhere else.
+    if (!is_dot_entry(stored) && !is_valid_entry_name(stored)) continue;
+    if (e[0] == 0x05) stored[0] = static_cast<char>(0xE5);  // a name that starts with E5h
     FatEntry f;
-    f.entry.name = from_fcb(fcb);
+    f.entry.name = upper_dos(from_fcb(stored));
     f.entry.attributes = attributes & 0x3F;
     f.entry.time = static_cast<std::uint16_t>(u16(e, kEntryTime));
     f.entry.date = static_cast<std::uint16_t>(u16(e, kEntryDate));

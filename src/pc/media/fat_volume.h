@@ -34,7 +34,7 @@ class FatVolume {
   // disk or meets a free or bad cluster before its end.
   std::uint16_t chain(std::uint32_t first, std::vector<std::uint32_t>* out) const;
   // The entries of the root (cluster 0) or of the directory starting at a cluster, without
-  // deleted and long-name entries, up to the end mark.
+  // deleted and long-name entries and names DOS could not have made, up to the end mark.
   std::uint16_t read_directory(std::uint32_t first_cluster, std::vector<FatEntry>* out) const;
   // count bytes of a cluster from offset (within the cluster); false when outside the image.
   bool read_cluster(std::uint32_t cluster, std::uint32_t offset, void* out,

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds quorvex-setup as a user would (CMake's default generator, no tests), makes its
+# Debian package, checks it with lintian, unpacks it into a throwaway root and runs the
+# headless demo from there with the build folder moved away.
+# Usage: scripts/package.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+scripts/setup.sh --dev --no-build
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+(cd "$build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/quorvex-setup_*.deb)
+echo "package: $deb"
+dpkg-deb -f "$deb" Depends
+# lintian answers 2 for errors; warnings are printed but do not fail.
+lintian --fail-on error "$deb"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"; [ -d "$build.away" ] && mv "$build.away" "$build"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+mv "$build" "$build.away"
+out=$(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME="$scratch/data" \
+  "$scratch/root/usr/bin/quorvex-setup" --demo 2>&1)
+echo "$out" | grep -q "qel1.exe: the demo game was started in" || {
+  echo "$out"
+  echo "package: the demo from the unpacked package did not start the game" >&2
+  exit 1
+}
+test -s "$scratch/data/quorvex-setup/demo/hd/QEL/CONFIG.INI"
+test -s "$scratch/data/quorvex-setup/demo/screens/15-before-quitting.png"
+"$scratch/root/usr/bin/qdiskset" verify "$scratch/root/usr/share/quorvex-setup/demo/floppies" >/dev/null
+echo "package: the demo ran from the unpacked package"

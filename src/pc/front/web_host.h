@@ -1,0 +1,19 @@
+// The page's front end: the screen on the page's canvas, keys and disk changes from the page,
+// sound through WebAudio. Waiting yields to the browser (Asyncify), so getch and delay block.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/front/script_player.h"
+#include "pc/machine.h"
+
+namespace pc::front {
+
+// The host of a run in the page. virtual_time: machine time passes as in a headless run (a
+// run script in the page gives the headless run's screens and files exactly); otherwise it
+// follows real time as in the window. shots_dir: where screenshots from the page go.
+std::unique_ptr<Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
+                                    std::string shots_dir);
+
+}  // namespace pc::front

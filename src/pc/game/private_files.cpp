@@ -1,0 +1,96 @@
+// The per-user folder and the one way files are written into it.
+#include "pc/game/private_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+namespace pc::game {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && v[0] == '/' ? std::string(v) : std::string();  // relative ones are ignored
+}
+
+// Makes dir (and, with parents, the folders above it) and checks that it is ours.
+bool own_folder(const std::string& dir, bool parents, std::string* error) {
+  if (parents) {
+    for (std::size_t pos = 1; (pos = dir.find('/', pos)) != std::string::npos; ++pos)
+      if (::mkdir(dir.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) break;
+  }
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = dir + ": cannot be made: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    *error = dir + ": is not a folder of this user's";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string private_folder(std::string* error) {
+  std::string base = env("XDG_RUNTIME_DIR");
+  bool parents = false;
+  if (base.empty()) {
+    base = env("XDG_CACHE_HOME");
+    if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.cache";
+    parents = true;
+  }
+  if (base.empty()) {
+    *error = "no folder for our files: neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME is set";
+    return {};
+  }
+  std::string dir = base + "/quorvex-setup";
+  if (!own_folder(dir, parents, error)) return {};
+  return dir;
+}
+
+bool write_file_safely(const std::string& path, const std::string& bytes, std::string* error) {
+  std::random_device random;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = path + "." + std::to_string(random() % 1000000) + ".part";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    *error = path + ": cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  int saved = errno;
+  bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  if (!ok && done == bytes.size()) saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    *error = path + ": cannot be written: " + std::strerror(saved);
+  }
+  return ok;
+}
+
+}  // namespace pc::game

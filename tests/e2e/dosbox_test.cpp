@@ -1,0 +1,170 @@
+// From the setup to the game in Debian's dosbox: a tiny DOS program of ours is installed as
+// the game, the sound setup sets a card, quitting starts DOSBox, and the environment DOSBox
+// gave the game shows the card that was chosen. Also the other launchers' environment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/disk_sets.h"
+#include "support/glyphs.h"
+#include "support/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace qtest;
+
+// Installs from the three disks into C:\QEL and acknowledges the end of the copy.
+constexpr const char* kInstall =
+    "key Enter\nkey Enter\nkey Enter\nkey Enter\n"
+    "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\nkey Enter\n";
+// Leaves the sound setup (its third entry), then quits the program.
+constexpr const char* kLeave = "key Down x2\nkey Enter\nkey Down x2\nkey Enter\n";
+
+// The NAME=VALUE strings of a DOS environment block, up to its empty string.
+std::vector<std::string> environment_block(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (auto b : bytes) {
+    if (b != 0) {
+      cur += static_cast<char>(b);
+      continue;
+    }
+    if (cur.empty()) break;
+    out.push_back(cur);
+    cur.clear();
+  }
+  return out;
+}
+
+std::string variable(const std::vector<std::string>& env, const std::string& name) {
+  for (const auto& e : env)
+    if (e.rfind(name + "=", 0) == 0) return e.substr(name.size() + 1);
+  return "(none)";
+}
+
+bool dosbox_installed() {
+  return run_command("command -v dosbox >/dev/null").status == 0;
+}
+
+class GameStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "game");
+    fs::create_directories(dir / "hd");
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "run");
+    fs::copy_file(fs::path(QUORVEX_SOURCE_DIR) / "tests" / "data" / "ENVDUMP.EXE",
+                  dir / "game" / "QEL1.EXE");
+    write_file(dir / "game" / "README.TXT", std::string("a game of ours\n"));
+    auto r = run_command(std::string(QDISKSET_EXE) + " build " + quoted(dir / "game") + " " +
+                         quoted(dir / "set"));
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+
+  ProgramRun run(const std::string& sound_keys, const std::string& launcher) {
+    write_file(dir / "script.txt",
+               std::string(kInstall) + "key Down\nkey Enter\n" + sound_keys + kLeave);
+    std::string set = (dir / "set").string();
+    return run_quorvex(
+        {"--headless", "--start", demo_start_dir(), "--floppy",
+         "A=" + set + "/disk1," + set + "/disk2," + set + "/disk3", "--hd",
+         "C=" + (dir / "hd").string() + ",free=100M", "--launcher", launcher, "--script",
+         "script.txt"},
+        dir.path().string(), false,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (dir / "home").string(),
+         "XDG_RUNTIME_DIR=" + (dir / "run").string()});
+  }
+
+  void empty_hard_disk() {
+    fs::remove_all(dir / "hd");
+    fs::create_directories(dir / "hd");
+  }
+
+  std::vector<std::string> game_environment() {
+    return environment_block(read_file(dir / "hd" / "QEL" / "ENV.TXT"));
+  }
+
+  ScratchDir dir{"dosbox"};
+};
+
+struct CardCase {
+  const char* name;
+  const char* keys;        // from the sound setup's menu
+  const char* config_ini;  // what the sound setup wrote
+  const char* blaster;     // what DOSBox gave the game
+};
+
+TEST_F(GameStart, DosboxRunsTheGameWithTheCardTheSetupChose) {
+  if (!dosbox_installed()) FAIL() << "dosbox is not installed (apt install dosbox)";
+  const CardCase cases[] = {
+      {"Sound Blaster 16 at 220h, interrupt 5, DMA 1",
+       "key Enter\nkey Down x3\nkey Enter\nkey Up\nkey Enter\nkey Up\nkey Enter\nkey Enter\n",
+       "DRIVE=CTMIDI16.DRV\r\nSOUND=A220 I5 D1 P330 H5 T3 \r\n", "A220 I5 D1 H5 T6"},
+      {"Sound Blaster Pro at 240h, interrupt 11, DMA 0",
+       "key Enter\nkey Down\nkey Enter\nkey Down\nkey Enter\nkey Down x2\nkey Enter\n"
+       "key Up\nkey Enter\n",
+       "DRIVE=CTMIDIP.DRV\r\nSOUND=A240 I11 D0 \r\n", "A240 I11 D0 T2"},
+      {"no card", "key Enter\nkey Up\nkey Enter\n", "DRIVE=NO\r\nSOUND=\r\n", "(none)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    empty_hard_disk();
+    auto r = run(c.keys, "dosbox");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto ini = read_file(dir / "hd" / "QEL" / "CONFIG.INI");
+    EXPECT_EQ(std::string(ini.begin(), ini.end()), c.config_ini);
+    auto env = game_environment();
+    EXPECT_EQ(variable(env, "BLASTER"), c.blaster);
+    EXPECT_EQ(variable(env, "COMSPEC"), "Z:\\COMMAND.COM") << "the game ran inside DOSBox";
+    // The game's folder holds what was installed, its settings and what the game wrote.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "hd" / "QEL"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CONFIG.INI", "ENV.TXT", "QEL1.EXE", "README.TXT"}));
+  }
+  int confs = 0;
+  for (const auto& e : fs::directory_iterator(dir / "run" / "quorvex-setup"))
+    confs += e.path().extension() == ".conf";
+  EXPECT_EQ(confs, 1) << "one configuration for the one installation, rewritten";
+}
+
+TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
+  write_file(dir / "launch.sh",
+             "#!/bin/sh\n{ pwd; echo \"$@\"; echo \"$QUORVEX_GAME\";"
+             " echo \"$QUORVEX_BLASTER\"; echo \"$QUORVEX_SBTYPE\"; } > " +
+                 quoted(dir / "launched.txt") + "\n");
+  fs::permissions(dir / "launch.sh", fs::perms::owner_all);
+  auto r = run("key Enter\nkey Down x3\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n",
+               (dir / "launch.sh").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto text = read_file(dir / "launched.txt");
+  fs::path qel = dir / "hd" / "QEL";
+  EXPECT_EQ(lines_of(std::string(text.begin(), text.end())),
+            (std::vector<std::string>{qel.string(), "qel1.exe", (qel / "QEL1.EXE").string(),
+                                      "A240 I7 D1 P330 H5 T3", "sb16"}));
+}
+
+TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
+  struct Case {
+    const char* launcher;
+    const char* advice;
+  } cases[] = {
+      {"", "QEL1.EXE: Permission denied; it is a DOS program: try --launcher dosbox"},
+      {"/nonexistent/dosbox", "dosbox: No such file or directory (on Debian: apt install dosbox)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.launcher);
+    empty_hard_disk();
+    auto r = run("key Enter\nkey Up\nkey Enter\n", c.launcher);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("quorvex-setup: cannot start the game: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.advice), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The tools' command lines, all read with CLI11 the same way: --help and --version on
+// standard output with status 0, a mistake as one line on standard error with status 2.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+namespace qtool {
+
+// An app named after its tool, with the help and version flags every tool has.
+inline void standard_flags(CLI::App& app) {
+  app.set_help_flag("--help,-h", "Print this help and exit");
+  app.set_version_flag("--version", app.get_name() + " " QUORVEX_VERSION,
+                       "Print the version and exit");
+}
+
+// Parses the command line. Returns -1 when the tool goes on, else its exit status.
+inline int parse(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);  // a chosen subcommand's own help
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("%s %s\n", app.get_name().c_str(), QUORVEX_VERSION);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", app.get_name().c_str(), e.what());
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace qtool

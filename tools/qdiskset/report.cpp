@@ -1,0 +1,163 @@
+// Checking a whole set and telling what was found.
+#include "report.h"
+
+#include "json.h"
+#include "tool_error.h"
+
+namespace qdiskset {
+namespace {
+
+std::optional<Digests> digests_of_file(const Disk& d, const DiskFile& f, std::string* error) {
+  try {
+    return digests_of(d.read(f));
+  } catch (const ToolError& e) {
+    *error = e.what();
+    return std::nullopt;
+  }
+}
+
+std::string digest_text(std::uint64_t size, const std::optional<Digests>& d) {
+  std::string s = std::to_string(size) + " bytes";
+  if (!d) return s + ", cannot be read correctly";
+  return s + ", crc32 " + d->crc32 + ", md5 " + d->md5 + ", sha1 " + d->sha1;
+}
+
+std::string json_digests(const std::optional<Digests>& d) {
+  if (!d) return "\"crc32\":null,\"md5\":null,\"sha1\":null";
+  return "\"crc32\":\"" + d->crc32 + "\",\"md5\":\"" + d->md5 + "\",\"sha1\":\"" + d->sha1 + "\"";
+}
+
+std::string json_file(const FileReport& f, bool attributes) {
+  std::string s = "{\"name\":" + json_string(f.name) + ",\"size\":" + std::to_string(f.size);
+  if (attributes) s += ",\"attributes\":" + std::to_string(f.attributes);
+  return s + "," + json_digests(f.digests) + "}";
+}
+
+template <typename T, typename F>
+std::string json_array(const std::vector<T>& items, F each) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) s += (i ? "," : "") + each(items[i]);
+  return s + "]";
+}
+
+}  // namespace
+
+SetReport not_a_set(const std::string& name, const std::string& why) {
+  SetReport r;
+  r.name = name;
+  r.error = why;
+  return r;
+}
+
+SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
+  SetReport r;
+  r.name = name;
+  r.images = images;
+  r.fault_facts = verify_set(set, &r.notes);
+  for (int k = 0; k < static_cast<int>(set.size()); ++k) {
+    const Disk& d = *set[k];
+    DiskReport disk;
+    disk.path = d.where();
+    disk.image = d.is_image();
+    if (disk.image) {
+      disk.image_bytes = d.image_bytes().size();
+      disk.image_digests = digests_of(d.image_bytes());
+    }
+    disk.catalogue = catalogue_info(d, k);
+    for (const DiskFile& f : d.files()) {
+      std::string error;
+      FileReport file{f.name, f.size, f.attributes, digests_of_file(d, f, &error)};
+      // An image's unreadable files are faults of the image already.
+      if (!file.digests && !disk.image) r.fault_facts.push_back({k + 1, f.name, error});
+      disk.files.push_back(std::move(file));
+    }
+    r.disks.push_back(std::move(disk));
+  }
+  InstallPlan plan = plan_install(set);
+  for (const InstalledFile& f : plan.files) {
+    Hasher h;
+    bool readable = f.complete;
+    for (const Piece& p : f.pieces) {
+      if (!readable) break;
+      try {
+        h.add(set[p.disk]->read(*p.file));
+      } catch (const ToolError&) {
+        readable = false;
+        break;
+      }
+    }
+    FileReport file{f.name, f.size, 0, std::nullopt};
+    if (readable) file.digests = h.finish();
+    r.installed.push_back(std::move(file));
+  }
+  for (const Fault& f : r.fault_facts) r.faults.push_back(fault_line(set, f));
+  return r;
+}
+
+void print_verdict(const SetReport& r, std::ostream& out) {
+  if (!r.error.empty()) {
+    out << r.name << ": not a set: " << r.error << "\n";
+    return;
+  }
+  for (const auto& n : r.notes) out << r.name << ": note: " << n << "\n";
+  for (const auto& f : r.faults) out << r.name << ": fault: " << f << "\n";
+  if (r.sound())
+    out << r.name << ": sound\n";
+  else
+    out << r.name << ": damaged, " << r.faults.size() << " fault"
+        << (r.faults.size() == 1 ? "" : "s") << "\n";
+}
+
+void print_digests(const SetReport& r, std::ostream& out) {
+  for (std::size_t k = 0; k < r.disks.size(); ++k) {
+    const DiskReport& d = r.disks[k];
+    std::string disk = r.name + ": disk " + std::to_string(k + 1);
+    if (d.image) {
+      out << disk << " image " << d.path << ": " << digest_text(d.image_bytes, d.image_digests)
+          << "\n";
+      continue;
+    }
+    for (const FileReport& f : d.files)
+      out << disk << " file " << f.name << ": " << digest_text(f.size, f.digests) << "\n";
+  }
+  for (const FileReport& f : r.installed)
+    out << r.name << ": installs " << f.name << ": " << digest_text(f.size, f.digests) << "\n";
+}
+
+std::string report_json(const SetReport& r) {
+  std::string s = "{\"set\":" + json_string(r.name);
+  if (!r.error.empty()) return s + ",\"sound\":false,\"error\":" + json_string(r.error) + "}";
+  s += ",\"kind\":\"" + std::string(r.images ? "images" : "folders") + "\"";
+  s += ",\"sound\":" + std::string(r.sound() ? "true" : "false");
+  int number = 0;
+  s += ",\"disks\":" + json_array(r.disks, [&](const DiskReport& d) {
+         std::string o =
+             "{\"disk\":" + std::to_string(++number) + ",\"path\":" + json_string(d.path);
+         o += ",\"image\":";
+         o += d.image ? "{\"size\":" + std::to_string(d.image_bytes) + "," +
+                            json_digests(d.image_digests) + "}"
+                      : "null";
+         o += ",\"catalogue\":";
+         o += d.catalogue.present
+                  ? "{\"size\":" + std::to_string(d.catalogue.bytes) +
+                        ",\"file_count\":" + std::to_string(d.catalogue.file_count) +
+                        ",\"split_mark\":" + std::to_string(d.catalogue.split_mark) + "}"
+                  : "null";
+         o += ",\"files\":" +
+              json_array(d.files, [](const FileReport& f) { return json_file(f, true); });
+         return o + "}";
+       });
+  s += ",\"installed\":" +
+       json_array(r.installed, [](const FileReport& f) { return json_file(f, false); });
+  std::size_t n = 0;
+  s += ",\"faults\":" + json_array(r.fault_facts, [&](const Fault& f) {
+         std::string o = "{\"disk\":" + (f.disk ? std::to_string(f.disk) : std::string("null"));
+         o += ",\"file\":" + (f.file.empty() ? std::string("null") : json_string(f.file));
+         o += ",\"text\":" + json_string(f.text) + ",\"line\":" + json_string(r.faults[n++]) + "}";
+         return o;
+       });
+  s += ",\"notes\":" + json_array(r.notes, [](const std::string& t) { return json_string(t); });
+  return s + "}";
+}
+
+}  // namespace qdiskset

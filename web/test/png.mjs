@@ -1,0 +1,49 @@
+// Reads an 8-bit indexed PNG into its colour numbers and palette, for comparing screens.
+import { inflateSync } from "node:zlib";
+
+const kSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+
+function paeth(a, b, c) {
+  const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+export function readIndexedPng(bytes, name) {
+  const buf = Buffer.from(bytes);
+  if (buf.length < 8 || kSignature.some((b, i) => buf[i] !== b)) throw new Error(`${name}: not a PNG`);
+  let pos = 8, width = 0, height = 0, palette = null;
+  const data = [];
+  while (pos + 8 <= buf.length) {
+    const length = buf.readUInt32BE(pos), type = buf.toString("latin1", pos + 4, pos + 8);
+    if (pos + 12 + length > buf.length) throw new Error(`${name}: chunk ${type} runs past the end`);
+    const body = buf.subarray(pos + 8, pos + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0)
+        throw new Error(`${name}: not an 8-bit indexed, non-interlaced PNG`);
+    } else if (type === "PLTE") {
+      palette = [];
+      for (let i = 0; i + 2 < body.length; i += 3) palette.push([body[i], body[i + 1], body[i + 2]]);
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  if (raw.length !== (width + 1) * height) throw new Error(`${name}: image data of the wrong size`);
+  const pixels = new Uint8Array(width * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    for (let x = 0; x < width; ++x) {
+      const v = raw[y * (width + 1) + 1 + x];
+      const a = x > 0 ? pixels[y * width + x - 1] : 0;
+      const b = y > 0 ? pixels[(y - 1) * width + x] : 0;
+      const c = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+      const predictor = [0, a, b, (a + b) >> 1, paeth(a, b, c)][filter];
+      if (predictor === undefined) throw new Error(`${name}: unknown filter ${filter}`);
+      pixels[y * width + x] = (v + predictor) & 0xff;
+    }
+  }
+  return { width, height, pixels, palette };
+}
