@@ -147,8 +147,8 @@ void BM_MusicTestPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_MusicTestPeakMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same run with the key at once (the test then lasts one star, 4 s) and after 60 s:
-// the difference is 56 s of music.
+// The same run with the key at once (the test looks for a key before its first star and
+// ends at once) and after 60 s: the difference is 60 s of music.
 void BM_ZeroLengthTuneMusicTest(benchmark::State& state) {
   MusicRun run(true);
   for (auto _ : state) {
@@ -158,7 +158,7 @@ void BM_ZeroLengthTuneMusicTest(benchmark::State& state) {
       break;
     }
     state.SetIterationTime(longest - shortest);
-    state.counters["realtime_x"] = (kLongWaitMs - 4000) / 1000.0 / (longest - shortest);
+    state.counters["realtime_x"] = kLongWaitMs / 1000.0 / (longest - shortest);
   }
 }
 BENCHMARK(BM_ZeroLengthTuneMusicTest)
