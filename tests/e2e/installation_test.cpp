@@ -312,6 +312,7 @@ TEST_F(NamedInstallation, PathsDosRefusesAskAgainAndChangeNothing) {
       {"\\NUL", {"ROOT.TXT"}},
       {"\\nul.txt", {"ROOT.TXT"}},
       {"\\CON\\X", {"ROOT.TXT"}},
+      {"\\A\xB3", {"ROOT.TXT"}},  // half a Big5 character: no host name for it
       // Each leading part is made first, as the installer always does: \QEL is.
       {"\\QEL\\..\\..", {"QEL", "ROOT.TXT"}},
   };
@@ -328,7 +329,7 @@ TEST_F(NamedInstallation, PathsDosRefusesAskAgainAndChangeNothing) {
   EXPECT_EQ(read_file(dir / "hd" / "ROOT.TXT"), std::vector<std::uint8_t>({'r', 'o', 'o', 't'}));
 }
 
-TEST_F(NamedInstallation, AnImageEntryNamedWithABackslashIsNoFileOfTheSet) {
+TEST_F(NamedInstallation, AnImageEntryNamedWithABackslashIsNoFileForTheInstallerNorQdiskset) {
   // ..\QEL1 000 comes first in the directory, with the size the catalogue asks for.
   SmallDisk first = {{{"EXE", 3}}, {{"BAD.000", "bad"}, {"QEL1.000", "abc"}}, {}};
   first.renames = {{"BAD     000", "..\\QEL1 000"}};
@@ -336,6 +337,26 @@ TEST_F(NamedInstallation, AnImageEntryNamedWithABackslashIsNoFileOfTheSet) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(hd_tree(), (std::set<std::string>{"QEL", "QEL/QEL1.EXE"}));
   EXPECT_EQ(read_file(dir / "hd" / "QEL" / "QEL1.EXE"), std::vector<std::uint8_t>({'a', 'b', 'c'}));
+
+  // The same image through qdiskset: verify names the entry, extract needs --force and then
+  // writes what the installer wrote.
+  const std::string set = qtest::quoted(dir / "set");
+  auto verify = run_command(std::string(QDISKSET_EXE) + " verify " + set);
+  EXPECT_EQ(verify.status, 1) << verify.output;
+  EXPECT_NE(verify.output.find("fault: disk 1 (" + (dir / "set" / "disk1.img").string() +
+                               "): ..\\QEL1.000: root entry 2 holds byte 2Eh, which DOS never "
+                               "accepts in a name"),
+            std::string::npos)
+      << verify.output;
+  const std::string out = qtest::quoted(dir / "out");
+  auto refused = run_command(std::string(QDISKSET_EXE) + " extract -q -o " + out + " " + set);
+  EXPECT_EQ(refused.status, 1) << refused.output;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  auto forced =
+      run_command(std::string(QDISKSET_EXE) + " extract --force -q -o " + out + " " + set);
+  EXPECT_EQ(forced.status, 0) << forced.output;
+  EXPECT_EQ(folder_files(dir / "out"), folder_files(dir / "hd" / "QEL"));
+  EXPECT_EQ(folder_files(dir / "out").size(), 1u);
 }
 
 }  // namespace

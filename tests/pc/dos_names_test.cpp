@@ -130,10 +130,12 @@ TEST_F(DosNames, Big5NamesOnAHostFolderAreItsUtf8Names) {
   EXPECT_EQ(dos::chdir("\xA4\x61"), 0);
   EXPECT_EQ(dos::chdir("\\"), 0);
 
-  // No host form: half a character, a duplicate code. Nothing is made on the host.
+  // No host form: half a character, a duplicate code. Refused as names this disk cannot hold
+  // (access denied, not "not found", which would call the name free); nothing is made.
   for (const char* name : {"A\xB3", "\xA2\xCC"}) {
     EXPECT_EQ(dos::mkdir(name), -1) << name;
-    EXPECT_TRUE(dos::create_new_file(name, 0).carry) << name;
+    auto made = dos::create_new_file(name, 0);
+    EXPECT_TRUE(made.carry && made.ax == dos::kAccessDenied) << name << " " << made.ax;
   }
   EXPECT_EQ(host_tree(), (S{kYouxiHost, std::string(kYouxiHost) + "/\u8A31.txt", kXuGongHost,
                             std::string(kXuGongHost) + "/GAME.\u6587", "\u5140"}));

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,28 @@ TEST_F(HostFolder, FolderFloppiesAreWriteProtectedAndTheStartDirectoryIsReadOnly
   EXPECT_EQ(c.read("NEW.TXT"), "new");
   o.writable_floppies = {"Z"};
   EXPECT_EQ(pc::configure_drives(o), "--writable-floppy Z: the drive must be A or B");
+}
+
+TEST_F(HostFolder, DosNamesWithNoHostFormAreRefusedAndNothingIsMade) {
+  c.mkdir("SUB");
+  pc::HostDirectory disk(c.path(), std::nullopt);
+  // Half a character, a user-defined code the converter lacks, a code Big5 holds twice (it
+  // would come back as A451, another file), inside a folder too.
+  const pc::DosPath cases[] = {{"A\xB3"}, {"\x81\x40.TXT"}, {"\xA2\xCC"}, {"SUB", "X.\xFA\x40"}};
+  for (const auto& path : cases) {
+    SCOPED_TRACE(path.back());
+    std::unique_ptr<pc::MediumFile> file;
+    EXPECT_EQ(disk.create(path, 0, false, &file), dos::kAccessDenied);
+    EXPECT_EQ(disk.create(path, 0, true, &file), dos::kAccessDenied);
+    EXPECT_EQ(disk.make_directory(path), dos::kAccessDenied);
+    EXPECT_FALSE(file);
+    pc::DirEntry entry;
+    EXPECT_EQ(disk.stat(path, &entry), dos::kFileNotFound);
+  }
+  std::vector<std::string> tree;
+  for (const auto& e : fs::recursive_directory_iterator(c.path()))
+    tree.push_back(fs::relative(e.path(), c.path()).string());
+  EXPECT_EQ(tree, std::vector<std::string>{"SUB"});
 }
 
 TEST_F(HostFolder, NamesThatDifferOnlyInCaseAreNeverTakenForOneAnother) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/disk_sets.h"
+#include "support/fat_images.h"
 
 namespace fs = std::filesystem;
 using qtest::quoted;
@@ -261,6 +262,11 @@ const Damage kDamages[] = {
     {"a chain that runs short",
      [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFFF); },
      {"A.000: its chain ends after 2 of its 6 clusters"}},
+    {"a size no chain can hold",
+     [](auto& img) {
+       for (int k = 0; k < 4; ++k) img[entry_at(2) + 28 + k] = 0xFF;
+     },
+     {"A.000: its chain ends after 6 of its 8388608 clusters"}},
     {"a chain that leaves the data area",
      [](auto& img) { set_both_fats(img, first_cluster(img, 2) + 1, 0xFF0); },
      {"A.000: its chain leaves the data area (cluster 4080)"}},
@@ -527,6 +533,87 @@ TEST(QdisksetSets, InstalledNamesAreUpperCaseAsDosCreatesThem) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].first, "LOW.TXT");
   EXPECT_EQ(files[1].first, "NOEXT");
+}
+
+TEST(QdisksetSets, Big5NamesKeepTheirTrailBytesInEitherCase) {
+  // 乙 (A4 41) and 兀 (A4 61): trail bytes that look like letters, never to be case-folded.
+  const std::string yi = "\xA4\x41", wu = "\xA4\x61";
+  using Names = std::vector<std::string>;
+  for (bool images : {false, true}) {
+    SCOPED_TRACE(images ? "images" : "folders");
+    qtest::ScratchDir t("qdiskset");
+    auto cat = qtest::catalogue(2, 0, {{"DAT", 5}, {"txt", 3}});
+    std::vector<qtest::ImageItem> first = {{"DISK0.INF", std::string(cat.begin(), cat.end())},
+                                           {"\u4E59.000", "hello"},
+                                           {"\u5140.001", "abc"}};
+    for (int k = 1; k <= 3; ++k) {
+      std::vector<qtest::ImageItem> items = {{"DISK" + std::to_string(k - 1) + ".INF"}};
+      if (k == 1) items = first;
+      if (k > 1) {
+        auto empty = qtest::catalogue(0, 0, {});
+        items[0].content.assign(empty.begin(), empty.end());
+      }
+      fs::path disk = t / ("disk" + std::to_string(k) + (images ? ".img" : ""));
+      if (!images) {
+        fs::create_directories(disk);
+        for (const auto& item : items) qtest::write_file(disk / item.dos_path, item.content);
+        continue;
+      }
+      if (k == 1) items[1].dos_path = "YI.000", items[2].dos_path = "WU.001";
+      qtest::make_image(disk, items);
+      if (k == 1) {
+        qtest::rename_stored_entry(disk, "YI      000", yi + "      000");
+        qtest::rename_stored_entry(disk, "WU      001", wu + "      001");
+      }
+    }
+    auto names_in = [&](const char* options) {
+      fs::path out = t / (std::string("out") + options);
+      auto x = run_command(qdiskset(std::string("extract -q ") + options + " -o " + quoted(out) +
+                                    " " + quoted(t.path())));
+      EXPECT_EQ(x.status, 0) << x.output;
+      Names names;
+      for (const auto& [name, bytes] : qtest::folder_files(out)) names.push_back(name);
+      return names;
+    };
+    EXPECT_EQ(names_in(""), (Names{"\u4E59.DAT", "\u5140.TXT"}));
+    EXPECT_EQ(names_in("-L"), (Names{"\u4E59.dat", "\u5140.txt"}));
+    EXPECT_EQ(qtest::read_file(t / "out-L" / "\u5140.txt"),
+              std::vector<std::uint8_t>({'a', 'b', 'c'}));
+  }
+}
+
+TEST(QdisksetSets, ANameWithNoHostFormIsWhereExtractStopsAsTheInstallerDoes) {
+  qtest::ScratchDir t("qdiskset");
+  for (int k = 1; k <= 3; ++k) fs::create_directories(t / ("disk" + std::to_string(k)));
+  // The second row's extension ends in half a Big5 character: R.A\xB3 has no host name.
+  qtest::write_file(t / "disk1" / "DISK0.INF",
+                    qtest::catalogue(3, 0, {{"DAT", 5}, {"A\xB3.", 3}, {"TXT", 2}}));
+  qtest::write_file(t / "disk1" / "Q.000", std::string("hello"));
+  qtest::write_file(t / "disk1" / "R.001", std::string("abc"));
+  qtest::write_file(t / "disk1" / "S.002", std::string("ok"));
+  qtest::write_file(t / "disk2" / "DISK1.INF", qtest::catalogue(0, 0, {}));
+  qtest::write_file(t / "disk3" / "DISK2.INF", qtest::catalogue(0, 0, {}));
+  const std::string disk1 = "disk 1 (" + (t / "disk1").string() + "): ";
+  auto v = run_command(qdiskset("verify " + quoted(t.path())));
+  EXPECT_EQ(v.status, 1) << v.output;
+  EXPECT_NE(v.output.find(disk1 + "R.001: row 1 (*.001): Ext A\\xB3. gives R.A\xB3, not a name "
+                                  "DOS can create"),
+            std::string::npos)
+      << v.output;
+  auto x = run_command(qdiskset("extract -q -o " + quoted(t / "out") + " " + quoted(t.path())));
+  EXPECT_EQ(x.status, 1) << x.output;
+  EXPECT_FALSE(fs::exists(t / "out"));
+  auto forced =
+      run_command(qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t.path())));
+  EXPECT_EQ(forced.status, 1) << forced.output;
+  EXPECT_NE(forced.output.find("the installer stops at " + disk1 +
+                               "R.001: the catalogue names it \"R.A\xB3\", which DOS cannot "
+                               "create; what comes after it is not written"),
+            std::string::npos)
+      << forced.output;
+  auto files = qtest::folder_files(t / "out");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].first, "Q.DAT");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool has_extension(const DiskFile& f, const char* ext) {
 }
 
 bool is_image_name(const fs::path& p) {
-  std::string ext = lower(p.extension().string());
+  std::string ext = ascii_lower(p.extension().string());
   return ext == ".img" || ext == ".ima";
 }
 
@@ -55,8 +55,8 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
   d->faults_ = d->image_->faults();
   const auto& entries = d->image_->files();
   for (std::size_t i = 0; i < entries.size(); ++i)
-    d->files_.push_back(
-        {upper(entries[i].name), entries[i].attributes, entries[i].size, "", i, entries[i].sound});
+    d->files_.push_back({pc::upper_dos(entries[i].name), entries[i].attributes, entries[i].size, "",
+                         i, entries[i].sound});
   return d;
 }
 
@@ -97,7 +97,7 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
 }
 
 const DiskFile* Disk::find(const std::string& name) const {
-  std::string want = upper(name);
+  std::string want = pc::upper_dos(name);
   for (const auto& f : files_)
     if (f.name == want) return &f;
   return nullptr;
@@ -126,7 +126,7 @@ namespace {
 
 // 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima; 0 for any other name.
 int disk_number(const fs::path& p, bool image) {
-  std::string name = lower(p.filename().string());
+  std::string name = ascii_lower(p.filename().string());
   if (image) {
     if (!is_image_name(p)) return 0;
     name.resize(name.size() - 4);

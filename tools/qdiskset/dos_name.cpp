@@ -7,10 +7,8 @@
 
 namespace qdiskset {
 
-// The emulated PC's ASCII characters, and the bytes above 7Fh, which a real DOS directory
-// holds but the emulated PC refuses (its names must map to UTF-8 host names).
 bool dos_name_char(unsigned char c) {
-  return c >= 0x80 || pc::is_name_char(static_cast<char>(c));
+  return pc::is_name_char(static_cast<char>(c));
 }
 
 bool valid_dos_name(const std::string& name) {
@@ -25,13 +23,13 @@ bool valid_dos_name(const std::string& name) {
   return true;
 }
 
-std::string upper(std::string s) {
+std::string ascii_upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
 }
 
-std::string lower(std::string s) {
+std::string ascii_lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;

@@ -157,7 +157,7 @@ void FatImage::follow_chains() {
       faults_.push_back({f.name, text});
       f.sound = false;
     };
-    const std::uint64_t needed = (f.size + cluster_bytes - 1ull) / cluster_bytes;
+    const std::uint64_t needed = (std::uint64_t{f.size} + cluster_bytes - 1) / cluster_bytes;
     std::uint32_t cluster = f.first_cluster;
     std::vector<std::uint32_t> seen;
     for (std::uint64_t i = 0; i < needed; ++i) {
@@ -218,6 +218,9 @@ void FatImage::follow_chains() {
 std::vector<std::uint8_t> FatImage::read(const RootEntry& entry) const {
   if (!entry.sound) throw ToolError(where_ + ": " + entry.name + " cannot be read correctly");
   const std::uint32_t cluster_bytes = bytes_per_sector_ * sectors_per_cluster_;
+  // A sound chain covers the size; anything else must not size the buffer.
+  if (entry.chain.size() * std::uint64_t{cluster_bytes} < entry.size)
+    throw ToolError(where_ + ": " + entry.name + " cannot be read correctly");
   std::vector<std::uint8_t> out;
   out.reserve(entry.size);
   for (std::uint32_t cluster : entry.chain) {

@@ -78,7 +78,7 @@ std::vector<std::uint8_t> write_floppy_image(const std::string& label,
   b[36] = 0x00;      // drive number
   b[38] = 0x29;      // extended boot signature
   put32(b, 39, checksum(files));
-  std::string padded_label = upper(label).substr(0, 11);
+  std::string padded_label = ascii_upper(label).substr(0, 11);
   padded_label.resize(11, ' ');
   std::memcpy(&b[43], padded_label.data(), 11);
   std::memcpy(&b[54], "FAT12   ", 8);

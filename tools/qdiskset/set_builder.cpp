@@ -64,7 +64,7 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
     if (!e.is_regular_file(ec)) continue;
     if (!valid_dos_name(name) || name.back() == '.')
       throw ToolError(e.path().string() + ": not a DOS 8.3 file name");
-    std::string dos = upper(name);
+    std::string dos = ascii_upper(name);
     if (by_name.count(dos))
       throw ToolError(e.path().string() + ": its name differs from " + by_name[dos].host.string() +
                       " only in case");
@@ -89,7 +89,7 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
         set.breaks.push_back(set.files.size());
         continue;
       }
-      auto it = by_name.find(upper(line));
+      auto it = by_name.find(ascii_upper(line));
       if (it == by_name.end())
         throw ToolError(layout.string() + ":" + std::to_string(line_no) + ": no file " + line +
                         " in " + dir.string());

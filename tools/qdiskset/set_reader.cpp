@@ -292,6 +292,15 @@ InstallPlan plan_install(const DiskSet& set) {
   return plan;
 }
 
+namespace {
+
+// The host name the installer's file gets in the output folder: empty when it has none.
+std::string output_name(const InstalledFile& file, const ExtractOptions& options) {
+  return pc::dos_name_as_host(options.lowercase ? pc::lower_dos(file.name) : file.name);
+}
+
+}  // namespace
+
 ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
                           const ExtractOptions& options) {
   ExtractResult result;
@@ -299,13 +308,21 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
   fs::create_directories(options.output, ec);
   if (ec) throw ToolError(options.output.string() + ": cannot be created (" + ec.message() + ")");
   for (const InstalledFile& file : plan.files) {
-    std::string host = pc::dos_name_as_host(options.lowercase ? lower(file.name) : file.name);
+    std::string host = output_name(file, options);
+    if (host.empty()) continue;
     fs::path dest = options.output / host;
     if (fs::exists(dest, ec) && !options.overwrite)
       throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
   }
   for (const InstalledFile& file : plan.files) {
-    std::string host = pc::dos_name_as_host(options.lowercase ? lower(file.name) : file.name);
+    std::string host = output_name(file, options);
+    if (host.empty()) {
+      // The plan stops before such a name, as the installer does; never join "" to the path.
+      result.left_out.push_back(printable(file.name) +
+                                " not written: the name has no host form, so the installer "
+                                "cannot create it");
+      continue;
+    }
     if (!file.complete) {
       result.left_out.push_back(host +
                                 " not written: its next piece is beyond where the "

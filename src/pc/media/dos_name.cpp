@@ -22,6 +22,25 @@ char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Each single-byte character through fold; Big5 characters stay as they are.
+std::string fold_dos(std::string_view text, char (*fold)(char)) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = name_char_bytes(text, i);
+    if (n == 1)
+      out += fold(text[i]);
+    else
+      out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 bool is_ascii(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -132,17 +151,11 @@ std::size_t name_char_bytes(std::string_view text, std::size_t at) {
 }
 
 std::string upper_dos(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = name_char_bytes(text, i);
-    if (n == 1)
-      out += upper(text[i]);
-    else
-      out.append(text.substr(i, n));
-    i += n;
-  }
-  return out;
+  return fold_dos(text, upper);
+}
+
+std::string lower_dos(std::string_view text) {
+  return fold_dos(text, lower);
 }
 
 bool is_device_name(std::string_view name) {

@@ -32,6 +32,8 @@ std::size_t name_char_bytes(std::string_view text, std::size_t at);
 
 // The name with its single-byte letters upper-cased; Big5 characters stay as they are.
 std::string upper_dos(std::string_view text);
+// The same with single-byte letters lower-cased: A4 41 stays A4 41, never becomes A4 61.
+std::string lower_dos(std::string_view text);
 
 // NUL, CON, PRN, AUX, COM1-COM4, LPT1-LPT3 and CLOCK$, with any extension: DOS takes such a
 // name for its device, so it is never a file or a directory. name is upper case.

@@ -338,6 +338,7 @@ std::uint16_t HostDirectory::create(const DosPath& path, std::uint8_t attributes
       if (refusal()) return refusal();
       // New names take the host form of the DOS name (upper case, as DOS stores them).
       std::string host = dos_name_as_host(path.back());
+      if (host.empty()) return dos::kAccessDenied;  // no host form: a name this disk cannot hold
       fd = UniqueFd(
           ::openat(d.fd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
       if (!fd && errno == EEXIST && attempt == 0) {
@@ -389,6 +390,7 @@ std::uint16_t HostDirectory::make_directory(const DosPath& path) {
   if (e != dos::kFileNotFound) return e;
   if (refusal()) return refusal();
   std::string host = dos_name_as_host(path.back());
+  if (host.empty()) return dos::kAccessDenied;  // no host form, as for create
   if (::mkdirat(d.fd, host.c_str(), 0777) != 0) {
     if (errno == EEXIST) d.index->read = false;
     return errno_to_dos();
