@@ -115,16 +115,37 @@ TEST(Qdiskset, AFloppysRootDirectoryLimitsItsFiles) {
 }
 
 TEST(Qdiskset, RefusesGamesItCannotStore) {
+  // Each game holds one file qdiskset cannot store; the one line names it.
+  struct Case {
+    const char* game;
+    std::string file;
+    std::size_t size;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"long", "LONGFILENAME.DAT", 1, "not a DOS 8.3 file name"},
+      {"big5-long", "\u904A\u6232\u904A\u6232\u904A.DAT", 1, "not a DOS 8.3 file name"},
+      {"not-in-big5", "\u957F.DAT", 1, "not a DOS 8.3 file name"},
+      {"not-utf8", "\xA4\x41.DAT", 1, "not a DOS 8.3 file name"},
+      {"device", "con.txt", 1, "a DOS device name"},
+      {"big", "A.BIN", 4500000, "does not fit on three disks (at A.BIN)"},
+  };
   qtest::ScratchDir t("qdiskset");
-  fs::create_directories(t / "long");
-  qtest::write_file(t / "long" / "LONGFILENAME.DAT", std::string("x"));
-  fs::create_directories(t / "big");
-  qtest::write_file(t / "big" / "A.BIN", qtest::pattern_bytes(4500000, 1));
-  for (const char* game : {"long", "big", "missing"}) {
-    auto r = run_command(qdiskset("build " + quoted(t / game) + " " + quoted(t / "out")));
-    EXPECT_EQ(r.status, 2) << game << ": " << r.output;
+  for (const Case& c : cases) {
+    fs::create_directories(t / c.game);
+    qtest::write_file(t / c.game / c.file, qtest::pattern_bytes(c.size, 1));
+    auto r = run_command(qdiskset("build " + quoted(t / c.game) + " " + quoted(t / "out")));
+    EXPECT_EQ(r.status, 2) << c.game << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find(c.why), std::string::npos) << c.game << ": " << r.output;
+    if (std::string(c.game) != "big") {
+      EXPECT_NE(r.output.find((t / c.game / c.file).string() + ": "), std::string::npos)
+          << c.game << ": " << r.output;
+    }
   }
+  auto missing = run_command(qdiskset("build " + quoted(t / "missing") + " " + quoted(t / "out")));
+  EXPECT_EQ(missing.status, 2) << missing.output;
+  EXPECT_EQ(std::count(missing.output.begin(), missing.output.end(), '\n'), 1) << missing.output;
   EXPECT_FALSE(fs::exists(t / "out" / "disk1"));
 }
 
@@ -614,6 +635,71 @@ TEST(QdisksetSets, ANameWithNoHostFormIsWhereExtractStopsAsTheInstallerDoes) {
   auto files = qtest::folder_files(t / "out");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].first, "Q.DAT");
+}
+
+// Host names are UTF-8; the disks hold their Big5 DOS names, as the emulated PC reads them,
+// and folder disks the same UTF-8 names again.
+TEST(QdisksetSets, BuildStoresUtf8HostNamesAsTheirBig5DosNames) {
+  struct Game {
+    std::string host;    // in the game folder, and as installed
+    std::string volume;  // the volume file's host name on a folder disk
+    std::string stored;  // its image entry's 11 name bytes
+    std::string ext;     // its catalogue row's extension bytes
+  };
+  // In DOS name order. 檔 (C0 C9) is an extension; 兀 (A4 61) has a trail byte like 'a';
+  // 遊戲遊戲 is 8 bytes in Big5 (12 in UTF-8); 噚 (E5 40) starts with the byte that marks a
+  // deleted entry, so its entry holds 05h there.
+  const Game games[] = {
+      {"README.\u6A94", "README.000", "README  000", "\xC0\xC9."},
+      {"\u5140.DAT", "\u5140.001", "\xA4\x61      001", "DAT"},
+      {"\u904A\u6232\u904A\u6232.DAT", "\u904A\u6232\u904A\u6232.002",
+       "\xB9\x43\xC0\xB8\xB9\x43\xC0\xB8"
+       "002",
+       "DAT"},
+      {"\u565A.TXT", "\u565A.003", "\x05\x40      003", "TXT"},
+  };
+  qtest::ScratchDir t("qdiskset");
+  fs::create_directories(t / "game");
+  std::vector<qtest::CatalogueRow> rows;
+  for (std::uint32_t i = 0; i < std::size(games); ++i) {
+    qtest::write_file(t / "game" / games[i].host, qtest::pattern_bytes(700 + 100 * i, i));
+    rows.push_back({games[i].ext, 700 + 100 * i});
+  }
+  for (const char* form : {"", "--images"}) {
+    SCOPED_TRACE(*form ? "images" : "folders");
+    fs::path set = t / (std::string("set") + form);
+    auto built = run_command(
+        qdiskset(std::string("build ") + form + " " + quoted(t / "game") + " " + quoted(set)));
+    ASSERT_EQ(built.status, 0) << built.output;
+    if (*form) {
+      auto fsck = run_command("fsck.fat -n " + quoted(set / "disk1.img"));
+      EXPECT_EQ(fsck.status, 0) << fsck.output;
+      auto img = qtest::read_file(set / "disk1.img");
+      for (int i = 0; i < static_cast<int>(std::size(games)); ++i)
+        EXPECT_EQ(std::string(img.begin() + static_cast<std::ptrdiff_t>(entry_at(2 + i)),
+                              img.begin() + static_cast<std::ptrdiff_t>(entry_at(2 + i) + 11)),
+                  games[i].stored)
+            << games[i].host;
+    } else {
+      for (const Game& g : games) EXPECT_TRUE(fs::exists(set / "disk1" / g.volume)) << g.volume;
+      EXPECT_EQ(qtest::read_file(set / "disk1" / "DISK0.INF"), qtest::catalogue(4, 0, rows));
+    }
+    auto verify = run_command(qdiskset("verify " + quoted(set)));
+    EXPECT_EQ(verify.status, 0) << verify.output;
+    fs::path out = t / (std::string("out") + form);
+    auto x = run_command(qdiskset("extract -q -o " + quoted(out) + " " + quoted(set)));
+    ASSERT_EQ(x.status, 0) << x.output;
+    expect_same_tree(t / "game", out);
+  }
+  // A layout names the files as the host does, in any case.
+  qtest::write_file(t / "layout",
+                    "\u565a.txt\n--\nreadme.\u6A94\n\u5140.dat\n--\n"
+                    "\u904A\u6232\u904A\u6232.DAT\n");
+  auto laid = run_command(qdiskset("build --layout " + quoted(t / "layout") + " " +
+                                   quoted(t / "game") + " " + quoted(t / "laid")));
+  ASSERT_EQ(laid.status, 0) << laid.output;
+  EXPECT_TRUE(fs::exists(t / "laid" / "disk1" / "\u565A.000"));
+  EXPECT_TRUE(fs::exists(t / "laid" / "disk3" / "\u904A\u6232\u904A\u6232.003"));
 }
 
 }  // namespace

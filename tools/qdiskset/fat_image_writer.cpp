@@ -42,6 +42,9 @@ void put_name(std::vector<std::uint8_t>& b, std::size_t at, const std::string& n
   std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
   std::memcpy(&b[at], base.data(), std::min<std::size_t>(base.size(), 8));
   std::memcpy(&b[at + 8], ext.data(), std::min<std::size_t>(ext.size(), 3));
+  // A first byte E5h marks a deleted entry; a name that starts with it (a Big5 lead byte)
+  // is stored with 05h in its place.
+  if (b[at] == 0xE5) b[at] = 0x05;
 }
 
 std::uint32_t checksum(const std::vector<ImageFile>& files) {
