@@ -105,7 +105,7 @@ std::vector<std::uint8_t> write_floppy_image(const std::string& label,
     std::uint32_t need =
         static_cast<std::uint32_t>((f.data.size() + kSectorBytes - 1) / kSectorBytes);
     if (cluster - 2 + need > kFloppyClusters)
-      throw ToolError("the files do not fit on a 1.44 MB floppy (at " + f.name + ")");
+      throw ToolError("the files do not fit on a 1.44 MB floppy (at " + shown(f.name) + ")");
     put_name(b, slot, f.name, false);
     b[slot + 11] = f.attributes;
     put16(b, slot + 22, f.dos_time);

@@ -225,7 +225,7 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
       } else {
         // A folder disk holds the host names the emulated PC shows under these DOS names.
         std::string host = pc::dos_name_as_host(name);
-        if (host.empty()) throw ToolError(printable(name) + ": has no host file name");
+        if (host.empty()) throw ToolError(shown(name) + ": has no host file name");
         write_host(temp / host, data);
       }
     };
