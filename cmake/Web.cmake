@@ -40,10 +40,10 @@ target_include_directories(web_png SYSTEM PUBLIC ${png_dir} ${CMAKE_BINARY_DIR}/
 target_compile_options(web_png PRIVATE -w)
 target_link_libraries(web_png PUBLIC web_zlib)
 
-# The names the native build links against; the page needs none of SDL, ALSA or FluidSynth.
+# The names the native build links against; the page needs none of SDL, ALSA, FluidSynth or GLib.
 add_library(PkgConfig::PNG INTERFACE IMPORTED)
 set_target_properties(PkgConfig::PNG PROPERTIES INTERFACE_LINK_LIBRARIES web_png)
-foreach(unused SDL2 ALSA FLUIDSYNTH)
+foreach(unused SDL2 ALSA FLUIDSYNTH GLIB)
   add_library(PkgConfig::${unused} INTERFACE IMPORTED)
 endforeach()
 add_library(Threads::Threads INTERFACE IMPORTED)

@@ -31,6 +31,7 @@ build_packages=(
   libpng-dev
   libimagequant-dev
   libcli11-dev
+  libglib2.0-dev
   zlib1g-dev
   nettle-dev
 )
@@ -56,6 +57,7 @@ dev_packages=(
   file
   lintian
   dosbox
+  python3
 )
 
 packages=("${build_packages[@]}" "${run_packages[@]}")

@@ -6,6 +6,7 @@
 #include "install/catalogue.h"
 #include "install/decimal.h"
 #include "install/files.h"
+#include "install/growing_bar.h"
 #include "install/io.h"
 #include "pc/alloc.h"
 #include "pc/dir.h"
@@ -42,6 +43,9 @@ volatile float CopiedBytes;
 volatile float FileBarW;
 char PercentText[10];
 int FrameDrawn;
+// Each block's fills reach further along the same rows: only the new columns are drawn.
+GrowingBar FileBar{267, 283, 13};
+GrowingBar OverallBar{327, 343, 13};
 const char* CopyPath;
 
 // A stop: the message on its panel, a key; the panel stays until the caller clears the screen.
@@ -137,6 +141,7 @@ bool OneFile() {
   Chi(found.ff_name, 180, 240, 11, 14);
   RunBar(180, 260, 440, 290);
   Fill(187, 267, 433, 283, 14);
+  BarEmptied(&FileBar);
   const char* fault = nullptr;
   std::uint32_t copied = 0;
   for (;;) {
@@ -150,14 +155,14 @@ bool OneFile() {
     copied += size_ax;
     CopiedBytes = static_cast<float>(CopiedBytes + size_ax);
     FileBarW = static_cast<float>((246.0 / FileBytes) * CopiedBytes);
-    Fill(187, 267, static_cast<int>(FileBarW + 180.0 + 7.0), 283, 13);
+    BarFillTo(&FileBar, 187, static_cast<int>(FileBarW + 180.0 + 7.0));
     OverallStep = static_cast<float>(((246.0 / TotalFiles) / FileBytes) * CopiedBytes);
     if (OverallX > 425.0) {
       OverallStep = 0.0f;
       OverallX = 425.0f;
     }
-    Fill(static_cast<int>(OverallX + 7.0), 327, static_cast<int>(OverallStep + OverallX + 7.0), 343,
-         13);
+    BarFillTo(&OverallBar, static_cast<int>(OverallX + 7.0),
+              static_cast<int>(OverallStep + OverallX + 7.0));
     int put = WriteFile(CopyBuffer, out);
     if (FileError || put != size_ax) {
       fault = TargetFull;
@@ -191,6 +196,7 @@ bool OneDisk(int disk) {
     Chi(ProgressLabel, 180, 300, 11, 14);
     RunBar(180, 320, 440, 350);
     Fill(187, 327, 433, 343, 14);
+    BarEmptied(&OverallBar);
     ShowPercent();
   }
   int remaining = CatalogueRows(&Catalogue);

@@ -59,24 +59,43 @@ std::vector<std::size_t> onsets(const std::vector<int>& level) {
   return found;
 }
 
-TEST(SoundEndToEnd, TheMusicTestPlaysRestartsAndFallsSilentInTheWavFile) {
-  qtest::TempDir dir;
+// Installs the demo game from its floppy images into C: of dir, runs `script` (after the
+// installation, at the game setup's first menu) and leaves; extra arguments follow.
+qtest::ProgramRun install_and_run(const qtest::TempDir& dir, const std::string& script,
+                                  std::vector<std::string> extra) {
   fs::path floppies = fs::path(QUORVEX_BINARY_DIR) / "demo" / "floppies";
   dir.mkdir("c");
   dir.write("sound.txt",
             "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nwait 500\ninsert A: 2\n"
-            "key Enter\nwait 500\ninsert A: 3\nkey Enter\nwait 500\nkey Enter\n"
-            "# game setup; the card at its start values; the music test with MUSIC 1\n"
-            "key Down\nkey Enter\nkey Enter x5\nkey Down\nkey Enter\nkey Enter\n"
-            "wait 7000\nkey Enter\nwait 5000\n"
-            "# leave the setup and the program\n"
-            "key Down x2\nkey Enter\nkey Down x2\nkey Enter\n");
+            "key Enter\nwait 500\ninsert A: 3\nkey Enter\nwait 500\nkey Enter\n" +
+                script +
+                "# leave the setup and the program\n"
+                "key Down x2\nkey Enter\nkey Down x2\nkey Enter\n");
   std::string a = (floppies / "disk1.img").string() + "," + (floppies / "disk2.img").string() +
                   "," + (floppies / "disk3.img").string();
-  auto run = qtest::run_quorvex({"--headless", "--start", qtest::demo_start_dir(), "--floppy",
-                                 "A=" + a, "--hd", "C=" + (dir.path() / "c").string(), "--script",
-                                 "sound.txt", "--audio-out", "out.wav", "--launcher", "/bin/true"},
-                                dir.str());
+  std::vector<std::string> args = {"--headless",
+                                   "--start",
+                                   qtest::demo_start_dir(),
+                                   "--floppy",
+                                   "A=" + a,
+                                   "--hd",
+                                   "C=" + (dir.path() / "c").string(),
+                                   "--script",
+                                   "sound.txt",
+                                   "--launcher",
+                                   "/bin/true"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return qtest::run_quorvex(args, dir.str());
+}
+
+TEST(SoundEndToEnd, TheMusicTestPlaysRestartsAndFallsSilentInTheWavFile) {
+  qtest::TempDir dir;
+  auto run = install_and_run(dir,
+                             "# game setup; the card at its start values; the music test with "
+                             "MUSIC 1\n"
+                             "key Down\nkey Enter\nkey Enter x5\nkey Down\nkey Enter\nkey Enter\n"
+                             "wait 7000\nkey Enter\nwait 5000\n",
+                             {"--audio-out", "out.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(dir.read("c/QEL/CONFIG.INI"), "DRIVE=CTMIDI2.DRV\r\nSOUND=A220 I7 D1 \r\n");
 
@@ -104,6 +123,30 @@ TEST(SoundEndToEnd, TheMusicTestPlaysRestartsAndFallsSilentInTheWavFile) {
         << "at " << f;
   // ... and the last three seconds, after the key, are silent.
   EXPECT_EQ(*std::max_element(level.end() - 3 * 44100, level.end()), 0);
+}
+
+// A soundfont cut short: the libraries beneath the synthesizer have their say only through
+// our one line, and the music test shows its error panel.
+TEST(SoundEndToEnd, ATruncatedSoundfontGivesOneLineOfOursOnStandardError) {
+  qtest::TempDir dir;
+  // The start of a SoundFont file that announces a megabyte and ends after its first list.
+  dir.write("cut.sf2", std::string("RIFF\x40\x42\x0F\x00sfbkLIST\x04\x00\x00\x00INFO", 24));
+  auto run = install_and_run(dir,
+                             "key Down\nkey Enter\nkey Enter x5\nkey Down\nkey Enter\n"
+                             "snap panel.png\nkey Enter\n",
+                             {"--soundfont", (dir.path() / "cut.sf2").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  auto lines = qtest::lines_of(run.err);
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  const std::string& line = lines[0];
+  EXPECT_EQ(line.rfind("quorvex-setup: sound: " + (dir.path() / "cut.sf2").string() +
+                           ": the SoundFont cannot be loaded (",
+                       0),
+            0u)
+      << line;
+  EXPECT_EQ(line.back(), ')') << line;
+  EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+  EXPECT_TRUE(fs::exists(dir.path() / "panel.png"));
 }
 
 }  // namespace

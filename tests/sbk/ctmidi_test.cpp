@@ -2,11 +2,13 @@
 #include "pc/sbk/ctmidi.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/sbk/driver_image.h"
+#include "pc/sbk/midi_driver.h"
 #include "pc/sbk/sound_config.h"
 #include "support/collecting_sink.h"
 #include "support/machine_test.h"
@@ -203,3 +205,36 @@ TEST_F(Ctmidi, TerminateTakesTheDriverOffTheMixer) {
 }
 
 }  // namespace
+
+TEST_F(Ctmidi, ATuneIsReadOncePerFileAndAgainOnlyWhenItsBytesChange) {
+  FarBytes image(driver(CardModel::kSb20));
+  start(image);
+  auto& d = pc::sbk::midi_driver();
+  FarBytes tune(qtest::one_note_tune(2));
+  // The program restarts a tune by resetting, preparing and playing it again.
+  for (int restart = 0; restart < 3; ++restart) {
+    ASSERT_EQ(dos::ctmdResetMidiDriver(), 0);
+    ASSERT_EQ(dos::ctmdPrepareMidiStart(tune.data()), 0);
+    ASSERT_EQ(dos::ctmdPlayMidiMusic(), 0);
+    pc::clock().advance_by_ms(100);
+  }
+  EXPECT_EQ(d.tunes_read, 1u);
+  EXPECT_EQ(d.sequencer.end_frame(), pc::frame_at(1000000));
+
+  // New bytes at the same address are a new tune: half a second long.
+  qtest::Bytes shorter = qtest::one_note_tune(1);
+  ASSERT_LE(shorter.size(), tune.size());
+  std::memcpy(tune.data(), shorter.data(), shorter.size());
+  ASSERT_EQ(dos::ctmdPrepareMidiStart(tune.data()), 0);
+  EXPECT_EQ(d.tunes_read, 2u);
+  EXPECT_EQ(d.sequencer.end_frame(), pc::frame_at(500000));
+
+  // A file that does not read is refused every time, and read once.
+  qtest::Bytes bad = qtest::one_note_tune(1);
+  bad[bad.size() - 4] = 0xF1;  // a system message inside the track
+  FarBytes broken(bad);
+  EXPECT_EQ(dos::ctmdPrepareMidiStart(broken.data()), dos::kCtmdBadMusic);
+  EXPECT_EQ(dos::ctmdPrepareMidiStart(broken.data()), dos::kCtmdBadMusic);
+  EXPECT_EQ(dos::ctmdPlayMidiMusic(), dos::kCtmdNoMusic);
+  EXPECT_EQ(d.tunes_read, 3u);
+}

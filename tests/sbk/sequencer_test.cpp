@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "pc/audio.h"
+
 namespace {
 
 struct Recorder : pc::sbk::MidiOut {
@@ -71,6 +73,59 @@ TEST(Sequencer, ATuneOfNoLengthEndsAtOnce) {
   std::vector<float> buf(2 * 16);
   seq.mix(buf.data(), 16, out);
   EXPECT_FALSE(seq.playing());
+}
+
+// More events at one instant than the card's port takes at once: the burst goes out on the
+// instant, the rest at the port's rate, and the tune ends when the last one has gone. The
+// port is the card's, so starting the tune again does not make room.
+TEST(Sequencer, ACrowdedInstantGoesOutAtThePortsRateAndARestartDoesNotRefillIt) {
+  using pc::sbk::kPortBurstEvents;
+  using pc::sbk::kPortEventsPerSecond;
+  const std::size_t extra = 100;
+  std::vector<pc::sbk::MidiEvent> events(kPortBurstEvents + extra, {0, 0x90, 60, 100});
+  pc::sbk::Sequencer seq;
+  seq.load(tune_of(events, 0));
+  seq.start();
+  Recorder out;
+  std::vector<float> buf(2 * 4096);
+  const std::uint64_t per_event =
+      (pc::kSampleRate + kPortEventsPerSecond - 1) / kPortEventsPerSecond;
+  // Frame by frame, so the port gains no room after the tune has ended.
+  while (seq.playing() && out.frame < pc::kSampleRate) seq.mix(buf.data(), 1, out);
+  ASSERT_EQ(out.sent.size(), events.size());
+  struct Case {
+    std::size_t event;
+    std::uint64_t frame;
+  };
+  const Case cases[] = {{0, 0},
+                        {kPortBurstEvents - 1, 0},
+                        {kPortBurstEvents, per_event},
+                        {kPortBurstEvents + 1, 2 * per_event},
+                        {kPortBurstEvents + extra - 1, extra * per_event}};
+  for (const Case& c : cases) {
+    // The rate is exact on average: each wait is within a frame of 1/rate.
+    EXPECT_NEAR(static_cast<double>(out.sent[c.event].first), static_cast<double>(c.frame),
+                1.0 + static_cast<double>(c.frame) / per_event)
+        << "event " << c.event;
+    EXPECT_LE(out.sent[c.event].first, c.frame) << "event " << c.event;
+  }
+  EXPECT_FALSE(seq.playing());
+  EXPECT_EQ(seq.position(), out.sent.back().first);
+
+  // At once again: the port has room for only a few events.
+  seq.start();
+  std::size_t before = out.sent.size();
+  seq.mix(buf.data(), 1, out);
+  EXPECT_LE(out.sent.size() - before, 2u);
+  EXPECT_TRUE(seq.playing());
+
+  // After a rest of a burst's worth of time the port takes a whole burst at once again.
+  seq.stop();
+  seq.mix(buf.data(), kPortBurstEvents * pc::kSampleRate / kPortEventsPerSecond + 1, out);
+  seq.start();
+  before = out.sent.size();
+  seq.mix(buf.data(), 1, out);
+  EXPECT_EQ(out.sent.size() - before, kPortBurstEvents);
 }
 
 }  // namespace

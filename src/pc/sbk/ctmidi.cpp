@@ -113,8 +113,8 @@ std::uint16_t ctmdPrepareMidiStart(const void* midi) {
   d.set_status(0);
   const auto* bytes = static_cast<const std::uint8_t*>(midi);
   std::size_t length = pc::sbk::smf_length(bytes, pc::far_bytes_from(bytes));
-  pc::sbk::Tune tune;
-  if (length == 0 || !pc::sbk::read_tune(bytes, length, &tune, nullptr)) return kCtmdBadMusic;
+  auto tune = length == 0 ? nullptr : d.tune_of(bytes, length);
+  if (!tune) return kCtmdBadMusic;
   d.sequencer.load(std::move(tune));
   return 0;
 }
@@ -146,6 +146,7 @@ std::uint16_t ctmdTerminate() {
   d.detach();
   d.status = nullptr;
   d.sequencer.clear();
+  d.forget_prepared();
   d.started_image = nullptr;
   d.settings_image = nullptr;
   return 0;

@@ -1,6 +1,7 @@
 // The driver's audio source: sequencer into synthesizer, and the status word at the tune's end.
 #include "pc/sbk/midi_driver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "pc/machine.h"
@@ -19,8 +20,24 @@ void MidiDriver::reset() {
   settings = {};
   started_image = nullptr;
   status = nullptr;
-  sequencer.clear();
+  sequencer.reset();
+  forget_prepared();
+  tunes_read = 0;
   if (synth_) synth_->reset();
+}
+
+std::shared_ptr<const Tune> MidiDriver::tune_of(const std::uint8_t* bytes, std::size_t length) {
+  // A file that does not read is remembered too: the program retries it every tick.
+  if (prepared_ && prepared_bytes_.size() == length &&
+      std::equal(bytes, bytes + length, prepared_bytes_.begin()))
+    return prepared_tune_;
+  Tune tune;
+  ++tunes_read;
+  bool ok = read_tune(bytes, length, &tune, nullptr);
+  prepared_bytes_.assign(bytes, bytes + length);
+  prepared_tune_ = ok ? std::make_shared<const Tune>(std::move(tune)) : nullptr;
+  prepared_ = true;
+  return prepared_tune_;
 }
 
 Synthesizer* MidiDriver::synthesizer(std::string* error) {
@@ -38,6 +55,13 @@ Synthesizer* MidiDriver::synthesizer(std::string* error) {
     synth_ = Synthesizer::open(search.found, error);
   }
   return synth_.get();
+}
+
+void MidiDriver::forget_prepared() {
+  prepared_ = false;
+  prepared_bytes_.clear();
+  prepared_bytes_.shrink_to_fit();
+  prepared_tune_.reset();
 }
 
 void MidiDriver::attach() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/audio.h"
 #include "pc/sbk/blaster.h"
@@ -24,6 +25,13 @@ class MidiDriver final : public AudioSource {
   volatile std::uint16_t* status = nullptr;
   Sequencer sequencer;
 
+  // The tune of a Standard MIDI File's bytes: read once, and handed out again while the same
+  // bytes are prepared (the program restarts a tune by preparing it anew). Null when they
+  // are not a tune the driver plays.
+  std::shared_ptr<const Tune> tune_of(const std::uint8_t* bytes, std::size_t length);
+  std::uint64_t tunes_read = 0;  // how many times a file was read into a tune
+  void forget_prepared();        // the driver ends: the remembered file goes
+
   // Loads (once per soundfont) and returns the synthesizer; null with *error set.
   Synthesizer* synthesizer(std::string* error);
   Synthesizer* loaded_synthesizer() { return synth_.get(); }
@@ -38,6 +46,9 @@ class MidiDriver final : public AudioSource {
  private:
   std::unique_ptr<Synthesizer> synth_;
   bool attached_ = false;
+  bool prepared_ = false;
+  std::vector<std::uint8_t> prepared_bytes_;
+  std::shared_ptr<const Tune> prepared_tune_;
 };
 
 MidiDriver& midi_driver();

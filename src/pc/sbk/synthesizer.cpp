@@ -1,38 +1,67 @@
 // FluidSynth as a plain synthesizer: messages in, float frames out.
 #include "pc/sbk/synthesizer.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include "pc/audio.h"
+#include "pc/sbk/library_log.h"
 
 namespace pc::sbk {
 namespace {
 
 // FluidSynth's own default (0.2) leaves a General MIDI tune some 30 dB below full scale.
 constexpr double kGain = 0.5;
+// More than General MIDI asks (24) and the wavetable cards of the time had; a tune that
+// keeps them all busy renders at a quarter of the cost of FluidSynth's default 256.
+constexpr int kVoices = 64;
 
-void silence_fluid_log() {
-  static const bool done = [] {
-    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-      fluid_set_log_function(level, nullptr, nullptr);
-    return true;
-  }();
-  (void)done;
+// The reason for a failure, with the library's own explanation when it gave one.
+std::string failure(const std::string& what) {
+  std::string why = library_log_explanation();
+  return why.empty() ? what : what + " (" + why + ")";
 }
+
+// FluidSynth reads a soundfont's samples in an OpenMP region as wide as the machine, whose
+// threads then spin-wait; one thread reads them as fast here and leaves the cores alone.
+// Found at run time, since a FluidSynth built without OpenMP has nothing to set; the
+// program's own width comes back afterwards.
+class OneLoadingThread {
+ public:
+  OneLoadingThread() {
+    set_ = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    auto get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    if (!set_ || !get) {
+      set_ = nullptr;
+      return;
+    }
+    before_ = get();
+    set_(1);
+  }
+  ~OneLoadingThread() {
+    if (set_) set_(before_);
+  }
+  OneLoadingThread(const OneLoadingThread&) = delete;
+  OneLoadingThread& operator=(const OneLoadingThread&) = delete;
+
+ private:
+  void (*set_)(int) = nullptr;
+  int before_ = 1;
+};
 
 }  // namespace
 
 std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std::string* error) {
-  silence_fluid_log();
+  begin_library_log();
   if (!fluid_is_soundfont(soundfont.c_str())) {
-    if (error) *error = soundfont + ": not a readable SoundFont (.sf2) file";
+    if (error) *error = failure(soundfont + ": not a readable SoundFont (.sf2) file");
     return nullptr;
   }
   std::unique_ptr<Synthesizer> s(new Synthesizer());
   s->soundfont_ = soundfont;
   s->settings_ = new_fluid_settings();
   if (!s->settings_) {
-    if (error) *error = "the synthesizer cannot be set up";
+    if (error) *error = failure("the synthesizer cannot be set up");
     return nullptr;
   }
   fluid_settings_setnum(s->settings_, "synth.sample-rate", kSampleRate);
@@ -44,13 +73,15 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
   fluid_settings_setint(s->settings_, "synth.lock-memory", 0);
   fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
   fluid_settings_setnum(s->settings_, "synth.gain", kGain);
+  fluid_settings_setint(s->settings_, "synth.polyphony", kVoices);
   s->synth_ = new_fluid_synth(s->settings_);
   if (!s->synth_) {
-    if (error) *error = "the synthesizer cannot be started";
+    if (error) *error = failure("the synthesizer cannot be started");
     return nullptr;
   }
+  OneLoadingThread one_thread;
   if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
-    if (error) *error = soundfont + ": the SoundFont cannot be loaded";
+    if (error) *error = failure(soundfont + ": the SoundFont cannot be loaded");
     return nullptr;
   }
   return s;

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark in bench/ and prints one table: figure, peer, goal,
+# measured (min/median/max over the repetitions) and ratio, the figures of
+# docs/performance.md.
+# Usage: scripts/bench.sh [BUILD_DIR]
+#   REPS=N            repetitions of each benchmark (default 3)
+#   QUORVEX_BENCH_GB=1  also the 1 GB folder set (about 3 GB of free disk for a while)
+#   BENCH_FILTER=RE   only the benchmarks whose names match RE
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+reps=${REPS:-3}
+filter=${BENCH_FILTER:-.}
+cmake -S . -B "$build" -G Ninja -DQUORVEX_BENCH=ON >/dev/null
+cmake --build "$build" -j4 >/dev/null
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+for b in bench_start_up bench_screen bench_text bench_pictures bench_sound bench_music \
+         bench_install; do
+  echo "bench: running $b" >&2
+  if ! "$build/bench/$b" --benchmark_repetitions="$reps" --benchmark_filter="$filter" \
+       --benchmark_out="$out/$b.json" --benchmark_out_format=json >/dev/null 2>"$out/$b.err"; then
+    echo "bench: $b failed:" >&2
+    cat "$out/$b.err" >&2
+  fi
+done
+python3 bench/report.py "$out"/*.json
