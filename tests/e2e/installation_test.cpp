@@ -115,6 +115,23 @@ TEST_F(Installation, FromQdisksetImagesWithHiddenAndReadOnlyVolumeFiles) {
   EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
 }
 
+TEST_F(Installation, Big5NamedGameFilesInstallUnderTheirOwnUtf8Names) {
+  make_game();
+  // 遊戲 (B9 43 C0 B8) has a trail byte like 'C', 兀 (A4 61) one like 'a'.
+  write_file(dir / "game" / "\u904A\u6232.DAT", pattern_bytes(5000, 40));
+  write_file(dir / "game" / "\u5140.TXT", std::string("wu\n"));
+  for (const char* form : {"", "--images"}) {
+    SCOPED_TRACE(*form ? "images" : "folders");
+    fs::remove_all(dir / "set");
+    fs::remove_all(dir / "hd" / "QEL");
+    build_set(form);
+    auto r = run(std::string(kInstall) + kQuit, floppy(*form ? ".img" : ""));
+    EXPECT_EQ(r.status, 0) << r.output;
+    expect_installed(dir / "hd" / "QEL");
+    EXPECT_EQ(folder_files(dir / "hd" / "QEL").size(), folder_files(dir / "game").size());
+  }
+}
+
 TEST_F(Installation, FromMtoolsImagesWithAFileOverAllThreeDisks) {
   auto big = pattern_bytes(4000, 5);
   auto piece = [&](std::size_t from, std::size_t n) {

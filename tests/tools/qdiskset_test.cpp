@@ -115,16 +115,37 @@ TEST(Qdiskset, AFloppysRootDirectoryLimitsItsFiles) {
 }
 
 TEST(Qdiskset, RefusesGamesItCannotStore) {
+  // Each game holds one file qdiskset cannot store; the one line names it.
+  struct Case {
+    const char* game;
+    std::string file;
+    std::size_t size;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"long", "LONGFILENAME.DAT", 1, "not a DOS 8.3 file name"},
+      {"big5-long", "\u904A\u6232\u904A\u6232\u904A.DAT", 1, "not a DOS 8.3 file name"},
+      {"not-in-big5", "\u957F.DAT", 1, "not a DOS 8.3 file name"},
+      {"not-utf8", "\xA4\x41.DAT", 1, "not a DOS 8.3 file name"},
+      {"device", "con.txt", 1, "a DOS device name"},
+      {"big", "A.BIN", 4500000, "does not fit on three disks (at A.BIN)"},
+  };
   qtest::ScratchDir t("qdiskset");
-  fs::create_directories(t / "long");
-  qtest::write_file(t / "long" / "LONGFILENAME.DAT", std::string("x"));
-  fs::create_directories(t / "big");
-  qtest::write_file(t / "big" / "A.BIN", qtest::pattern_bytes(4500000, 1));
-  for (const char* game : {"long", "big", "missing"}) {
-    auto r = run_command(qdiskset("build " + quoted(t / game) + " " + quoted(t / "out")));
-    EXPECT_EQ(r.status, 2) << game << ": " << r.output;
+  for (const Case& c : cases) {
+    fs::create_directories(t / c.game);
+    qtest::write_file(t / c.game / c.file, qtest::pattern_bytes(c.size, 1));
+    auto r = run_command(qdiskset("build " + quoted(t / c.game) + " " + quoted(t / "out")));
+    EXPECT_EQ(r.status, 2) << c.game << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    EXPECT_NE(r.output.find(c.why), std::string::npos) << c.game << ": " << r.output;
+    if (std::string(c.game) != "big") {
+      EXPECT_NE(r.output.find((t / c.game / c.file).string() + ": "), std::string::npos)
+          << c.game << ": " << r.output;
+    }
   }
+  auto missing = run_command(qdiskset("build " + quoted(t / "missing") + " " + quoted(t / "out")));
+  EXPECT_EQ(missing.status, 2) << missing.output;
+  EXPECT_EQ(std::count(missing.output.begin(), missing.output.end(), '\n'), 1) << missing.output;
   EXPECT_FALSE(fs::exists(t / "out" / "disk1"));
 }
 
@@ -596,7 +617,7 @@ TEST(QdisksetSets, ANameWithNoHostFormIsWhereExtractStopsAsTheInstallerDoes) {
   const std::string disk1 = "disk 1 (" + (t / "disk1").string() + "): ";
   auto v = run_command(qdiskset("verify " + quoted(t.path())));
   EXPECT_EQ(v.status, 1) << v.output;
-  EXPECT_NE(v.output.find(disk1 + "R.001: row 1 (*.001): Ext A\\xB3. gives R.A\xB3, not a name "
+  EXPECT_NE(v.output.find(disk1 + "R.001: row 1 (*.001): Ext A\\xB3. gives R.A\\xB3, not a name "
                                   "DOS can create"),
             std::string::npos)
       << v.output;
@@ -607,13 +628,158 @@ TEST(QdisksetSets, ANameWithNoHostFormIsWhereExtractStopsAsTheInstallerDoes) {
       run_command(qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t.path())));
   EXPECT_EQ(forced.status, 1) << forced.output;
   EXPECT_NE(forced.output.find("the installer stops at " + disk1 +
-                               "R.001: the catalogue names it \"R.A\xB3\", which DOS cannot "
+                               "R.001: the catalogue names it \"R.A\\xB3\", which DOS cannot "
                                "create; what comes after it is not written"),
             std::string::npos)
       << forced.output;
   auto files = qtest::folder_files(t / "out");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].first, "Q.DAT");
+}
+
+// Host names are UTF-8; the disks hold their Big5 DOS names, as the emulated PC reads them,
+// and folder disks the same UTF-8 names again.
+TEST(QdisksetSets, BuildStoresUtf8HostNamesAsTheirBig5DosNames) {
+  struct Game {
+    std::string host;    // in the game folder, and as installed
+    std::string volume;  // the volume file's host name on a folder disk
+    std::string stored;  // its image entry's 11 name bytes
+    std::string ext;     // its catalogue row's extension bytes
+  };
+  // In DOS name order. 檔 (C0 C9) is an extension; 兀 (A4 61) has a trail byte like 'a';
+  // 遊戲遊戲 is 8 bytes in Big5 (12 in UTF-8); 噚 (E5 40) starts with the byte that marks a
+  // deleted entry, so its entry holds 05h there.
+  const Game games[] = {
+      {"README.\u6A94", "README.000", "README  000", "\xC0\xC9."},
+      {"\u5140.DAT", "\u5140.001", "\xA4\x61      001", "DAT"},
+      {"\u904A\u6232\u904A\u6232.DAT", "\u904A\u6232\u904A\u6232.002",
+       "\xB9\x43\xC0\xB8\xB9\x43\xC0\xB8"
+       "002",
+       "DAT"},
+      {"\u565A.TXT", "\u565A.003", "\x05\x40      003", "TXT"},
+  };
+  qtest::ScratchDir t("qdiskset");
+  fs::create_directories(t / "game");
+  std::vector<qtest::CatalogueRow> rows;
+  for (std::uint32_t i = 0; i < std::size(games); ++i) {
+    qtest::write_file(t / "game" / games[i].host, qtest::pattern_bytes(700 + 100 * i, i));
+    rows.push_back({games[i].ext, 700 + 100 * i});
+  }
+  for (const char* form : {"", "--images"}) {
+    SCOPED_TRACE(*form ? "images" : "folders");
+    fs::path set = t / (std::string("set") + form);
+    auto built = run_command(
+        qdiskset(std::string("build ") + form + " " + quoted(t / "game") + " " + quoted(set)));
+    ASSERT_EQ(built.status, 0) << built.output;
+    if (*form) {
+      auto fsck = run_command("fsck.fat -n " + quoted(set / "disk1.img"));
+      EXPECT_EQ(fsck.status, 0) << fsck.output;
+      auto img = qtest::read_file(set / "disk1.img");
+      for (int i = 0; i < static_cast<int>(std::size(games)); ++i)
+        EXPECT_EQ(std::string(img.begin() + static_cast<std::ptrdiff_t>(entry_at(2 + i)),
+                              img.begin() + static_cast<std::ptrdiff_t>(entry_at(2 + i) + 11)),
+                  games[i].stored)
+            << games[i].host;
+    } else {
+      for (const Game& g : games) EXPECT_TRUE(fs::exists(set / "disk1" / g.volume)) << g.volume;
+      EXPECT_EQ(qtest::read_file(set / "disk1" / "DISK0.INF"), qtest::catalogue(4, 0, rows));
+    }
+    auto verify = run_command(qdiskset("verify " + quoted(set)));
+    EXPECT_EQ(verify.status, 0) << verify.output;
+    fs::path out = t / (std::string("out") + form);
+    auto x = run_command(qdiskset("extract -q -o " + quoted(out) + " " + quoted(set)));
+    ASSERT_EQ(x.status, 0) << x.output;
+    expect_same_tree(t / "game", out);
+  }
+  // A layout names the files as the host does, in any case.
+  qtest::write_file(t / "layout",
+                    "\u565a.txt\n--\nreadme.\u6A94\n\u5140.dat\n--\n"
+                    "\u904A\u6232\u904A\u6232.DAT\n");
+  auto laid = run_command(qdiskset("build --layout " + quoted(t / "layout") + " " +
+                                   quoted(t / "game") + " " + quoted(t / "laid")));
+  ASSERT_EQ(laid.status, 0) << laid.output;
+  EXPECT_TRUE(fs::exists(t / "laid" / "disk1" / "\u565A.000"));
+  EXPECT_TRUE(fs::exists(t / "laid" / "disk3" / "\u904A\u6232\u904A\u6232.003"));
+}
+
+// Text output shows a DOS name's Big5 characters as UTF-8 and the bytes that do not convert
+// as \xNN; --json keeps each byte of a name as one code point.
+TEST(QdisksetSets, TextShowsBig5NamesAsUtf8AndJsonKeepsTheirBytes) {
+  struct Stored {
+    std::string made, bytes;  // the 11 bytes mtools stores, and those the entry gets instead
+  };
+  // 乙 (A4 41); 癒 (C2 A1), whose bytes are also the UTF-8 of ¡; FA 41, a code Big5 leaves to
+  // users, which does not convert; 說明 (BB A1 A9 FA), a file no row uses.
+  const Stored stored[] = {{"YI      000", "\xA4\x41      000"},
+                           {"YU      001", "\xC2\xA1      001"},
+                           {"FA      002", "\xFA\x41      002"},
+                           {"SM      TXT", "\xBB\xA1\xA9\xFA    TXT"}};
+  qtest::ScratchDir t("qdiskset");
+  fs::path set = t / "set";
+  fs::create_directories(set);
+  auto text = [](std::vector<std::uint8_t> b) { return std::string(b.begin(), b.end()); };
+  // The third row's destination, FA 41.TXT, has no host form: the installer stops there.
+  qtest::make_image(
+      set / "disk1.img",
+      {{"DISK0.INF", text(qtest::catalogue(3, 0, {{"DAT", 5}, {"\xC0\xC9.", 3}, {"TXT", 2}}))},
+       {"YI.000", "hello"},
+       {"YU.001", "abc"},
+       {"FA.002", "ok"},
+       {"SM.TXT", "note"}});
+  for (const Stored& s : stored) qtest::rename_stored_entry(set / "disk1.img", s.made, s.bytes);
+  qtest::make_image(set / "disk2.img", {{"DISK1.INF", text(qtest::catalogue(0, 0, {}))}});
+  qtest::make_image(set / "disk3.img", {{"DISK2.INF", text(qtest::catalogue(0, 0, {}))}});
+  const std::string disk1 = "disk 1 (" + (set / "disk1.img").string() + "): ";
+  const std::string stop = disk1 + "\\xFA\\x41.002: ";
+
+  auto list = run_command(qdiskset("list --hashes " + quoted(set)));
+  EXPECT_EQ(list.status, 1) << list.output;
+  for (const char* line :
+       {"  DAT  \u4E59.000        \u4E59.DAT\n", "  \u6A94.  \u7652.001        \u7652.\u6A94\n",
+        "  TXT  \\xFA\\x41.002  \n", "  other file: \u8AAA\u660E.TXT (4 bytes)\n",
+        ": installs \u4E59.DAT: 5 bytes", ": installs \u7652.\u6A94: 3 bytes",
+        ": damaged, 1 fault (qdiskset verify names them)\n"})
+    EXPECT_NE(list.output.find(line), std::string::npos) << line << "\n" << list.output;
+
+  auto verify = run_command(qdiskset("verify " + quoted(set)));
+  EXPECT_EQ(verify.status, 1) << verify.output;
+  EXPECT_NE(verify.output.find(stop + "row 2 (*.002): Ext TXT gives \\xFA\\x41.TXT, not a name DOS "
+                                      "can create\n"),
+            std::string::npos)
+      << verify.output;
+  // The same fault lines from --json, which is strict UTF-8.
+  auto json = run_command(qdiskset("verify --json " + quoted(set)));
+  EXPECT_EQ(json.status, 1) << json.output;
+  for (const std::string& line : lines_of(json_facts(t, json.output)))
+    if (line.rfind("installed ", 0) != 0) {
+      EXPECT_NE(verify.output.find(line + "\n"), std::string::npos) << line << "\n"
+                                                                    << verify.output;
+    }
+  qtest::write_file(t / "names.py",
+                    std::string("import json, sys\n"
+                                "s = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+                                "for f in s['disks'][0]['files'] + s['installed']:\n"
+                                "    print(bytes(map(ord, f['name'])).hex())\n"
+                                "print(bytes(map(ord, s['faults'][0]['file'])).hex())\n"));
+  qtest::write_file(t / "set.json", json.output);
+  auto names = run_command("python3 " + quoted(t / "names.py") + " " + quoted(t / "set.json"));
+  EXPECT_EQ(names.status, 0) << names.output;
+  EXPECT_EQ(names.output,
+            "4449534b302e494e46\n"  // DISK0.INF
+            "a4412e303030\nc2a12e303031\nfa412e303032\nbba1a9fa2e545854\n"
+            "a4412e444154\nc2a12ec0c9\n"  // installed: 乙.DAT, 癒.檔
+            "fa412e303032\n");
+
+  // extract names what it stops at the same way, and writes the others under UTF-8 names.
+  auto x = run_command(qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(set)));
+  EXPECT_EQ(x.status, 1) << x.output;
+  EXPECT_NE(x.output.find("the installer stops at " + stop +
+                          "the catalogue names it \"\\xFA\\x41.TXT\", which DOS cannot create"),
+            std::string::npos)
+      << x.output;
+  std::vector<std::string> written;
+  for (const auto& [name, bytes] : qtest::folder_files(t / "out")) written.push_back(name);
+  EXPECT_EQ(written, (std::vector<std::string>{"\u4E59.DAT", "\u7652.\u6A94"}));
 }
 
 }  // namespace

@@ -7,22 +7,6 @@
 
 namespace qdiskset {
 
-bool dos_name_char(unsigned char c) {
-  return pc::is_name_char(static_cast<char>(c));
-}
-
-bool valid_dos_name(const std::string& name) {
-  std::size_t dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  for (unsigned char c : base)
-    if (!dos_name_char(c)) return false;
-  for (unsigned char c : ext)
-    if (!dos_name_char(c)) return false;
-  return true;
-}
-
 std::string ascii_upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -35,18 +19,47 @@ std::string ascii_lower(std::string s) {
   return s;
 }
 
-std::string printable(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
+namespace {
+
+// Calls piece(text, columns) for each character of the bytes as shown.
+template <typename Piece>
+void show_each(std::string_view bytes, Piece piece) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t n = pc::name_char_bytes(bytes, i);
+    if (n == 2) {
+      std::string host = pc::dos_name_as_host(std::string(bytes.substr(i, 2)));
+      if (!host.empty()) {
+        piece(host, 2);
+        i += 2;
+        continue;
+      }
     }
+    for (std::size_t k = i; k < i + n; ++k) {
+      auto c = static_cast<unsigned char>(bytes[k]);
+      if (n == 1 && c >= 0x20 && c < 0x7F) {
+        piece(std::string(1, static_cast<char>(c)), 1);
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        piece(hex, 4);
+      }
+    }
+    i += n;
   }
+}
+
+}  // namespace
+
+std::string shown(std::string_view dos_bytes) {
+  std::string out;
+  show_each(dos_bytes, [&](const std::string& text, std::size_t) { out += text; });
   return out;
+}
+
+std::size_t shown_columns(std::string_view dos_bytes) {
+  std::size_t columns = 0;
+  show_each(dos_bytes, [&](const std::string&, std::size_t n) { columns += n; });
+  return columns;
 }
 
 }  // namespace qdiskset

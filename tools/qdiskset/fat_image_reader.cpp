@@ -25,12 +25,12 @@ std::string hex_byte(unsigned c) {
   return t;
 }
 
-// A stored name as text, with the bytes a terminal cannot show as \xNN.
-std::string shown_name(const pc::FcbName& fcb) {
+// A stored name as "BASE.EXT", byte for byte.
+std::string stored_name(const pc::FcbName& fcb) {
   std::string base(fcb.begin(), fcb.begin() + 8), ext(fcb.begin() + 8, fcb.end());
   while (!base.empty() && base.back() == ' ') base.pop_back();
   while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-  return printable(ext.empty() ? base : base + "." + ext);
+  return ext.empty() ? base : base + "." + ext;
 }
 
 // Why DOS could not have stored this name (called only for one that fails the rule).
@@ -108,10 +108,10 @@ FatImage::FatImage(std::vector<std::uint8_t> bytes, std::string where)
               bytes_.begin() + static_cast<std::ptrdiff_t>(e + 11), fcb.begin());
     // Hidden from the installer as from DOS: such an entry is not a file.
     if (!pc::is_valid_entry_name(fcb)) {
-      faults_.push_back({shown_name(fcb), "root entry " + std::to_string(i) + " holds " +
-                                              why_not_a_name(fcb) +
-                                              "; it is not a file and the installer does not "
-                                              "see it"});
+      faults_.push_back({stored_name(fcb), "root entry " + std::to_string(i) + " holds " +
+                                               why_not_a_name(fcb) +
+                                               "; it is not a file and the installer does not "
+                                               "see it"});
       continue;
     }
     if (fcb[0] == 0x05) fcb[0] = static_cast<char>(0xE5);
@@ -187,7 +187,7 @@ void FatImage::follow_chains() {
         fault("its chain loops back to cluster " + std::to_string(cluster) + at);
         break;
       } else if (o != owner.end()) {
-        fault("its chain crosses that of " + files_[o->second].name + " at cluster " +
+        fault("its chain crosses that of " + shown(files_[o->second].name) + " at cluster " +
               std::to_string(cluster));
         files_[o->second].sound = false;
         break;
@@ -216,11 +216,12 @@ void FatImage::follow_chains() {
 }
 
 std::vector<std::uint8_t> FatImage::read(const RootEntry& entry) const {
-  if (!entry.sound) throw ToolError(where_ + ": " + entry.name + " cannot be read correctly");
+  if (!entry.sound)
+    throw ToolError(where_ + ": " + shown(entry.name) + " cannot be read correctly");
   const std::uint32_t cluster_bytes = bytes_per_sector_ * sectors_per_cluster_;
   // A sound chain covers the size; anything else must not size the buffer.
   if (entry.chain.size() * std::uint64_t{cluster_bytes} < entry.size)
-    throw ToolError(where_ + ": " + entry.name + " cannot be read correctly");
+    throw ToolError(where_ + ": " + shown(entry.name) + " cannot be read correctly");
   std::vector<std::uint8_t> out;
   out.reserve(entry.size);
   for (std::uint32_t cluster : entry.chain) {

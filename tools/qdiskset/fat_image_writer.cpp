@@ -42,6 +42,9 @@ void put_name(std::vector<std::uint8_t>& b, std::size_t at, const std::string& n
   std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
   std::memcpy(&b[at], base.data(), std::min<std::size_t>(base.size(), 8));
   std::memcpy(&b[at + 8], ext.data(), std::min<std::size_t>(ext.size(), 3));
+  // A first byte E5h marks a deleted entry; a name that starts with it (a Big5 lead byte)
+  // is stored with 05h in its place.
+  if (b[at] == 0xE5) b[at] = 0x05;
 }
 
 std::uint32_t checksum(const std::vector<ImageFile>& files) {
@@ -102,7 +105,7 @@ std::vector<std::uint8_t> write_floppy_image(const std::string& label,
     std::uint32_t need =
         static_cast<std::uint32_t>((f.data.size() + kSectorBytes - 1) / kSectorBytes);
     if (cluster - 2 + need > kFloppyClusters)
-      throw ToolError("the files do not fit on a 1.44 MB floppy (at " + f.name + ")");
+      throw ToolError("the files do not fit on a 1.44 MB floppy (at " + shown(f.name) + ")");
     put_name(b, slot, f.name, false);
     b[slot + 11] = f.attributes;
     put16(b, slot + 22, f.dos_time);

@@ -20,13 +20,11 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   return n;
 }
 
-}  // namespace
-
-std::string json_string(std::string_view text) {
+std::string quote(std::string_view text, bool keep_utf8) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {
+    if (c >= 0x80 && keep_utf8) {
       if (std::size_t n = utf8_length(text, i)) {
         out.append(text.substr(i, n));
         i += n;
@@ -61,6 +59,16 @@ std::string json_string(std::string_view text) {
     ++i;
   }
   return out + "\"";
+}
+
+}  // namespace
+
+std::string json_string(std::string_view text) {
+  return quote(text, true);
+}
+
+std::string json_bytes(std::string_view bytes) {
+  return quote(bytes, false);
 }
 
 }  // namespace qdiskset

@@ -108,9 +108,10 @@ int check_sets(const std::vector<std::string>& args, bool list, bool hashes, boo
     if (hashes) print_digests(r, std::cout);
     if (list) {
       std::cout << r.name << ": "
-                << (r.sound() ? "sound"
-                              : "damaged, " + std::to_string(r.faults.size()) +
-                                    " faults (qdiskset verify names them)")
+                << (r.sound()
+                        ? "sound"
+                        : "damaged, " + std::to_string(r.faults.size()) + " fault" +
+                              (r.faults.size() == 1 ? "" : "s") + " (qdiskset verify names them)")
                 << "\n";
     } else {
       print_verdict(r, std::cout);

@@ -1,6 +1,7 @@
 // Checking a whole set and telling what was found.
 #include "report.h"
 
+#include "dos_name.h"
 #include "json.h"
 #include "tool_error.h"
 
@@ -28,7 +29,7 @@ std::string json_digests(const std::optional<Digests>& d) {
 }
 
 std::string json_file(const FileReport& f, bool attributes) {
-  std::string s = "{\"name\":" + json_string(f.name) + ",\"size\":" + std::to_string(f.size);
+  std::string s = "{\"name\":" + json_bytes(f.name) + ",\"size\":" + std::to_string(f.size);
   if (attributes) s += ",\"attributes\":" + std::to_string(f.attributes);
   return s + "," + json_digests(f.digests) + "}";
 }
@@ -118,10 +119,11 @@ void print_digests(const SetReport& r, std::ostream& out) {
       continue;
     }
     for (const FileReport& f : d.files)
-      out << disk << " file " << f.name << ": " << digest_text(f.size, f.digests) << "\n";
+      out << disk << " file " << shown(f.name) << ": " << digest_text(f.size, f.digests) << "\n";
   }
   for (const FileReport& f : r.installed)
-    out << r.name << ": installs " << f.name << ": " << digest_text(f.size, f.digests) << "\n";
+    out << r.name << ": installs " << shown(f.name) << ": " << digest_text(f.size, f.digests)
+        << "\n";
 }
 
 std::string report_json(const SetReport& r) {
@@ -152,7 +154,7 @@ std::string report_json(const SetReport& r) {
   std::size_t n = 0;
   s += ",\"faults\":" + json_array(r.fault_facts, [&](const Fault& f) {
          std::string o = "{\"disk\":" + (f.disk ? std::to_string(f.disk) : std::string("null"));
-         o += ",\"file\":" + (f.file.empty() ? std::string("null") : json_string(f.file));
+         o += ",\"file\":" + (f.file.empty() ? std::string("null") : json_bytes(f.file));
          o += ",\"text\":" + json_string(f.text) + ",\"line\":" + json_string(r.faults[n++]) + "}";
          return o;
        });

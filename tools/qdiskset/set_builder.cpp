@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "disk.h"
 #include "dos_name.h"
 #include "fat_image.h"
 #include "install/catalogue.h"
+#include "pc/media/dos_name.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -27,6 +29,14 @@ long long mtime_of(const fs::path& p) {
   struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return 0;
   return static_cast<long long>(st.st_mtime);
+}
+
+// Why a host file name has no DOS name (host_name_as_dos answered none).
+std::string why_no_dos_name(const std::string& host) {
+  std::optional<pc::DosName> typed = pc::normalize_component(host, false);
+  if (typed && pc::is_device_name(*typed)) return "a DOS device name, which is never a file";
+  return "not a DOS 8.3 file name (a base of 1-8 and an extension of 0-3 bytes, a UTF-8 name "
+         "counted in Big5)";
 }
 
 std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::uint64_t size) {
@@ -62,9 +72,10 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
     if (e.is_directory(ec))
       throw ToolError(e.path().string() + ": a folder; a disk set installs into one directory");
     if (!e.is_regular_file(ec)) continue;
-    if (!valid_dos_name(name) || name.back() == '.')
-      throw ToolError(e.path().string() + ": not a DOS 8.3 file name");
-    std::string dos = ascii_upper(name);
+    // The name the emulated PC shows for it: Big5 for a UTF-8 host name.
+    std::optional<pc::DosName> as_dos = pc::host_name_as_dos(name);
+    if (!as_dos) throw ToolError(e.path().string() + ": " + why_no_dos_name(name));
+    const std::string& dos = *as_dos;
     if (by_name.count(dos))
       throw ToolError(e.path().string() + ": its name differs from " + by_name[dos].host.string() +
                       " only in case");
@@ -89,7 +100,8 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
         set.breaks.push_back(set.files.size());
         continue;
       }
-      auto it = by_name.find(ascii_upper(line));
+      std::optional<pc::DosName> listed = pc::host_name_as_dos(line);
+      auto it = listed ? by_name.find(*listed) : by_name.end();
       if (it == by_name.end())
         throw ToolError(layout.string() + ":" + std::to_string(line_no) + ": no file " + line +
                         " in " + dir.string());
@@ -97,7 +109,8 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
       by_name.erase(it);
     }
     if (!by_name.empty())
-      throw ToolError(layout.string() + ": does not list " + by_name.begin()->first);
+      throw ToolError(layout.string() + ": does not list " +
+                      by_name.begin()->second.host.filename().string());
   }
   if (set.files.empty()) throw ToolError(dir.string() + ": no game files in it");
   return set;
@@ -109,9 +122,10 @@ std::vector<DiskPlan> plan_set(const GameSet& set, Capacity capacity) {
   std::uint64_t used = 0;  // clusters of volume files on this disk
   int volume_no = 0;
   std::size_t next_break = 0;
-  auto next_disk = [&](const std::string& file) {
+  auto next_disk = [&](const GameFile& file) {
     if (++disk >= kDisksPerSet)
-      throw ToolError("the game does not fit on three disks (at " + file + ")");
+      throw ToolError("the game does not fit on three disks (at " + file.host.filename().string() +
+                      ")");
     used = 0;
   };
   // Clusters left on this disk for one more volume file, or -1 when its row, its root entry
@@ -127,7 +141,7 @@ std::vector<DiskPlan> plan_set(const GameSet& set, Capacity capacity) {
     const GameFile& f = set.files[g];
     while (next_break < set.breaks.size() && set.breaks[next_break] == g) {
       ++next_break;
-      next_disk(f.name);
+      next_disk(f);
     }
     std::uint64_t offset = 0;
     while (true) {
@@ -147,7 +161,7 @@ std::vector<DiskPlan> plan_set(const GameSet& set, Capacity capacity) {
         d.continues = true;
         offset += piece;
       }
-      next_disk(f.name);
+      next_disk(f);
     }
   }
   return disks;
@@ -209,7 +223,10 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
       if (form == Output::kImages) {
         files.push_back({name, 0x20, dos_time_of(mtime), dos_date_of(mtime), std::move(data)});
       } else {
-        write_host(temp / name, data);
+        // A folder disk holds the host names the emulated PC shows under these DOS names.
+        std::string host = pc::dos_name_as_host(name);
+        if (host.empty()) throw ToolError(shown(name) + ": has no host file name");
+        write_host(temp / host, data);
       }
     };
     if (form == Output::kFolders) {

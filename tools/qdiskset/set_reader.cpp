@@ -44,8 +44,18 @@ LoadedCatalogue load_catalogue(const Disk& disk, int k) {
   return c;
 }
 
+std::string ext_bytes(const std::uint8_t* ext) {
+  return std::string(ext, ext + kExtBytes);
+}
+
 std::string ext_text(const std::uint8_t* ext) {
-  return printable(std::string(ext, ext + kExtBytes));
+  return shown(ext_bytes(ext));
+}
+
+// The name as shown, padded with spaces to width terminal columns.
+std::string column(std::string_view dos_bytes, std::size_t width) {
+  std::size_t used = shown_columns(dos_bytes);
+  return shown(dos_bytes) + std::string(used < width ? width - used : 0, ' ');
 }
 
 std::string disk_label(const Disk& d, int k) {
@@ -89,7 +99,7 @@ std::string fault_line(const DiskSet& set, const Fault& f) {
   std::string line;
   if (f.disk >= 1 && f.disk <= static_cast<int>(set.size()))
     line = disk_label(*set[f.disk - 1], f.disk - 1) + ": ";
-  if (!f.file.empty()) line += f.file + ": ";
+  if (!f.file.empty()) line += shown(f.file) + ": ";
   return line + f.text;
 }
 
@@ -120,14 +130,14 @@ void list_set(const DiskSet& set, std::ostream& out) {
       char digits[4];
       VolumeDigits(digits, volume_no);
       out << "  " << std::setw(3) << i << "  *." << digits << "  " << std::setw(10)
-          << CatalogueSize(&c.cat, i) << "  " << std::left << std::setw(3) << ext_text(ext) << "  "
-          << std::setw(12) << (f ? f->name : "(missing)") << std::right << "  "
-          << (f ? installed_name(f->name, ext) : "") << "\n";
+          << CatalogueSize(&c.cat, i) << "  " << column(ext_bytes(ext), 3) << "  "
+          << column(f ? f->name : "(missing)", 12) << "  "
+          << (f ? shown(installed_name(f->name, ext)) : "") << "\n";
     }
     if (CatalogueSplits(&c.cat)) --volume_no;
     for (const DiskFile& f : d.files()) {
       if (f.name == catalogue_name(k) || claimed.count(&f)) continue;
-      out << "  other file: " << f.name << " (" << f.size << " bytes)\n";
+      out << "  other file: " << shown(f.name) << " (" << f.size << " bytes)\n";
     }
   }
 }
@@ -188,24 +198,24 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
       }
       claimed.insert(f);
       if (int n = d.count_volume(volume_no); n > 1)
-        fault(f->name, row + ": " + std::to_string(n) + " files carry this number; " + f->name +
-                           " is found first");
+        fault(f->name, row + ": " + std::to_string(n) + " files carry this number; " +
+                           shown(f->name) + " is found first");
       std::uint32_t size = CatalogueSize(&c.cat, i);
       if (f->size != size)
         fault(f->name, row + ": has " + std::to_string(f->size) + " bytes, its row says " +
                            std::to_string(size));
       if (installed_name(f->name, ext).empty())
-        fault(f->name, row + ": Ext " + ext_text(ext) + " gives " + target_of(f->name, ext) +
+        fault(f->name, row + ": Ext " + ext_text(ext) + " gives " + shown(target_of(f->name, ext)) +
                            ", not a name DOS can create");
       if (i == 0 && carried) {
-        if (base_of(f->name) != carried_base || ext_text(ext) != carried_ext)
-          fault(f->name, row + ": continues " + carried_base + " with Ext " + carried_ext +
-                             " from the disk before, but is " + f->name + " with Ext " +
-                             ext_text(ext));
+        if (base_of(f->name) != carried_base || ext_bytes(ext) != carried_ext)
+          fault(f->name, row + ": continues " + shown(carried_base) + " with Ext " +
+                             shown(carried_ext) + " from the disk before, but is " +
+                             shown(f->name) + " with Ext " + ext_text(ext));
       }
       if (i == rows - 1) {
         carried_base = base_of(f->name);
-        carried_ext = ext_text(ext);
+        carried_ext = ext_bytes(ext);
       }
     }
     carried = CatalogueSplits(&c.cat);
@@ -222,7 +232,7 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
                       std::isdigit(static_cast<unsigned char>(ext[1])) &&
                       std::isdigit(static_cast<unsigned char>(ext[2]));
       if (numbered && !claimed.count(&f))
-        note(where + ": " + f.name + " is not in the catalogue and is not copied");
+        note(where + ": " + shown(f.name) + " is not in the catalogue and is not copied");
     }
   }
   if (faults.empty() && volumes != 20)
@@ -271,8 +281,8 @@ InstallPlan plan_install(const DiskSet& set) {
       const std::uint8_t* ext = CatalogueExt(&c.cat, i);
       std::string name = installed_name(f->name, ext);
       if (name.empty()) {
-        stop(f->name,
-             "the catalogue names it \"" + target_of(f->name, ext) + "\", which DOS cannot create");
+        stop(f->name, "the catalogue names it \"" + shown(target_of(f->name, ext)) +
+                          "\", which DOS cannot create");
         return plan;
       }
       auto [it, fresh] = by_name.emplace(name, plan.files.size());
@@ -318,7 +328,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     std::string host = output_name(file, options);
     if (host.empty()) {
       // The plan stops before such a name, as the installer does; never join "" to the path.
-      result.left_out.push_back(printable(file.name) +
+      result.left_out.push_back(shown(file.name) +
                                 " not written: the name has no host form, so the installer "
                                 "cannot create it");
       continue;
@@ -336,7 +346,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
       try {
         std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
         if (bytes.size() != p.file->size)
-          throw ToolError(p.file->name + " could not be read whole");
+          throw ToolError(shown(p.file->name) + " could not be read whole");
         data.append(bytes.begin(), bytes.end());
       } catch (const ToolError& e) {
         unreadable = e.what();
@@ -356,8 +366,9 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     result.volumes_copied += static_cast<int>(file.pieces.size());
     result.bytes += data.size();
     if (options.progress) {
-      std::fprintf(stderr, "\r%3d%%  %-12s",
-                   plan.volumes ? result.volumes_copied * 100 / plan.volumes : 100, host.c_str());
+      std::string name = column(options.lowercase ? pc::lower_dos(file.name) : file.name, 12);
+      std::fprintf(stderr, "\r%3d%%  %s",
+                   plan.volumes ? result.volumes_copied * 100 / plan.volumes : 100, name.c_str());
       std::fflush(stderr);
     }
   }
