@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole headless installations: how the time per file grows with the files of a set (folder
 // and image sets), what unrelated files beside the volume files cost, and a large folder set
 // against a bare 32 KB read/write loop and cp -r of the same files. Every figure is the wall

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music test, headless: the peak memory of a whole run with a demo tune, and the speed
 // with a tune that no card could play as written: 60,000 notes that all start and end at its
 // first instant, so it ends at once and is restarted at every tick. The counter "realtime_x"

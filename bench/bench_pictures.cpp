@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two picture loaders on the demo pictures, read through the DOS file services.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screen work per frame and per operation: planar-to-RGB conversion for presentation, the
 // indexed conversion behind screenshots, putimage of a glyph-sized block, getimage, and a
 // full-screen bar.

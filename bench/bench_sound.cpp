@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synthesizer: a minute of music rendered offline, and the memory the default soundfont
 // takes. Run: build/bench/bench_sound
 #include <benchmark/benchmark.h>

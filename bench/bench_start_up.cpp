@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole process, headless, from its start to the first main menu: it starts, loads the
 // title picture and the glyph files, draws the menu and ends there (its script is empty).
 #include <benchmark/benchmark.h>

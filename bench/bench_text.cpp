@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph drawing: Chi over the menu title (mixed single bytes and Big5) with the demo glyph
 // files, counted in glyphs a second, and the lookups alone.
 #include <benchmark/benchmark.h>

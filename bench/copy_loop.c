@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 /* The floor of any engine that moves 32 KB blocks through its own buffer: copies every
  * regular file of SRC into DST (which must exist) with read and write of 32768 bytes.
  * Usage: copy_loop SRC DST. Exit status 0, or 1 with a line on standard error. */

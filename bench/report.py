@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """One table from the benchmarks' JSON files: figure, peer, goal, measured, ratio.
 
 Usage: python3 bench/report.py FILE.json...  Each figure is taken over the repetitions of its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Every library comes from a Debian package that scripts/setup.sh installs.
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)

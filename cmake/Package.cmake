@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` puts
 # under /usr. Depends: the libraries the programs link (dpkg-shlibdeps) and what they read
 # at run time: the General MIDI soundfont. The fonts qglyph reads by default are only

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The texts the system shows live in UTF-8 in src/<area>/<name>.texts; at build time qtexts
 # turns each file into a header "texts/<area>_<name>.h" of exact Big5 byte strings, and
 # collects every text the program can draw for the glyph tool.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The emscripten build of the page: the same program and emulated PC, with the browser in place
 # of SDL, ALSA and the native FluidSynth. scripts/web.sh sets the three folders below.
 #   QUORVEX_HOST_BUILD  a native build tree: its qtexts makes the Big5 headers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_icon: the program's icon, a square of the title picture scaled down.
 //   make_icon TITLE.png ICON.png X Y SIDE FACTOR
 // Takes the SIDE x SIDE square at X,Y and averages each FACTOR x FACTOR block into a pixel.

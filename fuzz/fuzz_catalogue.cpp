@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fuzzes the catalogue reader and qdiskset's reading of a disk image (list and verify).
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as the values of --floppy, --floppy-type, --hd (with free=) and --sound-card, one
 // a line: the drives are set up or one line says what is wrong; nothing crashes.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as qdiskset's layout file for a small game folder: the set is read and planned
 // onto three disks, or a ToolError says what is wrong.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a DOS path or name: 8.3 checking and mapping, the directory-entry form, and
 // path resolution and the calls that resolve (open, find, chdir) on a start directory and a
 // host folder drive. Every answer is a DOS error or a path made of valid components.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a MIDI driver file: its header is read within the bytes there are, the loader
 // takes it through the DOS file services, and the library's calls on it stay inside the image.
 #include <cstddef>

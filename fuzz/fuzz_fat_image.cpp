@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a disk image: list every directory, look every entry up, open and read every
 // file. Faults must come back as DOS errors.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a character list and three glyph tables: every lookup and Chi over the list's
 // own bytes and over the input as a string must stay inside the buffers.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as the four glyph files the program loads at start: their sizes and the record
 // checks either accept them, and every character of the list can then be drawn, or the program
 // ends through exit() with its message. Nothing is read outside a file's bytes.

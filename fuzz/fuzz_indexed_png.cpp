@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screenshot reader on any bytes: an image whose size matches its pixels, or a message.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI file walker, reader and sequencer on any bytes.
 #include <cstddef>
 #include <cstdint>

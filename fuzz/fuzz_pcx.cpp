@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a picture file for both loaders, read through the DOS file services from a
 // start directory: nothing outside the screen or a buffer may be touched.
 #include <cstddef>

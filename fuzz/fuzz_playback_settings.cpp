@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as the playback layer's CONFIG.INI: the SOUND= and DRIVE= lines it takes stay
 // inside their buffers, and the driver it names (a good one is there) starts or is refused.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as qpcx's PNG input: read as RGBA or refused naming the file; small pictures go on
 // through the quantizer and the PCX coder, and decoding gives the same colour numbers back.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run-script parser on any bytes: a script or one line naming the mistake, never a crash.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings readers on any bytes: config.ini as the setup dialogue reads it (check1's key
 // search, and ReadSet's row searches over the file read through DOS), and the BLASTER and
 // --sound-card parsers of the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a file read through the DOS streams in text and binary mode: fgets, fgetc,
 // fread, fseek and ftell keep to the caller's buffer and to the file's bytes.
 #include <cstddef>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds and runs every benchmark in bench/ and prints one table: figure, peer, goal,
 # measured (min/median/max over the repetitions) and ratio, the figures of
 # docs/performance.md.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz targets (clang, libFuzzer with ASan/UBSan) and runs each for SECONDS
 # (default 60) from its seeds in fuzz/corpus/<name>/. Found inputs are kept in
 # build-fuzz/corpus-<name>/ for the next run; a crash stops with its input in build-fuzz/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds quorvex-setup as a user would (CMake's default generator, no tests), makes its
 # Debian package, checks it with lintian, unpacks it into a throwaway root and runs the
 # headless demo from there with the build folder moved away.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages quorvex-setup needs (only those missing) and builds it.
 # Usage: scripts/setup.sh [--dev] [--no-build] [BUILD_DIR] [extra cmake arguments...]
 #   --dev       also the developer tools: tests, benchmarks, fuzzing, formatting, packaging

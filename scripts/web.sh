@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The page: builds quorvex-setup with Debian's emscripten into build-web/ and serves it on
 # 127.0.0.1 (QUORVEX_WEB_PORT, default 8080). With --test, runs the browser tests instead.
 # Usage: scripts/web.sh [--test]

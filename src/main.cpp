@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // quorvex-setup: the command line, then the run on the emulated PC.
 #include <CLI/CLI.hpp>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The program's own code reaches the host only through src/pc: no host headers, no host file
 # or console calls. Prints each offending line and fails when there is one.
 set -u

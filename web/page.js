@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page: lays out the drives in the program's file system, starts the program, and hands it
 // the user's keys and disk changes; shows its screen and plays its sound.
 "use strict";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Serves the page's folder on 127.0.0.1 only. Usage: node serve.mjs DIR [PORT]
 // As a module: serve(dir, port) resolves to the server once it listens (port 0: any free one).
 import { createReadStream, statSync } from "node:fs";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the demo game's files: our own data files, the qel1.exe script, and the sound
 // driver files and test tunes built in the demo's sound folder.
 #include <cstdint>

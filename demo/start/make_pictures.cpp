@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the demo's two pictures as RGBA PNGs: a night sky over hills for the title, and a
 // lit tower under the stars for the installation. Everything is computed here; qpcx then
 // reduces them to the program's 16 colours.

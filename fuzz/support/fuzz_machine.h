@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What several fuzz targets share: a machine started once on a scratch start directory, and a
 // way to cut one input into several files.
 #pragma once

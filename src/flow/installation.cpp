@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The installation sequence: picture, source and destination drive, path, directory, copy.
 #include "flow/installation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The installation sequence that the main menu's first item starts.
 #pragma once
 

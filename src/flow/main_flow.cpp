@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and the main loop: title picture, glyphs, then the main menu until quit.
 #include "flow/main_flow.h"
 

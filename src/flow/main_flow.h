@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's own entry, its two screen wrappers and the state main keeps for the run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the disk catalogue and naming the volume files it describes.
 #include "install/catalogue.h"
 

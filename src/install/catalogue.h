@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The disk catalogue of an install set (diskN.inf) and the names of its volume files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The copy engine: disk prompts, the catalogue loop, both progress bars and the percentage.
 #include "install/copy.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The copy engine: installs the game from the three disks of the set.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Integer-to-decimal text for the dialogues.
 #include "install/decimal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The path entry: a one-line overwrite editor with a cursor line, ended only by Enter.
 #include "install/edit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dialogue DOS opens on a drive or media error. It runs inside a failing file operation,
 // so it touches no file and allocates nothing: the area under it goes to a static buffer.
 #include "install/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The critical disk-error dialogue: retry or end the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Thin calls over the DOS file services, giving back DOS's own answers.
 #include "install/files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File services over DOS: create without overwriting, open, 32 KB reads and writes, close,
 // select the drive, measure a stream, empty a directory, attributes. Results are handles or
 // counts, or the DOS error number in their place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Growing bars: a fill whose left column moved starts a new run; one that reaches no
 // further than the last draws nothing but still takes the colour, as the full fill would.
 #include "install/growing_bar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A progress bar that only grows: each fill runs from the same left column to a right column
 // that moves right, so only the columns not filled yet need drawing.
 #pragma once

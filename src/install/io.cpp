@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The probes ask the BIOS and DOS directly; the signals are timed speaker tones.
 #include "install/io.h"
 

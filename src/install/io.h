@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drive and disk probes, and the two speaker signals of the installation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu over the title picture, with its arrow-key highlight.
 #include "install/menu.h"
 

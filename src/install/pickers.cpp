@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive pickers: menu_1 for the source floppy, menu_2 for the destination hard disk.
 #include "install/pickers.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive pickers: the 1.44 MB source floppy and a destination hard disk with room.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Far memory: the host's heap, with the real-mode limit on a single block, and a map of the
 // live blocks so the machine knows how far the program's memory reaches.
 #include "pc/alloc.h"

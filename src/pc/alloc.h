@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Far memory allocation of the DOS compiler's run time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The mixer: sources into floats, clipped to 16-bit stereo for the sinks.
 #include "pc/audio.h"
 

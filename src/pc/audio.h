@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's sound output: sources (speaker, synthesizer) mixed in machine time and
 // handed to sinks (the window's audio device, a WAV file).
 #pragma once

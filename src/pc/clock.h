@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Machine time, the 18.2 Hz timer tick with its interrupt 1Ch hook, and delay.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Directory services of the DOS compiler's run time: find first/next, chdir, mkdir.
 #pragma once
 

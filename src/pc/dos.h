@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MS-DOS and BIOS services as the program calls them, the speaker, and the critical-error
 // hook. Results follow DOS: on failure the carry flag is set and ax holds the DOS error number.
 #pragma once

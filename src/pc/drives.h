@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the front ends need of the drives: swapping floppies, and what each floppy drive holds.
 #pragma once
 

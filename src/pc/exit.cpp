@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // exit() for the program: unwinds to the host's main, which finishes screenshots and sound.
 #include "pc/exit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from its own code, as the C run time's exit() does.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BGI drawing on the planes: bars, lines, image blocks and the palette.
 #include "pc/graphics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BGI graphics operations the program calls, over the planar VGA.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hand-over to another program (execl): what the front end may do just before it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS keyboard buffer: character codes, and 0 followed by the scan code for extended keys.
 #pragma once
 

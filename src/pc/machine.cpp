@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's registry of parts and the default host.
 #include "pc/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one emulated PC of the process: reset, configuration hooks, the host that runs it.
 #pragma once
 

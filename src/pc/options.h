@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's set-up as the command line gives it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Program execution: the program replaces itself with another.
 #pragma once
 

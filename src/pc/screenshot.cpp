@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Indexed PNG writing and reading through libpng.
 #include "pc/screenshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots: the screen as an 8-bit indexed PNG (pixel = colour number, palette = the colours
 // shown at that moment), and a reader that gives the numbers and the palette back.
 #pragma once

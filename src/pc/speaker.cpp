@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The speaker's tone events and their square wave.
 #include "pc/speaker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC speaker: a square wave at the frequency of the last sound(), silent after nosound().
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The buffered stream calls of the DOS compiler's run time, on DOS files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The planar VGA: registers, video memory access, palette and conversion for presentation.
 #include "pc/vga.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA adapter in its 640x480 16-colour mode: four bit planes, the sequencer map mask,
 // the graphics controller read map, 16 palette registers and 256 colour entries.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The WAV sink: a RIFF header, then little-endian 16-bit frames as the mixer hands them over.
 #include "pc/wav_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A WAV file as an audio sink: 16-bit stereo at the machine's rate. The sound goes to a
 // temporary beside the file, whose header is kept current once a second of sound (a run that
 // is killed leaves it playable); finish() puts it in the file's place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Panels: face 14, outer rim 12 top/left and 13 right/bottom (one pixel outside the
 // rectangle), inner rim six pixels in with the colours the other way round.
 #include "screen/panels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bevelled panels every installer dialogue stands on, the outline, solid bars and the
 // work-area wipe.
 #pragma once

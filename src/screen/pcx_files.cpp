@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOS handle calls and the block-buffered byte reader of the full-screen loader.
 #include "pc/dos.h"
 #include "screen/pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two PCX loaders: the full-screen title picture and the placed installation picture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plane-wise save and restore of a screen area, for the dialogue that must not allocate.
 #include "screen/region.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving a byte-aligned screen area plane by plane, straight from video memory.
 #pragma once
 

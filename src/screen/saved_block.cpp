@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving and restoring screen rectangles through getimage and putimage.
 #include "screen/saved_block.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saved screen blocks: a rectangle copied into far memory and put back in copy mode.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The full-screen loader: decoded rows go straight into the four planes while the palette is
 // black; the header's palette then shows the finished picture in one step.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The placed loader: each row becomes a one-row image block put with putimage, so the file's
 // first plane gives colour bit 3; the palette is left alone.
 #include "pc/graphics.h"

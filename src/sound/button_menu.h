@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The framed panels and menus of the sound setup, drawn from tables of 30-byte rows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music test over the playback layer; its one message is the sound error panel.
 #include "sound/music_test.h"
 

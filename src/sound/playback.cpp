@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The playback layer over the Sound Blaster MIDI library. Only midiloopc runs on the timer
 // tick; the main flow keeps to the orders that keep it from touching a tune being released.
 #include "sound/playback.h"

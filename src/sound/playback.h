@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The playback layer: the MIDI driver named in "CONFIG.INI", a tune held in memory, and the
 // timer-tick hook that starts the tune again whenever it ends.
 #pragma once

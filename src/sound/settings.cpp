@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings file: two CR LF lines, the driver file and a BLASTER settings line.
 #include "sound/settings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound settings file "config.ini": the selection it encodes, its writer and its reader.
 #pragma once
 

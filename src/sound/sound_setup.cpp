@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound setup dialogue over the settings file and the button menus.
 #include "sound/sound_setup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound setup dialogue: the settings panel, its menu and the card settings sequence.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing mixed Big5 and single-byte strings from the glyph tables through image blocks.
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Big5 text: the glyph tables and the character list, the lookups, full-width forms, drawing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph tables and the character list, shared by the lookups and the drawing.
 #include "text/chi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Full-width Big5 forms of digits, letters and the backslash (drive letters, paths).
 #include "text/chi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Record numbers of characters in their tables. The list is walked once per class into an
 // index that gives, for every character, exactly the number the walk from the list's start
 // would stop at: the first occurrence, with duplicates, CR and LF counted as the walk does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the glyph tables and the character list from the current directory.
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The executable's command line: bad input ends with status 2 and one line naming what is
 // wrong before anything is drawn or written; help and version tell the truth.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The README's first command on a machine without a display: the headless demo installs the
 // demo game from its three floppies, sets the card, plays a tune, quits and starts the game.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // From the setup to the game in Debian's dosbox: a tiny DOS program of ours is installed as
 // the game, the sound setup sets a card, quitting starts DOSBox, and the environment DOSBox
 // gave the game shows the card that was chosen. Also the other launchers' environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole scripted installations, headless, run as a user runs the program: from folder sets,
 // qdiskset images and mtools images; new and existing directories; the hand-over on quitting.
 #include <gtest/gtest.h>

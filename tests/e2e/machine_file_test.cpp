@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Machine files: --write-config saves a command line, --config (or the default file) gives
 // the same run back, the command line wins over it, and a bad file is one line.
 #include <gtest/gtest.h>

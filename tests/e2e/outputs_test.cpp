@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run writes outside the emulated drives: a screenshot, a snap or a WAV file never goes
 // through a device, fifo or directory, never into a link's target, and never costs a file that
 // was there before.

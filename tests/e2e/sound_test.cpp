@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program headless: install the demo game, set the card, run the music test, and
 // check the sound in the --audio-out WAV file: the tune, its restart, silence after the key.
 #include <gtest/gtest.h>

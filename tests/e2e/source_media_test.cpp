@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Source media never change: a path typed onto a folder floppy or the start directory,
 // headless, as a user types it; and the floppy a user has made writable on purpose.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program on the demo start directory, headless: start-up to the main menu, the
 // refusal of game setup, and quitting at once.
 #include <gtest/gtest.h>

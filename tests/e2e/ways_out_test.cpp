@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from every dialogue gives the same status in every build: under the
 // sanitizers nothing the dialogues held may be left to the leak checker (it would make the
 // status 1).

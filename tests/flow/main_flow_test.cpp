@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up and the main loop run in process on the demo start directory: the title, the
 // menu, the refusal of game setup before an installation, and quitting.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The catalogue reader: fields at their offsets, the row bounds, and destination names.
 #include "install/catalogue.h"
 

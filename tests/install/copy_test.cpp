@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The copy engine over folder and image floppies: the installed tree byte for byte, split
 // files, the prompts and their signal, both bars and the percentage, and every stop.
 #include "install/copy.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The path editor: overwrite typing, the cursor line, the 17-character limit, Enter only.
 #include "install/edit.h"
 

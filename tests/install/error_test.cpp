@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The critical disk-error dialogue on a real failure: an empty floppy drive during an open.
 // Its pixels, Y with the area restored exactly, N ending with status 3, other keys ignored.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file services on a host folder and on a disk image: create-new, 32 KB reads, writes
 // of size_ax, emptying a directory, the drive switch and measuring a stream.
 #include <string>

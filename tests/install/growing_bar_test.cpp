@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Growing bars leave every frame as the full fill would, and draw only what grew.
 #include "install/growing_bar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drive probes over the configured machine, and the two signals in machine time.
 #include <string>
 #include <vector>

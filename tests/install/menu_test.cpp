@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main menu: its keys, its highlight, its frame on pixels, and its texts' Big5 bytes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive pickers: only a probed 1.44 MB floppy, the two free-space thresholds, scrolling
 // over five fixed disks, rows drawn without erasing, and the second measurement on Enter.
 #include "install/pickers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's own files found from where its executable is, installed or built.
 #include "pc/data/data_dirs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The critical-error hook: called inside the failing operation, retry repeats it, abort ends
 // the program with status 3, no re-entry, and the default answers before a handler is set.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive table from the command line: option errors, drive kinds as DOS and the BIOS
 // report them, free space in whole megabytes, and swapping floppies.
 #include <string>

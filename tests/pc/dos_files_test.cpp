@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Handle services on a host-directory drive: create-new, open modes, reads in 32 KB steps,
 // writes on a full disk, deletes and attributes, path rules and names.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Find first / next: the attribute masks the program uses, patterns, "." and "..", and a
 // search that goes on while the entries found are deleted.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS names: typed components, Big5 characters in them, their host form, stored names.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Names through the DOS services: Big5 names on host folders (as UTF-8) and on images (as
 // stored), device names and the root's parent refused as DOS refuses them, stored names DOS
 // could not have made hidden.

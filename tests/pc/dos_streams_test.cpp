@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Buffered streams: text mode's CR LF, binary mode's bytes, fgets, seeking and appending.
 #include <string>
 

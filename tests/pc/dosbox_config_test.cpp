@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The card read back from the game's config.ini, and the DOSBox configuration made from it.
 #include <gtest/gtest.h>
 

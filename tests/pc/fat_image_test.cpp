@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FAT disk images made by mtools: the same DOS answers as a host folder, read-only, and
 // damaged images that fail as DOS errors or critical errors, never as crashes.
 #include <fstream>

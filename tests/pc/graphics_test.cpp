@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BGI operations on the planar screen: block sizes, blocks, put modes, clipping, bars, lines.
 #include <cstdint>
 #include <vector>

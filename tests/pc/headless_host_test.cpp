@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless front end plays the run script in machine time: waits hold commands, keys
 // enter an empty buffer, extended keys enter whole, and an exhausted script ends the run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host folders as drives: reading a folder once however many files pass through it, seeing
 // changes made behind the program's back, shared sizes of open files, links inside and
 // outside the drive, and a link swapped in while the program writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A front end's key press enters the DOS buffer whole or not at all.
 #include <gtest/gtest.h>
 

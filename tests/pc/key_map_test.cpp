@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's keys become the codes a DOS program reads: extended keys as 0 and the scan code.
 #include <gtest/gtest.h>
 

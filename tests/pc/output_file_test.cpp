@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host output files: written beside the target and renamed into place, never through a device,
 // fifo, directory or socket, never into a symbolic link's target or another hard link's bytes.
 #include <gtest/gtest.h>

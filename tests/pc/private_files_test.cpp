@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our per-user folder and the safe writer of the files in it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading run scripts: every command, the key names, and mistakes named by file and line.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fast byte-wise paths agree pixel for pixel with the screen's colour numbers: conversion
 // for presentation and screenshots, and image blocks at every bit alignment and put mode.
 #include <gtest/gtest.h>

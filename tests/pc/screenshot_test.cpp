@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots are indexed PNGs: reading one back gives the colour numbers drawn and the
 // colours the palette showed at that moment.
 #include <gtest/gtest.h>

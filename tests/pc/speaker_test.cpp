@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Speaker tones rendered in machine time into the audio stream.
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl+C and SIGTERM: the run stops at the machine's next wait, the screenshot and the sound
 // are finished up to that moment, and the status is the shell's 128 + the signal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The WAV file holds the mixer's frames after a header whose sizes are patched at the end.
 #include <gtest/gtest.h>
 

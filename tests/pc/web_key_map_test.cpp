@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keys become the codes a DOS program reads, as the window's do.
 #include <gtest/gtest.h>
 

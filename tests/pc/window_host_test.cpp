@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window shows exactly the pixels of the emulated screen (read back at scale 1), and its
 // waiting keeps machine time going in real time. Skipped where there is no display.
 #include <gtest/gtest.h>

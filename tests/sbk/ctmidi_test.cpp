@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ctmd* operations: the driver image, the settings, starting, and a tune's status word.
 #include "pc/sbk/ctmidi.h"
 

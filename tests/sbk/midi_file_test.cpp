@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The MIDI file walker and reader: lengths from chunks, times from tempo, malformed files.
 #include "pc/sbk/midi_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer sends each event on its own frame and stops on the tune's last frame.
 #include "pc/sbk/sequencer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the soundfont is looked for, and what a user is told when there is none.
 #include <gtest/gtest.h>
 

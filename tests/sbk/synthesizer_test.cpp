@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synthesizer loads the default soundfont on the calling thread alone: no worker threads
 // are left behind to spin on other cores.
 #include "pc/sbk/synthesizer.h"

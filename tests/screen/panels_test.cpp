@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Panel rims, the title band, the outline and the work-area wipe, on pixels.
 #include "screen/panels.h"
 #include "pc/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Both PCX loaders on small crafted files: decoding, plane order, palette, and bad files.
 #include <gtest/gtest.h>
 

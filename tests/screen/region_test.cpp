@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plane-wise region save: byte widening, the H = y2 - y1 rule and exact round trips.
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound setup's panels and menus: frame pixels, the highlight, wrapping, keys ignored.
 #include "sound/button_menu.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The music test: the error panel, the tune chosen, the stars in machine time, the sound.
 #include "sound/music_test.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The playback layer: its CONFIG.INI reader, loading drivers and tunes, and the tick hook
 // that starts a tune again within one tick of its end.
 #include "sound/playback.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "config.ini": the exact bytes written for a selection, and how the reader takes a file.
 #include "sound/settings.h"
 

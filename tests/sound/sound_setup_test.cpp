@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound setup dialogue on pixels: the settings panel, the card sequence, the file.
 #include "sound/sound_setup.h"
 

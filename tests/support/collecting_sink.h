@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An audio sink that keeps every stereo sample the mixer writes, for tests to inspect.
 #pragma once
 

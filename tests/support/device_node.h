@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A character device a test may point an output at without risk to the machine's own.
 #pragma once
 

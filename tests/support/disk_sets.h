@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers for tests of install disk sets: temporary folders, game files, catalogues, commands.
 #pragma once
 

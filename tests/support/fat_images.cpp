@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Disk images for tests, made with mtools.
 #include "support/fat_images.h"
 

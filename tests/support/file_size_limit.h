@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes writes past a size fail (EFBIG) for as long as it lives, as a full disk would.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The names a DOS search (find first / next) returns, for comparing as a set.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph tables for tests, held in static storage for the program's far pointers.
 #include "support/glyphs.h"
 

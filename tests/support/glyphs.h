@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph tables for tests: the ones the build makes, or small crafted ones, put in place of
 // what ReadChi would load.
 #pragma once

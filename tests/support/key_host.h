@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host for in-process runs of the program: it hands over one key per wait and keeps the
 // screen as it was at each wait, so tests can look at every dialogue the program showed.
 #pragma once

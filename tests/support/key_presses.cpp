@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys for in-process tests: characters as they are, extended keys by their scan codes.
 #include "support/key_presses.h"
 

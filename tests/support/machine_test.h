@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Test fixture: every test starts on a freshly reset machine with the graphics screen open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Spawning the executable with its standard output and error captured in files.
 #include "support/run_program.h"
 

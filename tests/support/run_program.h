@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built executable as a user would, for whole-program tests.
 #pragma once
 

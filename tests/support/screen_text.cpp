@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading texts off the emulated screen by drawing them again and comparing pixels.
 #include "support/screen_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Building Standard MIDI Files byte by byte for tests, and placing bytes in far memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound tests' fixture and scripted host.
 #include "support/sound_fixture.h"
 

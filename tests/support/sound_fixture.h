@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sound tests: a hard disk C: in a temporary folder as the current drive, the sound state
 // back at its start values, the demo glyphs, and a host that types scripted keys at given
 // machine times and keeps a copy of the screen each time the program waits for a key.

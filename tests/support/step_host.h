@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host for in-process tests that runs the next step each time the program waits for a key.
 #pragma once
 

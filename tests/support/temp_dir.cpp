@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Per-test host directories.
 #include "support/temp_dir.h"
 

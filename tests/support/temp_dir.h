@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host directory made for one test and removed after it, with small file helpers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every test runs as a user with nothing of their own: HOME and the XDG base folders name
 // empty folders made for the run, so neither the tests nor the programs they start (through
 // a shell too) read a developer's machine file, settings or data, or write into them.

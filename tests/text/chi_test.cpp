@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyph drawing on pixels: the colour forms, the walk over the string, cell widths.
 #include <gtest/gtest.h>
 

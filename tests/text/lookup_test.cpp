@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Record numbers from the character list: the listed edge cases, and the index against a
 // literal walk of the list on random lists.
 #include <gtest/gtest.h>

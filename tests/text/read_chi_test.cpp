@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the glyph files from the start directory, and what each bad file makes the
 // program say before it ends with status 2.
 #include <gtest/gtest.h>

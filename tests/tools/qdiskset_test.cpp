@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qdiskset as users run it: sets that fsck.fat accepts, split files, faults found, checksums,
 // many sets at once, JSON, exit codes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qglyph as the build runs it: glyph files for exactly the characters of the texts, that the
 // lookups find, with glyphs fitted to 15 rows; and its faults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qpcx as users run it: pictures that the program's loaders show with the colours they were
 // made with, held palette entries, PCX back to PNG, and its faults.
 #include <gtest/gtest.h>

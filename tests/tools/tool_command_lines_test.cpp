@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every tool's command line, read one way: --help lists every option and writes nothing,
 // --version answers whatever else is missing, and a mistake is one line with status 2.
 #include <gtest/gtest.h>

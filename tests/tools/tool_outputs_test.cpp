@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tools write their outputs as the program does: never through a fifo, directory or
 // read-only file at the output's name, and a link there is replaced, not followed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole host files read and written by the tools; failures throw std::runtime_error naming
 // the path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one way a file outside the emulated drives is written: a fresh temporary beside the
 // target, renamed over it only when the target is absent or a plain file.
 #pragma once

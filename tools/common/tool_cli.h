@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tools' command lines, all read with CLI11 the same way: --help and --version on
 // standard output with status 0, a mistake as one line on standard error with status 2.
 #pragma once

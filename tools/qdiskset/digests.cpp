@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CRC32 from zlib, MD5 and SHA-1 from nettle.
 #include "digests.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CRC32, MD5 and SHA-1 of a stream of bytes, the checksums archives catalogue disks by.
 #pragma once
 

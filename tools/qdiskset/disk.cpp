@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One disk of a set, held in a host folder or in a FAT image, seen as DOS sees its root.
 #include "disk.h"
 

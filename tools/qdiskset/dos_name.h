@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS 8.3 names as the disk set stores them.
 #pragma once
 

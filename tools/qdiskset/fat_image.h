@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 1.44 MB FAT12 floppy images: writing a flat root directory, reading FAT12/16 root files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and checking the root directory files of a FAT12 or FAT16 image.
 #include <algorithm>
 #include <cstdio>

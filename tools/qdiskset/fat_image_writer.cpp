@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a 1.44 MB FAT12 floppy image with a flat root directory.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing JSON text by hand: strings escaped, everything else as given.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qdiskset: builds, lists, verifies and extracts the three-disk install sets of the installer.
 #include <unistd.h>
 

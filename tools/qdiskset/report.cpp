@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checking a whole set and telling what was found.
 #include "report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What qdiskset says of one set: its disks, files, checksums, faults, as text or JSON.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Planning a three-disk set from a folder of game files and writing it as folders or images.
 #pragma once
 

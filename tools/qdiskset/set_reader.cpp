@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a set the way the copy engine does: list, verify, the installer's view, extract.
 #include "set_reader.h"
 

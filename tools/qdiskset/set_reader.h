@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a set the way the copy engine does: its faults, the files it installs, extracting.
 #pragma once
 

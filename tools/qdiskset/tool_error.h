@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one kind of failure qdiskset reports: a line saying what is wrong and where.
 #pragma once
 

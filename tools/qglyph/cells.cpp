@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The vertical window that fits a font's box into 15 rows.
 #include "cells.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Fitting font glyphs into the program's cells: 8 or 16 columns by 15 rows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Collecting the characters the glyph files must hold.
 #include "charset.h"
 

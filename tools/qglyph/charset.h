@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The characters the program can draw: every character of its texts, every byte that can be
 // typed into the path field, and every full-width form of a digit, letter or backslash.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FreeType access: raw Big5 charmaps are used as they are, Unicode ones through iconv.
 #include "font.h"
 

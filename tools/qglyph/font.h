@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A font read with FreeType (PCF/BDF bitmap fonts, or outline fonts at a pixel size),
 // giving 1-bit glyphs by Big5 code or single byte.
 #pragma once

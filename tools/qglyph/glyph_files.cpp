@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four glyph files, byte for byte.
 #include "glyph_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing the character list "word" and the tables "asc.1", "spc.1" and "std.1".
 #pragma once
 

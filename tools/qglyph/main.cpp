@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qglyph: builds the glyph files "word", "asc.1", "spc.1" and "std.1" from bitmap fonts, for
 // exactly the characters the program can draw.
 #include <CLI/CLI.hpp>

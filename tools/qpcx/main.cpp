@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qpcx: PNG to the program's 16-colour four-plane PCX and back.
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing and reading the loaders' PCX form, field by field.
 #include "pcx_format.h"
 

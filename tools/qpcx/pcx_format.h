@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // 16-colour PCX of four 1-bit planes, run-length coded, each plane line ceil(width/8) bytes:
 // the form the program's two loaders read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG reading (as RGBA) and writing (indexed, 16 colours) through libpng's simplified API.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libimagequant gives ordinary colours first and fixed ones last; they are put in place here.
 #include "quantize.h"
 

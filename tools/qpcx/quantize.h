@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reducing an RGBA image to 16 colour numbers with libimagequant, some entries held fixed.
 #pragma once
 

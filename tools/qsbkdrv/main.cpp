@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qsbkdrv: writes one of our MIDI driver files for the emulated Sound Blaster.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qtexts: turns UTF-8 text sources into Big5 headers and collects every drawable text.
 #include <cstdio>
 #include <fstream>

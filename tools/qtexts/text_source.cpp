@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parser of <name>.texts files: "text NAME "..."" and "table NAME WIDTH "row" ..." declarations.
 #include "text_source.h"
 

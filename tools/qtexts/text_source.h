@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading a UTF-8 text source file and turning its texts into Big5 bytes.
 #pragma once
 

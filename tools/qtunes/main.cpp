@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // qtunes: writes the five test tunes (Standard MIDI Files) into a folder.
 #include <cctype>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing Standard MIDI Files, big-endian fields and variable-length delta times.
 #include "smf_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small Standard MIDI File writer: format 1, a tempo track and one track per part.
 #pragma once
 

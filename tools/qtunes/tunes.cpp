@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The test tunes: five short pieces, each with its own instruments, key and pace.
 #include "tunes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The five test tunes of the demo machine, written as short note lists.
 #pragma once
 

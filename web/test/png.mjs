@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads an 8-bit indexed PNG into its colour numbers and palette, for comparing screens.
 import { inflateSync } from "node:zlib";
 

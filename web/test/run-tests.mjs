@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page in headless Chromium against the native headless run: the same screens, pixel for
 // pixel; the same installed files, byte for byte; sound from the synthesizer; C: kept across
 // a reload; and the page's budgets. Usage: node run-tests.mjs PAGE_DIR NATIVE_BUILD_DIR

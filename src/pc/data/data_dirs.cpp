@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's own files, found relative to its executable.
 #include "pc/data/data_dirs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the program's own files are: the start files (glyph files and the two pictures) and
 // the demo's floppy images, found from the executable's own place so that an installed
 // prefix can be moved.

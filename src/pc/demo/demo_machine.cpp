@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo machine of --demo, laid out in the user's data directory from the installed or
 // built demo.
 #include "pc/demo/demo_machine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo machine of --demo: three demo floppies in A:, an empty hard disk C: and the demo
 // start directory, laid out once in the user's data directory.
 #pragma once

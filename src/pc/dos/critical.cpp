@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The critical-error hook: _harderr installs the program's handler, _hardresume answers it.
 #include "pc/dos/critical.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Routing of drive and media errors to the critical-error hook, with retry and abort.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Current drive and directory, make directory: 0Eh, 19h, 39h, 3Bh and their run-time calls.
 #include "pc/dir.h"
 #include "pc/dos.h"

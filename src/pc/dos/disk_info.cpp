@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Free space (36h), the removable-medium query (4408h), device parameters (440Dh/0860h) and
 // the BIOS equipment word and floppy types.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive table, filled from the command line's --floppy, --floppy-type, --hd and --start.
 #include "pc/dos/drive_table.h"
 

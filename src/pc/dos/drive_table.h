@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drive table A..Z: what each drive is, what it holds, its current directory.
 #pragma once
 

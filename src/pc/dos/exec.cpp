@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // execl: the program replaces itself with the host file behind a DOS file, or with the
 // --launcher program (DOSBox given a configuration of its own; any other given the file's
 // arguments), in the file's host directory.

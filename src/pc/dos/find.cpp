@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Find first / find next (4Eh, 4Fh) with attribute masks, over a snapshot of the directory.
 #include <algorithm>
 #include <array>

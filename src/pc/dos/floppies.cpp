@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Swapping floppies for the front ends and the run script.
 #include <cctype>
 

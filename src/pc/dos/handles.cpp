@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The handle services of int 21h: create, open, read, write, seek, close, delete, attributes.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Buffered streams over DOS handles, in binary and text modes, and printf to the console.
 #include <cstdarg>
 #include <cstdio>

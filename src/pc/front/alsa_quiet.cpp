@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL reaches ALSA through the one libasound of the process, so its handler is ours to set.
 #include "pc/front/alsa_quiet.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libasound's own error lines, silenced: the window says in one line of its own when no
 // audio device opens.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Composing and drawing the disk hint with the window's own font.
 #include "pc/front/disk_hint.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The hint the window draws over its picture while the program waits for a floppy: which
 // key changes the disk and what is in the drive. The emulated screen never holds it.
 #pragma once

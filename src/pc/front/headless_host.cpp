@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Headless waiting: the user's waits pass in no real time, so runs are fast and repeatable.
 #include "pc/front/headless_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless front end: no window, no audio device, keys only from the run script, and
 // virtual machine time that waiting advances at once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small bitmap font of our own, 5 x 7 dots: capitals, digits and the signs a hint needs.
 #include "pc/front/hint_font.h"
 

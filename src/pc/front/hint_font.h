@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's own small font for hints drawn over the picture (never into the screen).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One key press into the DOS keyboard buffer.
 #include "pc/front/key_input.h"
 

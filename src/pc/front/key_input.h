@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys a front end hands to the machine: the BIOS buffer's limit, extended keys kept whole.
 #pragma once
 

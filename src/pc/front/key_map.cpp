@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The translation table of the window's keyboard.
 #include "pc/front/key_map.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Host keys to DOS keyboard codes: what a key press or typed text puts in the buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing machine files through CLI11's INI support.
 #include "pc/front/machine_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine file: the long options of a command line kept in an INI file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Media changes through the drive table, with a message when the drive cannot do it.
 #include "pc/front/media_control.h"
 

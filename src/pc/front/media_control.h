@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Changing what the floppy drives hold, for the run script and the window's keys.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Checking output paths up front, and finishing the outputs at the end of the run.
 #include "pc/front/outputs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a run leaves besides its files: the closing screenshot and the sound as a WAV file.
 #pragma once
 

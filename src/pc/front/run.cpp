@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run from start to end: everything that can be wrong with the input is found before the
 // screen opens; whatever ends the program, the outputs are finished.
 #include "pc/front/run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running the machine from the command line's options: checks, front end, program, outputs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the run script: lines into commands, with a message naming the line of a mistake.
 #include "pc/front/run_script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run script: a user's actions, one command a line, read and checked before the run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The run script's schedule: waits hold the next command, keys enter an empty buffer one at a
 // time, snaps and media changes happen at their place in the order.
 #include "pc/front/script_player.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays a run script into the machine as a user's actions, in machine time.
 #pragma once
 

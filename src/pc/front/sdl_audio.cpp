@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Queued audio: a small cushion of silence ahead of the sound absorbs the uneven steps in
 // which machine time catches up with real time.
 #include "pc/front/sdl_audio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio device of the window front end, fed by the mixer as machine time passes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The start directory: the one the user named, the working directory, or the installed one.
 #include "pc/front/start_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The start directory, settled before the machine is set up.
 #pragma once
 

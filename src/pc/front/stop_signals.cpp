@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stop signals: a flag set by the handler, read by the hosts' wait loops.
 #include "pc/front/stop_signals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ctrl+C and SIGTERM end the run as the user quitting would, but with the shell's status for
 // the signal: the handler only records it, and the machine's waits notice it.
 #pragma once

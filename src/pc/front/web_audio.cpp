@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frames to the page's audio (web/page.js schedules them and keeps their levels).
 #include "pc/front/web_audio.h"
 

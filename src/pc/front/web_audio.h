@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's sound output: the mixer's frames go to WebAudio as machine time passes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's host: presenting, the page's input queue, and waiting in real or virtual time.
 #include "pc/front/web_host.h"
 

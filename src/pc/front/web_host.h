@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's front end: the screen on the page's canvas, keys and disk changes from the page,
 // sound through WebAudio. Waiting yields to the browser (Asyncify), so getch and delay block.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The translation table of the page's keyboard.
 #include "pc/front/web_key_map.h"
 

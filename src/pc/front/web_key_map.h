@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keys to DOS keyboard codes: what a browser key press puts in the buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The synthesizer in the page: the same FluidSynth, compiled to WebAssembly by js-synthesizer,
 // driven from here through the page. It renders on demand in machine time as natively.
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL window: presentation, keys, real-time waiting and the window's own hotkeys.
 #include "pc/front/window_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window front end: the screen in an SDL window scaled by whole factors, keys from the
 // keyboard (and a run script, in real time), sound through the audio device.
 #pragma once

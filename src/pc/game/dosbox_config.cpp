@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DOSBox configuration of one installation.
 #include "pc/game/dosbox_config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Starting the installed game in DOSBox: which launchers are DOSBox, and the configuration
 // file that mounts the installation, sets up the chosen card and runs the game.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the installed game's config.ini back on the host side.
 #include "pc/game/game_sound.h"
 

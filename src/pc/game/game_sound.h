@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound card the game will look for, read back from the config.ini of its installation.
 #pragma once
 

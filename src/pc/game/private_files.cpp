@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The per-user folder and the one way files are written into it.
 #include "pc/game/private_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files of ours outside the emulated drives: a per-user folder, written safely.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Confined path lookup: openat2 with RESOLVE_BENEATH, or a component walk with O_NOFOLLOW.
 #include "pc/media/beneath.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a path inside a directory without ever leaving it, even while another process swaps
 // symlinks in: the kernel's own confined lookup where it has one, else a walk that opens
 // each component with O_NOFOLLOW from the directory above it.

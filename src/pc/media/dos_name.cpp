@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS 8.3 names, Big5 characters in them, and their host form.
 #include "pc/media/dos_name.h"
 

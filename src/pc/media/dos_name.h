@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DOS 8.3 names: checking, upper-casing, the 11-byte directory form and wildcard matching.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A FAT disk image as a read-only medium: lookups by path, reading files, write protection.
 #include "pc/media/fat_image.h"
 

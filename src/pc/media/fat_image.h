@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A FAT12 or FAT16 disk image, read directly and never changed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FAT12/FAT16: the boot sector's parameters, the FAT, cluster chains and directory entries.
 #include "pc/media/fat_volume.h"
 

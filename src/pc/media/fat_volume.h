@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The on-disk structures of a FAT12/FAT16 volume, read field by field with bounds checks.
 #pragma once
 

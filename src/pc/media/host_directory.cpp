@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host folder as a DOS disk.
 #include "pc/media/host_directory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A host folder seen as a DOS disk: 8.3 names in any case, the root as a boundary, attributes.
 #pragma once
 

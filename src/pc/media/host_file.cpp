@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing host files at an offset; the free-space budget of a fixed size.
 #include "pc/media/host_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An open file of a host folder, with the folder's free-space budget.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a drive holds, seen through DOS: the interface of a host folder and of a disk image.
 #pragma once
 

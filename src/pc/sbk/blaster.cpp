@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing BLASTER texts and --sound-card, and matching settings against the card.
 #include "pc/sbk/blaster.h"
 

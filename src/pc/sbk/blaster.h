@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BLASTER settings text ("A220 I5 D1 H5 P330 T6") and the card a machine holds.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ctmd* operations of the Sound Blaster MIDI library over the emulated card's driver.
 #include "pc/sbk/ctmidi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Sound Blaster developer library as the program calls it: the MIDI driver operations
 // (ctmd*) and the library's file wrappers (sbkDos*). Results are 0 for success.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading and writing the header of our MIDI driver files.
 #include "pc/sbk/driver_image.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Our MIDI driver files: a small header naming the driver's version and the card it drives.
 // Any other file is an opaque driver image that the library plays the same way.
 //

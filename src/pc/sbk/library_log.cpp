@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FluidSynth's log functions and GLib's default handler both land here. Sample loading can
 // log from worker threads, so what is kept is kept under a lock.
 #include "pc/sbk/library_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What FluidSynth and the GLib beneath it have to say. None of it goes to standard error by
 // itself: the first error since the last begin_library_log() is kept, so a failure can be
 // explained in one line of ours.

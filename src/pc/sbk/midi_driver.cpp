@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The driver's audio source: sequencer into synthesizer, and the status word at the tune's end.
 #include "pc/sbk/midi_driver.h"
 

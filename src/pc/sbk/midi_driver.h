@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The running MIDI driver of the emulated card: the sequencer, the synthesizer and the
 // status word, rendered as one audio source of the machine.
 #pragma once

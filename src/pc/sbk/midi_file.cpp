@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard MIDI File walker and reader: every field read at its offset, every length checked.
 #include "pc/sbk/midi_file.h"
 

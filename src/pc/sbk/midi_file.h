@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard MIDI Files: walking the chunks to find a file's length, and reading its events
 // into one time-ordered list in machine time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The library's file wrappers: DOS handle calls, read-only.
 #include "pc/dos.h"
 #include "pc/sbk/ctmidi.h"

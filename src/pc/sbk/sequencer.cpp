@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequencer: events go out between render calls, so each lands on its own frame.
 #include "pc/sbk/sequencer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Plays a tune's events into a synthesizer at their exact frames of the audio stream.
 #pragma once
 

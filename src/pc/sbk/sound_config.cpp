@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound card's set-up from the command line, and where the soundfont is looked for.
 #include "pc/sbk/sound_config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the machine's sound card is set up: the soundfont and, optionally, the exact card
 // (--soundfont, --sound-card). The set-up outlives reset_machine, as a card in its slot does.
 #pragma once

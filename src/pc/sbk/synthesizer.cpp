@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // FluidSynth as a plain synthesizer: messages in, float frames out.
 #include "pc/sbk/synthesizer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The General MIDI synthesizer behind the emulated card: FluidSynth with a soundfont,
 // rendered on demand in machine time (no audio driver, no thread of its own).
 #pragma once
