@@ -6,6 +6,8 @@
 
 namespace dos {
 
-void exit(int status) { throw pc::ProgramExit{status, {}}; }
+void exit(int status) {
+  throw pc::ProgramExit{status, {}};
+}
 
 }  // namespace dos
