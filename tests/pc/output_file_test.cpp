@@ -183,4 +183,74 @@ TEST(OutputFile, WriteThatFailsKeepsTheOldFile) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"big.bin"});
 }
 
+TEST(OutputFile, ModeOfANewFileIsTheOneAskedFor) {
+  qtest::TempDir dir;
+  ASSERT_EQ(host_output::replace_file(dir.file("private"), "x", 0600), "");
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("private").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST(OutputFile, FoldersAreMadeWhereNothingElseStands) {
+  qtest::TempDir dir;
+  ASSERT_EQ(host_output::make_folders(dir.file("a/b/c/")), "");
+  EXPECT_TRUE(fs::is_directory(dir.file("a/b/c")));
+  EXPECT_EQ(host_output::make_folders(dir.file("a/b")), "");  // already there
+  dir.write("plain", "kept");
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(host_output::make_folders(dir.file("plain/x")),
+            dir.file("plain") + ": is not a directory");
+  EXPECT_EQ(host_output::make_folders(dir.file("pipe")), dir.file("pipe") + ": is not a directory");
+  EXPECT_EQ(dir.read("plain"), "kept");
+  EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
+  // A folder the user names may be reached through a link.
+  fs::create_symlink(dir.file("a"), dir.file("to-a"));
+  EXPECT_EQ(host_output::make_folders(dir.file("to-a/b/d")), "");
+  EXPECT_TRUE(fs::is_directory(dir.file("a/b/d")));
+}
+
+TEST(OutputFile, FolderIsPutInPlaceOverALinkOrAnOldFolderButNothingElse) {
+  qtest::TempDir dir;
+  dir.write("outside/kept", "outside");
+  dir.mkdir("out");
+  dir.write("out/old/stale", "stale");
+  fs::create_symlink(dir.file("outside"), dir.file("out/link"));
+  ASSERT_EQ(::mkfifo(dir.file("out/pipe").c_str(), 0600), 0);
+  dir.write("out/plain", "kept");
+  auto fresh = [&](const std::string& stem) {
+    std::string made;
+    EXPECT_EQ(host_output::make_temp_folder(dir.file("out"), stem, &made), "");
+    EXPECT_EQ(fs::path(made).parent_path(), dir.file("out"));
+    EXPECT_TRUE(fs::is_directory(made) && !fs::is_symlink(made));
+    std::FILE* f = std::fopen((made + "/new").c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) std::fclose(f);
+    return made;
+  };
+  for (const char* name : {"old", "link", "absent"}) {
+    std::string temp = fresh(name);
+    ASSERT_EQ(host_output::put_folder_in_place(temp, dir.file(std::string("out/") + name)), "")
+        << name;
+    EXPECT_FALSE(fs::is_symlink(dir.file(std::string("out/") + name))) << name;
+    EXPECT_TRUE(dir.exists(std::string("out/") + name + "/new")) << name;
+    EXPECT_FALSE(fs::exists(temp)) << name;
+  }
+  EXPECT_FALSE(dir.exists("out/old/stale"));
+  EXPECT_EQ(dir.read("outside/kept"), "outside");
+  EXPECT_EQ(names_in(dir.file("outside")), std::vector<std::string>{"kept"});
+  struct Case {
+    std::string name, says;
+  } refused[] = {
+      {"pipe", dir.file("out/pipe") + ": is a named pipe, not a folder"},
+      {"plain", dir.file("out/plain") + ": is a file, not a folder"},
+  };
+  for (const auto& c : refused) {
+    std::string temp = fresh(c.name);
+    EXPECT_EQ(host_output::put_folder_in_place(temp, dir.file("out/" + c.name)), c.says);
+    EXPECT_TRUE(fs::is_directory(temp)) << c.name;  // left for its maker to drop
+  }
+  EXPECT_TRUE(fs::is_fifo(dir.file("out/pipe")));
+  EXPECT_EQ(dir.read("out/plain"), "kept");
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // many sets at once, JSON, exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "support/disk_sets.h"
@@ -781,6 +783,64 @@ TEST(QdisksetSets, TextShowsBig5NamesAsUtf8AndJsonKeepsTheirBytes) {
   std::vector<std::string> written;
   for (const auto& [name, bytes] : qtest::folder_files(t / "out")) written.push_back(name);
   EXPECT_EQ(written, (std::vector<std::string>{"\u4E59.DAT", "\u7652.\u6A94"}));
+}
+
+// A link or a named pipe planted where build or extract writes: nothing outside the set
+// changes; a name already there stops the run unless replacing is asked for, and what is not
+// a file (or, for a folder disk, a folder) stops it even then, with one line and status 2.
+TEST(Qdiskset, OutputsNeverGoThroughALinkOrAPipePlantedAtTheirNames) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "game", false);
+  ASSERT_EQ(run_command(qdiskset("build " + quoted(t / "game") + " " + quoted(t / "set"))).status,
+            0);
+  fs::create_directories(t / "outside");
+  qtest::write_file(t / "outside" / "kept", std::string("outside\n"));
+  struct Output {
+    std::string name, run, force, not_what;  // run: the command line less the output folder
+  } outputs[] = {
+      {"disk1", "build " + quoted(t / "game"), "--force", "folder"},
+      {"disk1.img", "build --images " + quoted(t / "game"), "--force", "file"},
+      {"QEL1.EXE", "extract " + quoted(t / "set") + " -o", "--overwrite", "file"},
+  };
+  int n = 0;
+  for (const auto& o : outputs) {
+    for (const std::string plant : {"link", "dangling", "pipe"}) {
+      fs::path dir = t / ("out" + std::to_string(n++));
+      fs::create_directories(dir);
+      fs::path at = dir / o.name;
+      if (plant == "link")
+        fs::create_symlink(o.not_what == "folder" ? t / "outside" : t / "outside" / "kept", at);
+      if (plant == "dangling") fs::create_symlink(t / "outside" / "none", at);
+      if (plant == "pipe") {
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+      }
+      std::string what = o.name + " (" + plant + ")";
+      auto r = run_command(qdiskset(o.run + " " + quoted(dir)));
+      EXPECT_EQ(r.status, 2) << what << ": " << r.output;
+      EXPECT_EQ(r.output,
+                "qdiskset: " + at.string() + ": exists (give " + o.force + " to replace it)\n")
+          << what;
+      auto forced = run_command(qdiskset(o.run + " " + quoted(dir) + " " + o.force));
+      if (plant == "pipe") {
+        EXPECT_EQ(forced.status, 2) << what << ": " << forced.output;
+        EXPECT_EQ(forced.output,
+                  "qdiskset: " + at.string() + ": is a named pipe, not a " + o.not_what + "\n")
+            << what;
+        EXPECT_TRUE(fs::is_fifo(at)) << what;
+      } else {
+        EXPECT_EQ(forced.status, 0) << what << ": " << forced.output;
+        EXPECT_FALSE(fs::is_symlink(at)) << what;  // the link itself was replaced
+        EXPECT_TRUE(o.not_what == "folder" ? fs::is_directory(at) : fs::is_regular_file(at))
+            << what;
+      }
+      std::vector<std::string> outside;
+      for (const auto& e : fs::directory_iterator(t / "outside"))
+        outside.push_back(e.path().filename().string());
+      EXPECT_EQ(outside, std::vector<std::string>{"kept"}) << what;
+      std::vector<std::uint8_t> kept = qtest::read_file(t / "outside" / "kept");
+      EXPECT_EQ(std::string(kept.begin(), kept.end()), "outside\n") << what;
+    }
+  }
 }
 
 }  // namespace

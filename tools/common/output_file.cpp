@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 namespace host_output {
@@ -110,7 +111,7 @@ std::string PendingFile::open(const std::string& target, unsigned mode) {
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     temp_name_ = stem + "." + random_suffix() + ".part";
     fd = ::openat(dir_fd_, temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0666);
+                  static_cast<mode_t>(mode & 0777));
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
@@ -174,6 +175,102 @@ std::string write_file(const std::string& path, const std::string& bytes) {
   if (path.empty()) return "an empty file name";
   std::string r = replace_file(path, bytes);
   return r.empty() ? r : path + ": " + r;
+}
+
+namespace {
+
+// Makes the folder base inside dir_fd and checks that what is there now is that folder, not a
+// link put in its place meanwhile. EEXIST is returned as it is, for the caller to judge.
+int make_one_folder(int dir_fd, const std::string& base) {
+  if (::mkdirat(dir_fd, base.c_str(), 0777) != 0) return errno;
+  int fd = ::openat(dir_fd, base.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return ELOOP;
+  ::close(fd);
+  return 0;
+}
+
+std::string folder_error(int err) {
+  if (err == ELOOP) return "was replaced by something else while it was made";
+  return why(err);
+}
+
+}  // namespace
+
+std::string make_folders(const std::string& path) {
+  if (path.empty()) return "an empty folder name";
+  std::size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    std::string upto = path.substr(0, pos);
+    while (upto.size() > 1 && upto.back() == '/') upto.pop_back();
+    if (upto.empty() || upto == "/") continue;
+    int err = make_one_folder(AT_FDCWD, upto);
+    if (err == EEXIST) {
+      struct stat st;
+      if (::stat(upto.c_str(), &st) != 0) return upto + ": " + why(errno);
+      if (!S_ISDIR(st.st_mode)) return upto + ": is not a directory";
+    } else if (err != 0) {
+      return upto + ": cannot be created (" + folder_error(err) + ")";
+    }
+  }
+  return {};
+}
+
+std::string make_temp_folder(const std::string& dir, const std::string& stem, std::string* made) {
+  made->clear();
+  int dir_fd = -1;
+  if (std::string r = open_folder({dir, ""}, &dir_fd); !r.empty()) return dir + ": " + r;
+  std::string name;
+  int err = EEXIST;
+  for (int attempt = 0; attempt < kNameAttempts && err == EEXIST; ++attempt) {
+    name = stem.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".part";
+    err = make_one_folder(dir_fd, name);
+  }
+  ::close(dir_fd);
+  if (err != 0) return dir + ": a folder cannot be created in it (" + folder_error(err) + ")";
+  *made = (dir == "/" ? "/" : dir + "/") + name;
+  return {};
+}
+
+std::string put_folder_in_place(const std::string& temp, const std::string& target) {
+  Split to = split(target);
+  if (to.base.empty()) return target + ": names no folder";
+  int dir_fd = -1;
+  if (std::string r = open_folder(to, &dir_fd); !r.empty()) return target + ": " + r;
+  std::string r;
+  std::string old;  // the folder that was there, moved aside until the new one is in place
+  struct stat st;
+  if (::fstatat(dir_fd, to.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) r = why(errno);
+  } else if (S_ISLNK(st.st_mode)) {
+    if (::unlinkat(dir_fd, to.base.c_str(), 0) != 0) r = why(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    for (int attempt = 0; attempt < kNameAttempts && old.empty(); ++attempt) {
+      std::string aside = to.base.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".old";
+      if (::renameat2(dir_fd, to.base.c_str(), dir_fd, aside.c_str(), RENAME_NOREPLACE) == 0)
+        old = aside;
+      else if (errno != EEXIST)
+        break;
+    }
+    if (old.empty()) r = why(errno);
+  } else if (S_ISREG(st.st_mode)) {
+    r = "is a file, not a folder";
+  } else {
+    r = refusal(dir_fd, to.base);
+    if (std::size_t at = r.rfind("not a file"); at != std::string::npos)
+      r.replace(at, std::string::npos, "not a folder");
+  }
+  if (r.empty() && ::renameat(AT_FDCWD, temp.c_str(), dir_fd, to.base.c_str()) != 0) {
+    r = why(errno);
+    if (!old.empty()) ::renameat(dir_fd, old.c_str(), dir_fd, to.base.c_str());
+    old.clear();
+  }
+  if (!old.empty()) {
+    std::error_code ec;  // remove_all removes links inside as names, never what they point to
+    std::filesystem::remove_all(to.dir + "/" + old, ec);
+  }
+  ::close(dir_fd);
+  return r.empty() ? r : target + ": " + r;
 }
 
 }  // namespace host_output

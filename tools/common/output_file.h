@@ -50,4 +50,21 @@ std::string replace_file(const std::string& path, const std::string& bytes, unsi
 // The same, with a reason that is one line naming path.
 std::string write_file(const std::string& path, const std::string& bytes);
 
+// Folders are made the same way: nothing is ever created through a link planted where a new
+// folder goes.
+
+// Makes the folder path and any missing folders above it. A folder that is already there may
+// be reached through a link (the user named it); each one made here is checked to be the
+// directory just made. Empty, or one line "path: why".
+std::string make_folders(const std::string& path);
+
+// Makes a new, empty folder inside dir under a random name starting with stem, for filling
+// before it is put in place; *made receives its path. Empty, or one line "dir: why".
+std::string make_temp_folder(const std::string& dir, const std::string& stem, std::string* made);
+
+// Puts the folder temp at target, in the same folder. A link at target is replaced itself; a
+// directory there is replaced with all it holds; anything else is refused and temp is left as
+// it is. Empty, or one line "target: why".
+std::string put_folder_in_place(const std::string& temp, const std::string& target);
+
 }  // namespace host_output

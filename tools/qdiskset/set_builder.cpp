@@ -14,6 +14,7 @@
 #include "dos_name.h"
 #include "fat_image.h"
 #include "install/catalogue.h"
+#include "output_file.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -52,11 +53,20 @@ std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::ui
 }
 
 void write_host(const fs::path& p, const std::vector<std::uint8_t>& data) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  out.close();
-  if (!out) throw ToolError(p.string() + ": cannot be written");
+  if (std::string err = host_output::write_file(p.string(), std::string(data.begin(), data.end()));
+      !err.empty())
+    throw ToolError(err);
 }
+
+// A disk folder being filled under a temporary name; dropped with all it holds unless put in
+// place.
+struct TempFolder {
+  std::string path;
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
 
 }  // namespace
 
@@ -206,20 +216,25 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     throw ToolError(out.string() + ": holds disk " +
                     (there.folders ? "folders; images" : "images; folders") +
                     " would mix two kinds of disk in one set (choose another OUT)");
-  fs::create_directories(out, ec);
-  if (ec) throw ToolError(out.string() + ": cannot be created (" + ec.message() + ")");
+  if (std::string err = host_output::make_folders(out.string()); !err.empty()) throw ToolError(err);
   long long newest = 0;
   for (const auto& f : set.files) newest = std::max(newest, f.mtime);
   for (int k = 0; k < kDisksPerSet; ++k) {
     std::string disk_name =
         "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
     fs::path final_path = out / disk_name;
-    fs::path temp = out / ("." + disk_name + ".part");
-    if (fs::exists(final_path, ec) && !replace)
+    // Any name there counts, a dangling link too: it is replaced only when asked.
+    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
       throw ToolError(final_path.string() + ": exists (give --force to replace it)");
-    fs::remove_all(temp, ec);
     const DiskPlan& d = plan[k];
     std::vector<ImageFile> files;
+    TempFolder temp;
+    if (form == Output::kFolders) {
+      if (std::string err =
+              host_output::make_temp_folder(out.string(), "." + disk_name, &temp.path);
+          !err.empty())
+        throw ToolError(err);
+    }
     auto add = [&](const std::string& name, std::vector<std::uint8_t> data, long long mtime) {
       if (form == Output::kImages) {
         files.push_back({name, 0x20, dos_time_of(mtime), dos_date_of(mtime), std::move(data)});
@@ -227,24 +242,22 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
         // A folder disk holds the host names the emulated PC shows under these DOS names.
         std::string host = pc::dos_name_as_host(name);
         if (host.empty()) throw ToolError(shown(name) + ": has no host file name");
-        write_host(temp / host, data);
+        write_host(fs::path(temp.path) / host, data);
       }
     };
-    if (form == Output::kFolders) {
-      fs::create_directory(temp, ec);
-      if (ec) throw ToolError(temp.string() + ": cannot be created (" + ec.message() + ")");
-    }
     add(catalogue_name(k), catalogue_bytes(set, d), newest);
     for (const Volume& v : d.volumes) {
       const GameFile& g = set.files[v.game];
       add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
     }
-    if (form == Output::kImages)
-      write_host(temp, write_floppy_image("DISK" + std::to_string(k + 1), files));
-    fs::remove_all(final_path, ec);
-    fs::rename(temp, final_path, ec);
-    if (ec)
-      throw ToolError(final_path.string() + ": cannot be put in place (" + ec.message() + ")");
+    if (form == Output::kImages) {
+      write_host(final_path, write_floppy_image("DISK" + std::to_string(k + 1), files));
+    } else {
+      if (std::string err = host_output::put_folder_in_place(temp.path, final_path.string());
+          !err.empty())
+        throw ToolError(err);
+      temp.path.clear();
+    }
   }
 }
 

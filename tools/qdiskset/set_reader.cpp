@@ -13,6 +13,7 @@
 #include "dos_name.h"
 #include "host_files.h"
 #include "install/catalogue.h"
+#include "output_file.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -316,13 +317,14 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
                           const ExtractOptions& options) {
   ExtractResult result;
   std::error_code ec;
-  fs::create_directories(options.output, ec);
-  if (ec) throw ToolError(options.output.string() + ": cannot be created (" + ec.message() + ")");
+  if (std::string err = host_output::make_folders(options.output.string()); !err.empty())
+    throw ToolError(err);
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
     if (host.empty()) continue;
     fs::path dest = options.output / host;
-    if (fs::exists(dest, ec) && !options.overwrite)
+    // Any name there counts, a dangling link too: it is replaced only when asked.
+    if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found && !options.overwrite)
       throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
   }
   for (const InstalledFile& file : plan.files) {

@@ -3,14 +3,19 @@
 // built demo.
 #include "pc/demo/demo_machine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
+#include "output_file.h"
 #include "pc/data/data_dirs.h"
 #include "pc/front/run.h"
 
@@ -38,18 +43,13 @@ constexpr const char* kLauncherScript =
     "exit 127\n";
 
 std::string write_launcher(const fs::path& p) {
-  {
-    std::ofstream out(p, std::ios::trunc);
-    out << kLauncherScript;
-    if (!out) return p.string() + ": cannot be written";
-  }
-  std::error_code ec;
-  fs::permissions(p,
-                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                      fs::perms::others_read | fs::perms::others_exec,
-                  ec);
-  if (ec) return p.string() + ": cannot be made executable (" + ec.message() + ")";
-  return {};
+  host_output::PendingFile out;
+  std::string err = out.open(p.string(), 0755);
+  // Executable whatever the umask: the hand-over runs it.
+  if (err.empty() && ::fchmod(fileno(out.stream()), 0755) != 0) err = std::strerror(errno);
+  if (err.empty() && std::fputs(kLauncherScript, out.stream()) == EOF) err = std::strerror(errno);
+  if (err.empty()) err = out.commit();
+  return err.empty() ? err : p.string() + ": cannot be written (" + err + ")";
 }
 
 std::string read_stamp(const fs::path& p) {
@@ -68,13 +68,18 @@ bool build_bookkeeping(const fs::path& name) {
 }
 
 std::string copy_tree(const fs::path& from, const fs::path& to) {
+  if (std::string err = host_output::make_folders(to.string()); !err.empty()) return err;
   std::error_code ec;
-  fs::create_directories(to, ec);
   for (const auto& e : fs::directory_iterator(from, ec)) {
     if (!e.is_regular_file(ec) || build_bookkeeping(e.path().filename())) continue;
-    fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec)
-      return (to / e.path().filename()).string() + ": cannot be written (" + ec.message() + ")";
+    std::ifstream in(e.path(), std::ios::binary);
+    if (!in) return e.path().string() + ": cannot be read";
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Each file keeps its permission bits, as a copy does.
+    auto mode = static_cast<unsigned>(e.status(ec).permissions() & fs::perms::all);
+    fs::path dest = to / e.path().filename();
+    if (std::string err = host_output::replace_file(dest.string(), bytes, mode); !err.empty())
+      return dest.string() + ": cannot be written (" + err + ")";
   }
   if (ec) return from.string() + ": cannot be read (" + ec.message() + ")";
   return {};
@@ -111,13 +116,12 @@ std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayo
     if (std::string err = copy_tree(from.start, layout.start); !err.empty()) return err;
     if (std::string err = copy_tree(from.floppies, layout.floppies); !err.empty()) return err;
     if (std::string err = write_launcher(r / kLauncher); !err.empty()) return err;
-    std::ofstream stamp(r / kStamp);
-    stamp << QUORVEX_VERSION << "\n";
-    if (!stamp) return (r / kStamp).string() + ": cannot be written";
+    if (std::string err =
+            host_output::write_file((r / kStamp).string(), std::string(QUORVEX_VERSION) + "\n");
+        !err.empty())
+      return err;
   }
-  fs::create_directories(layout.hard_disk, ec);
-  if (ec) return layout.hard_disk + ": cannot be created (" + ec.message() + ")";
-  return {};
+  return host_output::make_folders(layout.hard_disk);
 }
 
 std::string demo_script(const DemoLayout& l) {
@@ -162,7 +166,7 @@ std::string prepare_demo(MachineOptions& o) {
       // The built-in run starts from an empty disk, so its keys always meet the same screens.
       std::error_code ec;
       fs::remove_all(l.hard_disk, ec);
-      fs::create_directories(l.hard_disk, ec);
+      if (std::string err = host_output::make_folders(l.hard_disk); !err.empty()) return err;
     }
     o.hard_disks.push_back("C=" + l.hard_disk);
   }
@@ -176,7 +180,7 @@ std::string prepare_demo(MachineOptions& o) {
     // Only this run's pictures and sound: names of an older script would mislead.
     std::error_code ec;
     fs::remove_all(l.screens, ec);
-    fs::create_directories(l.screens, ec);
+    if (std::string err = host_output::make_folders(l.screens); !err.empty()) return err;
     front::use_builtin_script("the demo's run script", demo_script(l));
     if (o.audio_out.empty()) o.audio_out = (fs::path(l.screens) / kSound).string();
     std::fprintf(stderr,
