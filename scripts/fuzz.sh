@@ -34,6 +34,8 @@ for name in "${targets[@]}"; do
         -artifact_prefix="build-fuzz/$name-")
   # Disk images are whole floppies: the fuzzer must be able to grow an input to one.
   [ "$name" = fuzz_fat_image ] && args+=(-max_len=1474560)
+  # A config.ini of more than 4096 bytes is refused whole: let inputs grow past that.
+  [ "$name" = fuzz_game_config ] && args+=(-max_len=8192)
   dirs=("$work")
   [ -d "$seeds" ] && dirs+=("$seeds")
   echo "-- $name (${seconds} s)"
