@@ -22,7 +22,7 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
   insert A: N     put medium N (from 1) of the drive's list into it
 
 Machine file (--config, default ~/.config/quorvex-setup/machine.ini when it exists): the
-long options as INI lines, e.g. hd="C=/home/me/dos/c"; the command line wins over it.
+long options as INI lines, e.g. hd="C=/path/to/dos/c"; the command line wins over it.
 
 Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
 Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes

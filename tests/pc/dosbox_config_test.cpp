@@ -42,11 +42,11 @@ TEST(GameSound, EachSettingsFileGivesDosboxsCardOrNoneWithAReason) {
 
 pc::game::DosboxGame game(const std::string& settings) {
   pc::game::DosboxGame g;
-  g.drive_root = "/home/u/dos c";
+  g.drive_root = "/games/u/dos c";
   g.dos_dir = "\\GAMES\\QEL";
   g.program = "QEL1.EXE";
   g.captures = "/run/user/1/quorvex-setup/capture";
-  g.description = "/home/u/dos c/GAMES/QEL";
+  g.description = "/games/u/dos c/GAMES/QEL";
   g.sound = game_sound_from_text(settings);
   return g;
 }
@@ -59,7 +59,7 @@ TEST(DosboxConfig, MountsTheDriveRunsTheGameAndSetsTheCard) {
   EXPECT_EQ(text.substr(text.find("\n[dosbox]")),
             "\n[dosbox]\ncaptures=/run/user/1/quorvex-setup/capture\n\n"
             "[sblaster]\nsbtype=sb16\nsbbase=260\nirq=11\ndma=0\nhdma=5\n\n"
-            "[autoexec]\n@echo off\nmount -u c\nmount c \"/home/u/dos c\"\nc:\ncd \\GAMES\\QEL\n"
+            "[autoexec]\n@echo off\nmount -u c\nmount c \"/games/u/dos c\"\nc:\ncd \\GAMES\\QEL\n"
             "QEL1.EXE\nexit\n");
   std::string none = pc::game::dosbox_config(game("DRIVE=NO\r\nSOUND=\r\n"), &error);
   EXPECT_NE(none.find("[sblaster]\nsbtype=none\n\n"), std::string::npos) << none;
@@ -68,10 +68,10 @@ TEST(DosboxConfig, MountsTheDriveRunsTheGameAndSetsTheCard) {
 TEST(DosboxConfig, PathsAreWrittenAsTheBatchFileReadsThemOrRefused) {
   std::string error;
   auto g = game("");
-  g.drive_root = "/home/u/100%";
-  EXPECT_NE(pc::game::dosbox_config(g, &error).find("mount c \"/home/u/100%%\"\n"),
+  g.drive_root = "/games/u/100%";
+  EXPECT_NE(pc::game::dosbox_config(g, &error).find("mount c \"/games/u/100%%\"\n"),
             std::string::npos);
-  for (const char* bad : {"/home/u/\"quoted\"", "/home/u/two\nlines"}) {
+  for (const char* bad : {"/games/u/\"quoted\"", "/games/u/two\nlines"}) {
     g.drive_root = bad;
     error.clear();
     EXPECT_EQ(pc::game::dosbox_config(g, &error), "");
