@@ -7,12 +7,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
 namespace host_output {
 namespace {
+
+// Renames within one folder, failing with EEXIST when the new name is taken.
+int rename_no_replace(int dir_fd, const char* from, const char* to) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has one process, so a check before the rename cannot race.
+  struct stat st;
+  if (::fstatat(dir_fd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::renameat(dir_fd, from, dir_fd, to);
+#else
+  return ::renameat2(dir_fd, from, dir_fd, to, RENAME_NOREPLACE);
+#endif
+}
 
 // Room for the random part and ".part" within a name's 255 bytes.
 constexpr std::size_t kMaxBaseInTempName = 200;
@@ -247,7 +263,7 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
   } else if (S_ISDIR(st.st_mode)) {
     for (int attempt = 0; attempt < kNameAttempts && old.empty(); ++attempt) {
       std::string aside = to.base.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".old";
-      if (::renameat2(dir_fd, to.base.c_str(), dir_fd, aside.c_str(), RENAME_NOREPLACE) == 0)
+      if (rename_no_replace(dir_fd, to.base.c_str(), aside.c_str()) == 0)
         old = aside;
       else if (errno != EEXIST)
         break;
