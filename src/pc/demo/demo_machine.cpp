@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "output_file.h"
 #include "pc/data/data_dirs.h"
@@ -59,6 +62,28 @@ std::string read_stamp(const fs::path& p) {
   return s;
 }
 
+// The program's version and a fingerprint of the demo's source files (names, sizes and
+// modification times), so a rebuilt demo replaces a layout of the same version.
+std::string source_stamp(const DataDirs& from) {
+  std::vector<std::string> lines;
+  for (const std::string& dir : {from.start, from.floppies}) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      struct stat st;
+      if (::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      lines.push_back(it->path().string() + " " + std::to_string(st.st_size) + " " +
+                      std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const std::string& line : lines)
+    for (char c : line + "\n") h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(QUORVEX_VERSION) + " " + hex;
+}
+
 // The build tree's own files that lie beside the demo's.
 bool build_bookkeeping(const fs::path& name) {
   for (const char* own :
@@ -100,9 +125,13 @@ std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayo
   layout = {r.string(), (r / "start").string(), (r / "floppies").string(), (r / "hd").string(),
             (r / "screens").string()};
   std::error_code ec;
-  bool current = read_stamp(r / kStamp) == QUORVEX_VERSION &&
-                 fs::exists(fs::path(layout.floppies) / "disk3.img", ec) &&
-                 fs::exists(fs::path(layout.start) / "word", ec);
+  // Without the demo's sources a layout of this version is used as it is.
+  const std::string stamp = read_stamp(r / kStamp);
+  const std::string want = from.start.empty() ? std::string() : source_stamp(from);
+  bool current =
+      (want.empty() ? stamp.rfind(std::string(QUORVEX_VERSION) + " ", 0) == 0 : stamp == want) &&
+      fs::exists(fs::path(layout.floppies) / "disk3.img", ec) &&
+      fs::exists(fs::path(layout.start) / "word", ec);
   if (!current) {
     if (from.start.empty())
       return "the demo's files were not found: neither installed beside the program "
@@ -116,8 +145,7 @@ std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayo
     if (std::string err = copy_tree(from.start, layout.start); !err.empty()) return err;
     if (std::string err = copy_tree(from.floppies, layout.floppies); !err.empty()) return err;
     if (std::string err = write_launcher(r / kLauncher); !err.empty()) return err;
-    if (std::string err =
-            host_output::write_file((r / kStamp).string(), std::string(QUORVEX_VERSION) + "\n");
+    if (std::string err = host_output::write_file((r / kStamp).string(), source_stamp(from) + "\n");
         !err.empty())
       return err;
   }
