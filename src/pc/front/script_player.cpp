@@ -3,6 +3,7 @@
 // time, snaps and media changes happen at their place in the order.
 #include "pc/front/script_player.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "pc/front/media_control.h"
@@ -31,6 +32,14 @@ int ScriptPlayer::next_line() const {
 std::optional<Micros> ScriptPlayer::held_until(Micros now) const {
   if (due_ <= now) return std::nullopt;
   return due_;
+}
+
+Micros idle_slice(const ScriptPlayer* script, Micros machine_now, Micros limit, Micros real_now,
+                  Micros max_slice) {
+  Micros wake = limit;
+  if (auto until = script ? script->held_until(machine_now) : std::nullopt)
+    wake = std::min(wake, *until);
+  return std::clamp<Micros>(wake - real_now, 0, max_slice);
 }
 
 // Waits count from the moment the command before them took effect.

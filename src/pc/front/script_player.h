@@ -43,6 +43,12 @@ class ScriptPlayer {
   Micros due_ = 0;
 };
 
+// How long a host that follows real time may sleep while the program waits: until `limit`
+// or the machine time a script's wait holds its next command until, whichever comes first,
+// counted from `real_now`, and at most `max_slice`.
+Micros idle_slice(const ScriptPlayer* script, Micros machine_now, Micros limit, Micros real_now,
+                  Micros max_slice);
+
 // Resolves a snap or output name against a directory unless it is absolute.
 std::string resolve_path(const std::string& dir, const std::string& path);
 

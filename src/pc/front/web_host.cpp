@@ -256,11 +256,7 @@ class WebHost final : public Host {
     take_actions();
     if (script_) script_->run_due(clock().now());
     present(false);
-    Micros now = real_now();
-    Micros wake = limit;
-    if (auto until = script_ ? script_->held_until(clock().now()) : std::nullopt)
-      wake = std::min(wake, *until);
-    Micros slice = std::clamp<Micros>(wake - now, 0, kIdleSliceMs * 1000);
+    Micros slice = idle_slice(script_.get(), clock().now(), limit, real_now(), kIdleSliceMs * 1000);
     emscripten_sleep(static_cast<unsigned>((slice + 999) / 1000));
     last_yield_ms_ = emscripten_get_now();
     sync_time(limit);

@@ -231,11 +231,7 @@ class WindowHost::Impl {
     pump();
     run_script();
     present(false);
-    Micros now = real_now();
-    Micros wake = limit;
-    if (auto until = script ? script->held_until(clock().now()) : std::nullopt)
-      wake = std::min(wake, *until);
-    Micros slice = std::clamp<Micros>(wake - now, 0, kIdleSliceMs * 1000);
+    Micros slice = idle_slice(script.get(), clock().now(), limit, real_now(), kIdleSliceMs * 1000);
     if (slice > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((slice + 999) / 1000));
     sync_time(limit);
   }
