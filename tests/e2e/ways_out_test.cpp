@@ -71,4 +71,17 @@ TEST(WaysOut, EndingInEachDialogueGivesItsStatusAndLeavesNothingHeld) {
   EXPECT_EQ(run.status, 2) << run.err;
 }
 
+// Commands the program never reached are named by the line of the first of them, so a user
+// who wrote too much (or a program that quit early) is told; comments are not commands.
+TEST(WaysOut, AScriptLeftOverWhenTheProgramEndsIsNamedByItsFirstUnusedLine) {
+  qtest::TempDir dir;
+  dir.write("s.txt", "key Down x2\nkey Enter\n# the program has ended here\nkey Enter\nwait 100\n");
+  auto run = qtest::run_quorvex(
+      {"--headless", "--start", qtest::demo_start_dir(), "--script", "s.txt"}, dir.str(), true);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(qtest::lines_of(run.err),
+            std::vector<std::string>{
+                "quorvex-setup: note: s.txt: the commands from line 4 on were not used"});
+}
+
 }  // namespace

@@ -404,6 +404,18 @@ describe("the page", () => {
     await page.close();
   });
 
+  test("commands left over when the program ends are named by their first line, as headless", async () => {
+    const script = "key Down x2\nkey Enter\n# the program has ended here\nkey Enter\nwait 100\n";
+    const { page, errors } = await openPage(
+      `?script=${encodeURIComponent("data:text/plain," + encodeURIComponent(script))}`);
+    await finished(page);
+    const messages = await page.evaluate(() => window.quorvex.messages);
+    assert.ok(messages.some((m) => m.includes(": the commands from line 4 on were not used")),
+      messages.join("\n"));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test("an installation into the browser's C: survives a reload, until the page empties C:", async () => {
     await emptyStoredDisk();
     const first = await openPage("?run=demo&keep=1");

@@ -58,6 +58,17 @@ std::string check_snaps(const RunScript& script, const std::string& dir) {
   return {};
 }
 
+// The script of a run in virtual time, whose unused commands are worth a note when the
+// program ends first (in a window the user carries on by hand instead).
+const ScriptPlayer* virtual_time_script(const Host& host) {
+#ifdef __EMSCRIPTEN__
+  return web_virtual_time_script(host);
+#else
+  auto* headless = dynamic_cast<const HeadlessHost*>(&host);
+  return headless ? headless->script() : nullptr;
+#endif
+}
+
 }  // namespace
 
 void use_builtin_script(std::string name, std::string text) {
@@ -183,9 +194,9 @@ int run(MachineOptions o, int (*program_main)()) {
     status = 2;
   }
 
-  if (auto* h = dynamic_cast<HeadlessHost*>(host.get()); h && h->script())
-    if (int line = h->script()->next_line())
-      say("note: " + h->script()->name() + ": the commands from line " + std::to_string(line) +
+  if (const ScriptPlayer* played = virtual_time_script(*host))
+    if (int line = played->next_line())
+      say("note: " + played->name() + ": the commands from line " + std::to_string(line) +
           " on were not used");
   set_before_exec(nullptr);
   std::string failed;

@@ -82,6 +82,10 @@ class WebHost final : public Host {
     show_status();
     present(true);
   }
+  const ScriptPlayer* virtual_time_script() const {
+    return headless_ ? headless_->script() : nullptr;
+  }
+
   ~WebHost() override {
     audio().remove_sink(audio_.get());
     present(true);
@@ -262,8 +266,8 @@ class WebHost final : public Host {
     sync_time(limit);
   }
 
-  std::unique_ptr<HeadlessHost> headless_;
-  std::unique_ptr<ScriptPlayer> script_;
+  std::unique_ptr<HeadlessHost> headless_;  // a run in virtual time
+  std::unique_ptr<ScriptPlayer> script_;    // a script played in real time
   std::unique_ptr<WebAudioSink> audio_;
   std::string shots_dir_;
   int shots_ = 0;
@@ -283,6 +287,11 @@ class WebHost final : public Host {
 std::unique_ptr<Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
                                     std::string shots_dir) {
   return std::make_unique<WebHost>(virtual_time, std::move(script), std::move(shots_dir));
+}
+
+const ScriptPlayer* web_virtual_time_script(const Host& web_host) {
+  auto* page = dynamic_cast<const WebHost*>(&web_host);
+  return page ? page->virtual_time_script() : nullptr;
 }
 
 }  // namespace pc::front

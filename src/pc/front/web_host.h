@@ -17,4 +17,7 @@ namespace pc::front {
 std::unique_ptr<Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
                                     std::string shots_dir);
 
+// The script a page's host plays in virtual time, or null (none, or one in real time).
+const ScriptPlayer* web_virtual_time_script(const Host& web_host);
+
 }  // namespace pc::front
