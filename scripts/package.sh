@@ -9,7 +9,16 @@ cd "$(dirname "$0")/.."
 build=${1:-build-package}
 scripts/setup.sh --dev --no-build
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Debian's own build flags, hardening included (stack protector, _FORTIFY_SOURCE, relro and
+# bind-now), as a package built by dpkg would get them; given on every configure, so a build
+# folder made earlier without them gets them too. CMake has no CPPFLAGS: they go with the
+# compilers' flags.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 (cd "$build" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/quorvex-setup_*.deb)
@@ -17,6 +26,11 @@ echo "package: $deb"
 dpkg-deb -f "$deb" Depends
 # lintian answers 2 for errors; warnings are printed but do not fail.
 lintian --fail-on error "$deb"
+# Each binary must carry the hardening (lintian only mentions its absence, as information).
+if lintian --display-info "$deb" 2>/dev/null | grep "hardening-"; then
+  echo "package: binaries without Debian's hardening flags" >&2
+  exit 1
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; [ -d "$build.away" ] && mv "$build.away" "$build"' EXIT
