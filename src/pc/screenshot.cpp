@@ -142,10 +142,13 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
         refusal = "not an indexed (palette) PNG";
       } else {
         if (d.bit_depth < 8) png_set_packing(png);
+        // Each pass of an interlaced image adds its pixels to the rows the earlier ones began.
+        const int passes = png_set_interlace_handling(png);
         png_read_update_info(png, info);
         rows->assign(static_cast<std::size_t>(d.width) * d.height, 0);
-        for (png_uint_32 y = 0; y < d.height; ++y)
-          png_read_row(png, rows->data() + static_cast<std::size_t>(y) * d.width, nullptr);
+        for (int pass = 0; pass < passes; ++pass)
+          for (png_uint_32 y = 0; y < d.height; ++y)
+            png_read_row(png, rows->data() + static_cast<std::size_t>(y) * d.width, nullptr);
         ok = true;
       }
     }

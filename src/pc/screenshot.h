@@ -31,8 +31,8 @@ struct IndexedImage {
   }
 };
 
-// Reads an indexed (palette) PNG of any bit depth, up to 4096 pixels a side; other PNGs are
-// refused with a message.
+// Reads an indexed (palette) PNG of any bit depth, interlaced or not, up to 4096 pixels a side;
+// other PNGs are refused with a message.
 IndexedImage read_indexed_png(const std::string& path);
 // The same from bytes in memory; name labels the message.
 IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,

@@ -2,6 +2,7 @@
 // Screenshots are indexed PNGs: reading one back gives the colour numbers drawn and the
 // colours the palette showed at that moment.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <fstream>
 
@@ -66,6 +67,53 @@ TEST_F(Screenshot, ReaderRefusesWhatIsNotAnIndexedPng) {
   auto img = pc::read_indexed_png(cut);
   EXPECT_NE(img.error, "");
   EXPECT_TRUE(img.indices.empty());
+}
+
+// An 8-bit indexed PNG of width x height pixels, pixel (x, y) colour (x + 3 * y) % 16, stored
+// interlaced when asked.
+std::vector<std::uint8_t> indexed_png(int width, int height, bool interlaced) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_PALETTE, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int c = 0; c < 16; ++c)
+    colours[c] = {static_cast<png_byte>(c * 16), 0, static_cast<png_byte>(255 - c * 16)};
+  png_set_PLTE(png, info, colours, 16);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x + 3 * y) % 16);
+    rows.push_back(pixels.data() + static_cast<std::size_t>(y) * width);
+  }
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(ScreenshotReader, InterlacedAndPlainPngsGiveTheSamePixels) {
+  for (bool interlaced : {false, true}) {
+    std::vector<std::uint8_t> bytes = indexed_png(13, 11, interlaced);
+    pc::IndexedImage img = pc::decode_indexed_png(bytes.data(), bytes.size(), "i.png");
+    ASSERT_EQ(img.error, "") << interlaced;
+    ASSERT_EQ(img.width, 13);
+    ASSERT_EQ(img.height, 11);
+    for (int y = 0; y < 11; ++y)
+      for (int x = 0; x < 13; ++x)
+        ASSERT_EQ(img.at(x, y), (x + 3 * y) % 16)
+            << "interlaced " << interlaced << " at " << x << "," << y;
+  }
 }
 
 }  // namespace
