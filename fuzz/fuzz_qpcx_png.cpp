@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Any bytes as qpcx's PNG input: read as RGBA or refused naming the file; small pictures go on
-// through the quantizer and the PCX coder, and decoding gives the same colour numbers back.
+// Any bytes as qpcx's PNG input (their chunks' CRCs made right): read as RGBA or refused
+// naming the file; small pictures go on through the quantizer and the PCX coder, and decoding
+// gives the same colour numbers back.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -8,11 +9,12 @@
 
 #include "fuzz_machine.h"
 #include "pcx_format.h"
+#include "png_chunks.h"
 #include "png_io.h"
 #include "quantize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::put_file("in.png", data, size);
+  fuzz::put_file("in.png", fuzz::with_png_crcs(data, size));
   qpcx::RgbaImage image;
   try {
     image = qpcx::read_png((fuzz::start_dir() / "in.png").string());
