@@ -10,8 +10,12 @@
 namespace {
 
 constexpr int kMaxDepth = 8;
+// Directories listed in all: sub-directories that lead back to their own cluster make a tree
+// that grows sixteenfold a level, which is no fault of the reader's.
+constexpr int kMaxListings = 64;
 
-void walk(pc::Medium& m, const pc::DosPath& dir, int depth) {
+void walk(pc::Medium& m, const pc::DosPath& dir, int depth, int& listings) {
+  if (++listings > kMaxListings) return;
   std::vector<pc::DirEntry> entries;
   if (m.list(dir, &entries) != 0) return;
   pc::FreeSpace space;
@@ -23,7 +27,7 @@ void walk(pc::Medium& m, const pc::DosPath& dir, int depth) {
     pc::DirEntry seen;
     m.stat(path, &seen);
     if (e.attributes & 0x10) {
-      if (depth < kMaxDepth) walk(m, path, depth + 1);
+      if (depth < kMaxDepth) walk(m, path, depth + 1, listings);
       continue;
     }
     std::unique_ptr<pc::MediumFile> file;
@@ -42,6 +46,7 @@ void walk(pc::Medium& m, const pc::DosPath& dir, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto medium = pc::make_fat_image(std::vector<std::uint8_t>(data, data + size), "fuzz");
-  walk(*medium, {}, 0);
+  int listings = 0;
+  walk(*medium, {}, 0, listings);
   return 0;
 }
