@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
 
   app.add_option("--start", o.start_dir,
                  "Directory the program starts in (glyph files, game.pcx, game1.pcx); default: "
-                 "the current directory")
+                 "the current directory, or the installed start files when it holds no glyph "
+                 "file")
       ->type_name("DIR");
   app.add_option("--floppy", o.floppies,
                  "A floppy drive (A or B) and its media, host directories or .img/.ima disk "
