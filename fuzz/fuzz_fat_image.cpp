@@ -10,24 +10,35 @@
 namespace {
 
 constexpr int kMaxDepth = 8;
-// Directories listed in all: sub-directories that lead back to their own cluster make a tree
-// that grows sixteenfold a level, which is no fault of the reader's.
-constexpr int kMaxListings = 64;
+// A lookup by path reads every directory on the path, so a large directory, or sub-directories
+// that lead back to their own cluster, make a full walk quadratic or exponential: no fault of
+// the reader's. The walk stops once its lookups have read about this many entries.
+constexpr std::uint64_t kMaxEntriesRead = 1u << 16;
 
-void walk(pc::Medium& m, const pc::DosPath& dir, int depth, int& listings) {
-  if (++listings > kMaxListings) return;
+struct Walk {
+  pc::Medium& medium;
+  std::uint64_t entries_read = 0;
+};
+
+// above: entries of the directories on the way to dir, which each lookup in it reads again.
+void walk(Walk& w, const pc::DosPath& dir, std::uint64_t above, int depth) {
+  pc::Medium& m = w.medium;
   std::vector<pc::DirEntry> entries;
   if (m.list(dir, &entries) != 0) return;
+  const std::uint64_t path_cost = above + entries.size();
+  w.entries_read += path_cost;
   pc::FreeSpace space;
   m.free_space(&space);
   for (const auto& e : entries) {
     if (e.name == "." || e.name == ".." || e.name.empty()) continue;
+    w.entries_read += 4 * path_cost;  // stat, open, create and remove
+    if (w.entries_read > kMaxEntriesRead) return;
     pc::DosPath path = dir;
     path.push_back(e.name);
     pc::DirEntry seen;
     m.stat(path, &seen);
     if (e.attributes & 0x10) {
-      if (depth < kMaxDepth) walk(m, path, depth + 1, listings);
+      if (depth < kMaxDepth) walk(w, path, path_cost, depth + 1);
       continue;
     }
     std::unique_ptr<pc::MediumFile> file;
@@ -46,7 +57,7 @@ void walk(pc::Medium& m, const pc::DosPath& dir, int depth, int& listings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto medium = pc::make_fat_image(std::vector<std::uint8_t>(data, data + size), "fuzz");
-  int listings = 0;
-  walk(*medium, {}, 0, listings);
+  Walk w{*medium};
+  walk(w, {}, 0, 0);
   return 0;
 }
