@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <map>
 #include <string>
 
 #include "support/disk_sets.h"
@@ -839,6 +841,90 @@ TEST(Qdiskset, OutputsNeverGoThroughALinkOrAPipePlantedAtTheirNames) {
       EXPECT_EQ(outside, std::vector<std::string>{"kept"}) << what;
       std::vector<std::uint8_t> kept = qtest::read_file(t / "outside" / "kept");
       EXPECT_EQ(std::string(kept.begin(), kept.end()), "outside\n") << what;
+    }
+  }
+}
+
+// Every file and folder below dir by its path there, with a file's bytes (a folder's are empty,
+// its path ends in '/').
+std::map<std::string, std::vector<std::uint8_t>> tree_of(const fs::path& dir) {
+  std::map<std::string, std::vector<std::uint8_t>> tree;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string at = fs::relative(e.path(), dir).string();
+    if (e.is_directory())
+      tree[at + "/"] = {};
+    else
+      tree[at] = qtest::read_file(e.path());
+  }
+  return tree;
+}
+
+// Ctrl+C or SIGTERM while build or extract writes: the run ends with 128 + the signal, what
+// was finished before it stays, every other target is as it was, and no temporary is left.
+// The signal is raised inside qdiskset right after its Nth temporary is made
+// (raise_at_part.cpp), so that it lands mid-run at a known point.
+TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "old");
+  make_game(t / "new");
+  qtest::write_file(t / "new" / "F0.DAT", qtest::pattern_bytes(20000, 50));
+  qtest::write_file(t / "new" / "HUGE.BIN", qtest::pattern_bytes(3000000, 51));
+  for (const char* form : {"", "--images"})
+    ASSERT_EQ(run_command(qdiskset(std::string("build ") + form + " " + quoted(t / "old") + " " +
+                                   quoted(t / (std::string("old-set") + form))))
+                  .status,
+              0);
+  ASSERT_EQ(
+      run_command(qdiskset("build " + quoted(t / "new") + " " + quoted(t / "new-set"))).status, 0);
+  ASSERT_EQ(
+      run_command(qdiskset("extract -q -o " + quoted(t / "old-out") + " " + quoted(t / "old-set")))
+          .status,
+      0);
+  // The temporaries of disk1 of a folder set: its folder and each file in it.
+  const int made_for_disk1 =
+      1 + static_cast<int>(qtest::folder_files(t / "new-set" / "disk1").size());
+  struct Case {
+    std::string name, run;  // run: the command line, less the output folder
+    std::string before;     // what the output folder holds first
+    int signal, at;         // raised right after the at-th temporary is made
+    std::string finished;   // the one target written before the signal came
+  } cases[] = {
+      {"build", "build --force " + quoted(t / "new"), "old-set", SIGINT,
+       made_for_disk1 + 2 /* disk2's catalogue */, "disk1"},
+      {"build --images", "build --images --force " + quoted(t / "new"), "old-set--images", SIGTERM,
+       2, "disk1.img"},
+      {"extract", "extract -q --overwrite " + quoted(t / "new-set") + " -o", "old-out", SIGINT, 2,
+       "F0.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path stopped = t / ("stopped " + c.name), whole = t / ("whole " + c.name);
+    fs::copy(t / c.before, stopped, fs::copy_options::recursive);
+    fs::copy(t / c.before, whole, fs::copy_options::recursive);
+    ASSERT_EQ(run_command(qdiskset(c.run + " " + quoted(whole))).status, 0);
+    auto r = run_command("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" +
+                         quoted(QTEST_RAISE_AT_PART) + " QTEST_RAISE_AT=" + std::to_string(c.at) +
+                         " QTEST_RAISE_SIGNAL=" + std::to_string(c.signal) + " " +
+                         qdiskset(c.run + " " + quoted(stopped)));
+    EXPECT_EQ(r.status, 128 + c.signal) << r.output;
+    EXPECT_NE(r.output.find(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+              std::string::npos)
+        << r.output;
+    auto want = tree_of(t / c.before);
+    auto finished = tree_of(whole);
+    for (auto it = want.begin(); it != want.end();)
+      it = it->first.rfind(c.finished, 0) == 0 ? want.erase(it) : std::next(it);
+    for (const auto& [at, bytes] : finished)
+      if (at.rfind(c.finished, 0) == 0) want[at] = bytes;
+    auto got = tree_of(stopped);
+    EXPECT_EQ(got.size(), want.size());
+    for (const auto& [at, bytes] : got) {
+      auto it = want.find(at);
+      if (it == want.end()) {
+        ADD_FAILURE() << at << " left behind";
+        continue;
+      }
+      EXPECT_TRUE(bytes == it->second) << at << " differs";
     }
   }
 }

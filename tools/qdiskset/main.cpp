@@ -5,11 +5,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "pc/front/stop_signals.h"
+#include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
@@ -28,7 +31,9 @@ disks given one by one.
 
 Exit status: 0 success (list, verify: every set is sound; extract: every file written);
 1 a damaged set (a fault found, an extraction refused or incomplete); 2 a usage error, a
-folder that is not a set, or an input or output that cannot be read or written.
+folder that is not a set, or an input or output that cannot be read or written; 130 or
+143 build or extract ended by Ctrl+C (SIGINT) or SIGTERM: files finished before it stay,
+no temporary is left.
 )";
 
 struct Statuses {
@@ -264,12 +269,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
     return Statuses::kError;
   }
+  options.output = output;
+  options.progress = *x && !quiet && isatty(2);
   try {
-    if (*b) return build(game, out, images, layout, capacity, force_build);
     if (*l || *v) return check_sets(sets, l->parsed(), hashes, json);
-    options.output = output;
-    options.progress = !quiet && isatty(2);
-    return extract(sets, options, force_extract);
+    // What build and extract write is whole or gone: a stop signal ends them at the next
+    // file, and the unwinding removes the temporaries.
+    pc::front::catch_stop_signals();
+    int status = *b ? build(game, out, images, layout, capacity, force_build)
+                    : extract(sets, options, force_extract);
+    pc::front::stop_if_signalled();
+    return status;
+  } catch (const pc::ProgramExit& e) {
+    std::fprintf(stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
+                 options.progress ? "\nqdiskset: " : "qdiskset: ",
+                 pc::front::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
+    return e.status;
   } catch (const CLI::ValidationError& e) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
     return Statuses::kError;

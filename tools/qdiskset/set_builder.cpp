@@ -14,7 +14,9 @@
 #include "dos_name.h"
 #include "fat_image.h"
 #include "install/catalogue.h"
+#include "output.h"
 #include "output_file.h"
+#include "pc/front/stop_signals.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -53,9 +55,8 @@ std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::ui
 }
 
 void write_host(const fs::path& p, const std::vector<std::uint8_t>& data) {
-  if (std::string err = host_output::write_file(p.string(), std::string(data.begin(), data.end()));
-      !err.empty())
-    throw ToolError(err);
+  write_host_file(p.string(),
+                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 // A disk folder being filled under a temporary name; dropped with all it holds unless put in
@@ -247,12 +248,14 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     };
     add(catalogue_name(k), catalogue_bytes(set, d), newest);
     for (const Volume& v : d.volumes) {
+      pc::front::stop_if_signalled();
       const GameFile& g = set.files[v.game];
       add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
     }
     if (form == Output::kImages) {
       write_host(final_path, write_floppy_image("DISK" + std::to_string(k + 1), files));
     } else {
+      pc::front::stop_if_signalled();
       if (std::string err = host_output::put_folder_in_place(temp.path, final_path.string());
           !err.empty())
         throw ToolError(err);

@@ -11,9 +11,10 @@
 #include <system_error>
 
 #include "dos_name.h"
-#include "host_files.h"
 #include "install/catalogue.h"
+#include "output.h"
 #include "output_file.h"
+#include "pc/front/stop_signals.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -346,6 +347,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     data.reserve(file.size);
     std::string unreadable;
     for (const Piece& p : file.pieces) {
+      pc::front::stop_if_signalled();
       try {
         std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
         if (bytes.size() != p.file->size)
@@ -360,11 +362,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
       result.left_out.push_back(host + " not written: " + unreadable);
       continue;
     }
-    try {
-      qtool::write_file_replacing((options.output / host).string(), data);
-    } catch (const std::exception& e) {
-      throw ToolError(e.what());
-    }
+    write_host_file((options.output / host).string(), data);
     ++result.files_written;
     result.volumes_copied += static_cast<int>(file.pieces.size());
     result.bytes += data.size();

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Preloaded into a tool by the tests that stop it with a signal: raises the signal numbered
+// QTEST_RAISE_SIGNAL right after the QTEST_RAISE_AT-th temporary (a file or folder whose name
+// ends in ".part") is made, so that the signal lands mid-run at a point the test knows.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int made = 0;
+
+void after_making(const char* path, int result) {
+  std::size_t n = std::strlen(path);
+  if (result < 0 || n < 5 || std::strcmp(path + n - 5, ".part") != 0) return;
+  const char* at = std::getenv("QTEST_RAISE_AT");
+  const char* sig = std::getenv("QTEST_RAISE_SIGNAL");
+  if (at && sig && ++made == std::atoi(at)) std::raise(std::atoi(sig));
+}
+
+using OpenAt = int (*)(int, const char*, int, ...);
+
+OpenAt next_openat(const char* name) {
+  return reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, name));
+}
+
+int watched_openat(OpenAt real, int dir, const char* path, int flags, va_list args) {
+  int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0;
+  int fd = real(dir, path, flags, mode);
+  if (flags & O_CREAT) after_making(path, fd);
+  return fd;
+}
+
+}  // namespace
+
+extern "C" int openat(int dir, const char* path, int flags, ...) {
+  static OpenAt real = next_openat("openat");
+  va_list args;
+  va_start(args, flags);
+  int fd = watched_openat(real, dir, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+extern "C" int openat64(int dir, const char* path, int flags, ...) {
+  static OpenAt real = next_openat("openat64");
+  va_list args;
+  va_start(args, flags);
+  int fd = watched_openat(real, dir, path, flags, args);
+  va_end(args);
+  return fd;
+}
+
+extern "C" int mkdirat(int dir, const char* path, mode_t mode) {
+  using MkdirAt = int (*)(int, const char*, mode_t);
+  static MkdirAt real = reinterpret_cast<MkdirAt>(dlsym(RTLD_NEXT, "mkdirat"));
+  int r = real(dir, path, mode);
+  after_making(path, r);
+  return r;
+}
