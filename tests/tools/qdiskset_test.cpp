@@ -533,6 +533,23 @@ TEST(QdisksetSets, ASetIsOneKindOfDiskNamedLikeDiskOne) {
   EXPECT_EQ(folders.status, 2) << folders.output;
   EXPECT_NE(folders.output.find("mix two kinds of disk"), std::string::npos) << folders.output;
   EXPECT_FALSE(fs::exists(t / "images" / "disk1"));
+  // Nor one with two disks of a number, even with --force; and a refused build writes no disk
+  // before it says no.
+  for (const auto& [there, why] :
+       {std::pair<std::string, std::string>{"Disk 2",
+                                            "Disk 2: another disk 2; beside disk2 it would "
+                                            "make two (move it away)"},
+        {"disk3", "disk3: exists (give --force to replace it)"}}) {
+    fs::path out = t / ("out-" + there);
+    fs::create_directories(out / there);
+    auto r = run_command(qdiskset("build " + quoted(t / "small") + " " + quoted(out)));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "qdiskset: " + (out / why).string() + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << there;
+  }
+  auto twice = run_command(
+      qdiskset("build --force " + quoted(t / "small") + " " + quoted(t / "out-Disk 2")));
+  EXPECT_EQ(twice.status, 2) << twice.output;
   fs::create_directories(t / "images" / "Disk 2");
   auto mixed = run_command(qdiskset("verify " + quoted(t / "images")));
   EXPECT_EQ(mixed.status, 2) << mixed.output;

@@ -180,6 +180,13 @@ DiskKinds disk_kinds(const fs::path& folder) {
   return {f.any_folder, f.any_image};
 }
 
+std::vector<fs::path> disks_numbered(const fs::path& folder, int number, bool images) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return {};
+  Found f = scan_set(folder);
+  return images ? f.images[number - 1] : f.folders[number - 1];
+}
+
 SetDisks locate_set(const fs::path& folder) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) throw ToolError(folder.string() + ": no such set folder");

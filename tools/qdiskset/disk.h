@@ -77,6 +77,9 @@ struct DiskKinds {
   bool folders = false, images = false;
 };
 DiskKinds disk_kinds(const std::filesystem::path& folder);
+// The disks numbered number (1..3) in folder of one kind, under any name a set may give them.
+std::vector<std::filesystem::path> disks_numbered(const std::filesystem::path& folder, int number,
+                                                  bool images);
 
 // "diskN.inf" for disk index 0..2.
 std::string catalogue_name(int disk_index);

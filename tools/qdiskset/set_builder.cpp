@@ -217,22 +217,33 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     throw ToolError(out.string() + ": holds disk " +
                     (there.folders ? "folders; images" : "images; folders") +
                     " would mix two kinds of disk in one set (choose another OUT)");
+  auto disk_name = [&](int k) {
+    return "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
+  };
+  // All refusals come before the first disk is written, so that a refused build changes
+  // nothing.
+  for (int k = 0; k < kDisksPerSet; ++k) {
+    fs::path final_path = out / disk_name(k);
+    // Any name there counts, a dangling link too: it is replaced only when asked.
+    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
+      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    // "Disk 1" beside the disk1 written here would make OUT a folder of two disks 1.
+    for (const fs::path& other : disks_numbered(out, k + 1, form == Output::kImages))
+      if (other.filename() != disk_name(k))
+        throw ToolError(other.string() + ": another disk " + std::to_string(k + 1) + "; beside " +
+                        disk_name(k) + " it would make two (move it away)");
+  }
   if (std::string err = host_output::make_folders(out.string()); !err.empty()) throw ToolError(err);
   long long newest = 0;
   for (const auto& f : set.files) newest = std::max(newest, f.mtime);
   for (int k = 0; k < kDisksPerSet; ++k) {
-    std::string disk_name =
-        "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
-    fs::path final_path = out / disk_name;
-    // Any name there counts, a dangling link too: it is replaced only when asked.
-    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
-      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    fs::path final_path = out / disk_name(k);
     const DiskPlan& d = plan[k];
     std::vector<ImageFile> files;
     TempFolder temp;
     if (form == Output::kFolders) {
       if (std::string err =
-              host_output::make_temp_folder(out.string(), "." + disk_name, &temp.path);
+              host_output::make_temp_folder(out.string(), "." + disk_name(k), &temp.path);
           !err.empty())
         throw ToolError(err);
     }
