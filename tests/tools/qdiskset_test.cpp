@@ -625,6 +625,80 @@ TEST(QdisksetSets, Big5NamesKeepTheirTrailBytesInEitherCase) {
   }
 }
 
+// A folder disk holds what the emulated PC shows of it: a link is followed while it stays
+// inside the folder, and two host files under one DOS name are a name it opens for neither.
+TEST(QdisksetSets, AFolderDiskHoldsWhatTheEmulatedPcShowsOfIt) {
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& disk1, const fs::path& outside);
+    const char* fault;     // nullptr: sound
+    const char* left_out;  // what --force says of what it leaves out
+  } cases[] = {
+      {"a link inside",
+       [](const fs::path& d, const fs::path&) {
+         fs::rename(d / "F.001", d / "f.bytes");
+         fs::create_symlink("f.bytes", d / "F.001");
+       },
+       nullptr, nullptr},
+      {"a link out of the folder",
+       [](const fs::path& d, const fs::path& outside) {
+         fs::rename(d / "F.001", outside / "F.001");
+         fs::create_symlink(outside / "F.001", d / "F.001");
+       },
+       "DISK0.INF: row 1 (*.001): no volume file with this number",
+       "the installer stops at disk 1"},
+      {"a named pipe",
+       [](const fs::path& d, const fs::path&) {
+         fs::remove(d / "F.001");
+         ::mkfifo((d / "F.001").c_str(), 0600);
+       },
+       "DISK0.INF: row 1 (*.001): no volume file with this number",
+       "the installer stops at disk 1"},
+      {"two volume files of one DOS name",
+       [](const fs::path& d, const fs::path&) { fs::copy_file(d / "F.001", d / "f.001"); },
+       "F.001: its DOS name F.001 is also that of f.001 there; the emulated PC opens none of them",
+       "F.DAT not written"},
+      {"two catalogues of one DOS name",
+       [](const fs::path& d, const fs::path&) { fs::copy_file(d / "DISK0.INF", d / "disk0.inf"); },
+       "DISK0.INF: cannot be read: ", "the installer stops at disk 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::ScratchDir t("qdiskset");
+    fs::path set = t / "set";
+    for (int k = 1; k <= 3; ++k) fs::create_directories(set / ("disk" + std::to_string(k)));
+    fs::create_directories(t / "outside");
+    qtest::write_file(set / "disk1" / "DISK0.INF",
+                      qtest::catalogue(2, 0, {{"EXE", 500}, {"DAT", 1000}}));
+    qtest::write_file(set / "disk1" / "Q.000", qtest::pattern_bytes(500, 1));
+    qtest::write_file(set / "disk1" / "F.001", qtest::pattern_bytes(1000, 2));
+    qtest::write_file(set / "disk2" / "DISK1.INF", qtest::catalogue(0, 0, {}));
+    qtest::write_file(set / "disk3" / "DISK2.INF", qtest::catalogue(0, 0, {}));
+    c.plant(set / "disk1", t / "outside");
+    auto v = run_command(qdiskset("verify " + quoted(set)));
+    auto x = run_command(qdiskset("extract -q -o " + quoted(t / "out") + " " + quoted(set)));
+    if (!c.fault) {
+      EXPECT_EQ(v.status, 0) << v.output;
+      EXPECT_EQ(x.status, 0) << x.output;
+      EXPECT_EQ(qtest::read_file(t / "out" / "F.DAT"), qtest::pattern_bytes(1000, 2));
+      continue;
+    }
+    EXPECT_EQ(v.status, 1) << v.output;
+    const std::string disk1 = set.string() + ": fault: disk 1 (" + (set / "disk1").string() + "): ";
+    auto lines = lines_of(v.output);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(disk1, 0) == 0 && line.find(c.fault) != std::string::npos;
+    })) << v.output;
+    EXPECT_EQ(x.status, 1) << x.output;
+    EXPECT_NE(x.output.find("nothing extracted"), std::string::npos) << x.output;
+    auto forced =
+        run_command(qdiskset("extract --force -q -o " + quoted(t / "forced") + " " + quoted(set)));
+    EXPECT_EQ(forced.status, 1) << forced.output;
+    EXPECT_NE(forced.output.find(c.left_out), std::string::npos) << forced.output;
+    EXPECT_FALSE(fs::exists(t / "forced" / "F.DAT"));
+  }
+}
+
 TEST(QdisksetSets, ANameWithNoHostFormIsWhereExtractStopsAsTheInstallerDoes) {
   qtest::ScratchDir t("qdiskset");
   for (int k = 1; k <= 3; ++k) fs::create_directories(t / ("disk" + std::to_string(k)));

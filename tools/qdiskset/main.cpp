@@ -133,7 +133,8 @@ int extract(const std::vector<std::string>& args, ExtractOptions options, bool f
   const NamedSet& s = sets[0];
   if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
   DiskSet set = open_set(s.disks);
-  std::vector<Fault> faults = verify_set(set, nullptr);
+  // The faults verify names, every file read among them.
+  std::vector<std::string> faults = check_set(s.name, set, s.images).faults;
   if (!faults.empty() && !force) {
     std::fprintf(stderr,
                  "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them), nothing "

@@ -258,7 +258,10 @@ InstallPlan plan_install(const DiskSet& set) {
     std::optional<std::size_t> added_here;  // the file this disk's last row went to
     LoadedCatalogue c = d.usable() ? load_catalogue(d, k) : LoadedCatalogue{};
     if (!c.present) {
-      stop("", "no catalogue " + catalogue_name(k));
+      if (c.error.empty())
+        stop("", "no catalogue " + catalogue_name(k));
+      else
+        stop(catalogue_name(k), "cannot be read: " + c.error);
       return plan;
     }
     int rows = CatalogueRows(&c.cat);
