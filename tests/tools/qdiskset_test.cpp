@@ -148,6 +148,20 @@ TEST(Qdiskset, RefusesGamesItCannotStore) {
           << c.game << ": " << r.output;
     }
   }
+  // What is not a file would be missing from the set without a word: refused as well.
+  for (const std::string plant : {"a link to nothing", "a named pipe"}) {
+    fs::path game = t / plant, odd = game / "B.DAT";
+    fs::create_directories(game);
+    qtest::write_file(game / "A.DAT", std::string("a"));
+    if (plant == "a named pipe") {
+      ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink(t / "none", odd);
+    }
+    auto r = run_command(qdiskset("build " + quoted(game) + " " + quoted(t / "out")));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "qdiskset: " + odd.string() + ": " + plant + ", not a game file\n");
+  }
   auto missing = run_command(qdiskset("build " + quoted(t / "missing") + " " + quoted(t / "out")));
   EXPECT_EQ(missing.status, 2) << missing.output;
   EXPECT_EQ(std::count(missing.output.begin(), missing.output.end(), '\n'), 1) << missing.output;

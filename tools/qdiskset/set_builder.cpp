@@ -43,6 +43,24 @@ std::string why_no_dos_name(const std::string& host) {
          "counted in Big5)";
 }
 
+// What a folder entry that is neither a file nor a folder is.
+std::string why_not_a_file(const fs::directory_entry& e) {
+  std::error_code ec;
+  switch (e.status(ec).type()) {
+    case fs::file_type::not_found:
+      return "a link to nothing";
+    case fs::file_type::fifo:
+      return "a named pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "a device";
+    default:
+      return "not a regular file";
+  }
+}
+
 std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::uint64_t size) {
   std::ifstream in(p, std::ios::binary);
   if (!in) throw ToolError(p.string() + ": cannot be opened");
@@ -81,9 +99,12 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
   std::map<std::string, GameFile> by_name;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     std::string name = e.path().filename().string();
-    if (e.is_directory(ec))
+    std::error_code entry_ec;
+    if (e.is_directory(entry_ec))
       throw ToolError(e.path().string() + ": a folder; a disk set installs into one directory");
-    if (!e.is_regular_file(ec)) continue;
+    // Whatever is not a file would be missing from the set without a word.
+    if (!e.is_regular_file(entry_ec))
+      throw ToolError(e.path().string() + ": " + why_not_a_file(e) + ", not a game file");
     // The name the emulated PC shows for it: Big5 for a UTF-8 host name.
     std::optional<pc::DosName> as_dos = pc::host_name_as_dos(name);
     if (!as_dos) throw ToolError(e.path().string() + ": " + why_no_dos_name(name));
