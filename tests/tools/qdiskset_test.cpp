@@ -85,6 +85,13 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
   EXPECT_NE(built.output.find("disk 2: 2 volume files"), std::string::npos) << built.output;
   EXPECT_TRUE(fs::exists(t / "set" / "disk1" / "QEL1.000"));
   EXPECT_TRUE(fs::exists(t / "set" / "disk3" / "README.009"));
+  // A file listed twice, in any case, is named as such.
+  qtest::write_file(t / "twice", std::string("QEL1.EXE\nF0.DAT\nqel1.exe\n"));
+  auto twice = run_command(qdiskset("build --layout " + quoted(t / "twice") + " " +
+                                    quoted(t / "game") + " " + quoted(t / "set2")));
+  EXPECT_EQ(twice.status, 2) << twice.output;
+  EXPECT_EQ(twice.output, "qdiskset: " + (t / "twice").string() +
+                              ":3: qel1.exe is listed twice; each file goes onto the disks once\n");
   auto extract =
       run_command(qdiskset("extract -L -o " + quoted(t / "out") + " " + quoted(t / "set")));
   ASSERT_EQ(extract.status, 0) << extract.output;
@@ -314,6 +321,12 @@ const Damage kDamages[] = {
      [](auto& img) { img[entry_at(3) + 1] = '\\'; },
      {"B\\.001: root entry 3 holds byte 5Ch, which DOS never accepts in a name",
       "DISK0.INF: row 1 (*.001): no volume file with this number"}},
+    {"a name that starts with a space",
+     [](auto& img) { img[entry_at(3)] = ' '; },
+     {".001: root entry 3 holds a name that starts with a space; it is not a file"}},
+    {"a device name",
+     [](auto& img) { std::copy_n("CON     001", 11, img.begin() + entry_at(3)); },
+     {"CON.001: root entry 3 holds the name of a DOS device; it is not a file"}},
 };
 
 TEST(QdisksetDamage, VerifyNamesEachDamageOfAnImageAndExtractRefusesIt) {

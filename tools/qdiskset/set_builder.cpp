@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "disk.h"
@@ -125,6 +126,7 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
     if (!in) throw ToolError(layout.string() + ": cannot be opened");
     std::string line;
     int line_no = 0;
+    std::set<std::string> placed;  // the DOS names of the lines before
     while (std::getline(in, line)) {
       ++line_no;
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -135,9 +137,11 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
       }
       std::optional<pc::DosName> listed = pc::host_name_as_dos(line);
       auto it = listed ? by_name.find(*listed) : by_name.end();
-      if (it == by_name.end())
-        throw ToolError(layout.string() + ":" + std::to_string(line_no) + ": no file " + line +
-                        " in " + dir.string());
+      std::string at = layout.string() + ":" + std::to_string(line_no) + ": ";
+      if (it == by_name.end() && listed && placed.count(*listed))
+        throw ToolError(at + line + " is listed twice; each file goes onto the disks once");
+      if (it == by_name.end()) throw ToolError(at + "no file " + line + " in " + dir.string());
+      placed.insert(it->first);
       set.files.push_back(it->second);
       by_name.erase(it);
     }
