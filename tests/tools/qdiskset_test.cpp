@@ -105,6 +105,15 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
       qdiskset("extract -L --overwrite -o " + quoted(t / "out") + " " + quoted(t / "set")));
   EXPECT_EQ(over.status, 0) << over.output;
   expect_same_tree(t / "game", t / "out", true);
+  // Upper-case names beside the lower-case ones would give each DOS name two host files.
+  auto upper = run_command(
+      qdiskset("extract --overwrite -o " + quoted(t / "out") + " " + quoted(t / "set")));
+  EXPECT_EQ(upper.status, 2) << upper.output;
+  EXPECT_NE(upper.output.find("qel1.exe: has the DOS name of QEL1.EXE, which would be written "
+                              "beside it (move it away)"),
+            std::string::npos)
+      << upper.output;
+  expect_same_tree(t / "game", t / "out", true);
 }
 
 TEST(Qdiskset, AFloppysRootDirectoryLimitsItsFiles) {

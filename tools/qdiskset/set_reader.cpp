@@ -323,6 +323,13 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
   std::error_code ec;
   if (std::string err = host_output::make_folders(options.output.string()); !err.empty())
     throw ToolError(err);
+  // What DIR holds already, by DOS name: another host name beside one of them would make a
+  // name the emulated PC opens for neither (qel1.exe beside QEL1.EXE).
+  std::map<pc::DosName, std::string> there;
+  for (const auto& e : fs::directory_iterator(options.output, ec)) {
+    std::string name = e.path().filename().string();
+    if (std::optional<pc::DosName> dos = pc::host_name_as_dos(name)) there.emplace(*dos, name);
+  }
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
     if (host.empty()) continue;
@@ -330,6 +337,9 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     // Any name there counts, a dangling link too: it is replaced only when asked.
     if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found && !options.overwrite)
       throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
+    if (auto same = there.find(file.name); same != there.end() && same->second != host)
+      throw ToolError((options.output / same->second).string() + ": has the DOS name of " + host +
+                      ", which would be written beside it (move it away)");
   }
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
