@@ -696,7 +696,7 @@ TEST(QdisksetSets, AFolderDiskHoldsWhatTheEmulatedPcShowsOfIt) {
        "F.DAT not written"},
       {"two catalogues of one DOS name",
        [](const fs::path& d, const fs::path&) { fs::copy_file(d / "DISK0.INF", d / "disk0.inf"); },
-       "DISK0.INF: cannot be read: ", "the installer stops at disk 1"},
+       "DISK0.INF: cannot be read: ", "the installer stops at disk 1 ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -732,6 +732,10 @@ TEST(QdisksetSets, AFolderDiskHoldsWhatTheEmulatedPcShowsOfIt) {
     EXPECT_EQ(forced.status, 1) << forced.output;
     EXPECT_NE(forced.output.find(c.left_out), std::string::npos) << forced.output;
     EXPECT_FALSE(fs::exists(t / "forced" / "F.DAT"));
+    // The catalogue is there in every case, readable or not.
+    auto listed = run_command(qdiskset("list " + quoted(set)));
+    EXPECT_EQ(listed.status, 1) << listed.output;
+    EXPECT_EQ(listed.output.find("no catalogue"), std::string::npos) << listed.output;
   }
 }
 

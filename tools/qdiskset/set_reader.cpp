@@ -113,7 +113,10 @@ void list_set(const DiskSet& set, std::ostream& out) {
     out << disk_label(d, k) << "\n";
     LoadedCatalogue c = load_catalogue(d, k);
     if (!c.present) {
-      out << "  no catalogue " << catalogue_name(k) << "\n";
+      if (c.error.empty())
+        out << "  no catalogue " << catalogue_name(k) << "\n";
+      else
+        out << "  " << catalogue_name(k) << " cannot be read: " << c.error << "\n";
       continue;
     }
     int rows = CatalogueRows(&c.cat);
