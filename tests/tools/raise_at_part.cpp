@@ -25,36 +25,21 @@ void after_making(const char* path, int result) {
 
 using OpenAt = int (*)(int, const char*, int, ...);
 
-OpenAt next_openat(const char* name) {
-  return reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, name));
-}
+}  // namespace
 
-int watched_openat(OpenAt real, int dir, const char* path, int flags, va_list args) {
+extern "C" int openat(int dir, const char* path, int flags, ...) {
+  static OpenAt real = reinterpret_cast<OpenAt>(dlsym(RTLD_NEXT, "openat"));
+  va_list args;
+  va_start(args, flags);
   int mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0;
+  va_end(args);
   int fd = real(dir, path, flags, mode);
   if (flags & O_CREAT) after_making(path, fd);
   return fd;
 }
 
-}  // namespace
-
-extern "C" int openat(int dir, const char* path, int flags, ...) {
-  static OpenAt real = next_openat("openat");
-  va_list args;
-  va_start(args, flags);
-  int fd = watched_openat(real, dir, path, flags, args);
-  va_end(args);
-  return fd;
-}
-
-extern "C" int openat64(int dir, const char* path, int flags, ...) {
-  static OpenAt real = next_openat("openat64");
-  va_list args;
-  va_start(args, flags);
-  int fd = watched_openat(real, dir, path, flags, args);
-  va_end(args);
-  return fd;
-}
+// The same function under the name a build with 64-bit file offsets calls.
+extern "C" int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 extern "C" int mkdirat(int dir, const char* path, mode_t mode) {
   using MkdirAt = int (*)(int, const char*, mode_t);
