@@ -14,15 +14,17 @@ namespace {
 
 constexpr const char* kFooter = R"(Run script (--script): one command a line, # starts a comment:
   key NAME [xN]   Enter Esc Backspace Tab Space Up Down Left Right Home End Del Ins
-                  PgUp PgDn F1..F10, one printable character, or a code 01..255
+                  PgUp PgDn F1..F10, one printable character, or a decimal code of
+                  two digits or more, 01..255
   type TEXT       every byte of the rest of the line as a key
   wait MS         wait MS milliseconds of machine time before the next command
-  snap FILE.png   the screen now (relative names from the starting directory)
+  snap FILE.png   the screen now (a relative name from the current directory)
   eject A:        take the medium out of a floppy drive
   insert A: N     put medium N (from 1) of the drive's list into it
 
-Machine file (--config, default ~/.config/quorvex-setup/machine.ini when it exists): the
-long options as INI lines, e.g. hd="C=/path/to/dos/c"; the command line wins over it.
+Machine file (--config): the long options as INI lines, e.g. hd="C=/path/to/dos/c"; the
+command line wins over it. Without --config, $XDG_CONFIG_HOME/quorvex-setup/machine.ini
+(~/.config/quorvex-setup/machine.ini when XDG_CONFIG_HOME is unset) is read if it exists.
 
 Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
 Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
 
   app.add_option("--start", o.start_dir,
                  "Directory the program starts in (glyph files, game.pcx, game1.pcx); default: "
-                 "the current directory")
+                 "the current directory, or the installed start files when it holds no glyph "
+                 "file")
       ->type_name("DIR");
   app.add_option("--floppy", o.floppies,
                  "A floppy drive (A or B) and its media, host directories or .img/.ima disk "
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
       ->type_name("A");
   app.add_option("--hd", o.hard_disks,
                  "A fixed disk (C..Y) backed by a host directory; free= fixes its free space "
-                 "in MB (repeatable)")
+                 "in MB, or with a B, K or G suffix (repeatable)")
       ->type_name("C=DIR[,free=MB]");
   app.add_flag("--headless", o.headless,
                "No window and no audio device; virtual time; keys only from --script");
@@ -92,8 +95,10 @@ int main(int argc, char** argv) {
                  "The synthesizer's instruments; default: the system's GM soundfont")
       ->type_name("FILE.sf2");
   app.add_option("--sound-card", o.sound_card,
-                 "The Sound Blaster card the machine has, e.g. SB16:A220,I5,D1")
-      ->type_name("MODEL:SETTINGS");
+                 "The Sound Blaster card the machine has: sb2, sbpro, sbpro2 or sb16, with the "
+                 "jumpers that differ from the factory's, e.g. sb16:A240,I7; without it any "
+                 "well-formed setting is answered")
+      ->type_name("MODEL[:SETTINGS]");
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "

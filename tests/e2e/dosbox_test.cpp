@@ -134,14 +134,16 @@ TEST_F(GameStart, DosboxRunsTheGameWithTheCardTheSetupChose) {
   EXPECT_EQ(confs, 1) << "one configuration for the one installation, rewritten";
 }
 
+// The launcher is given by a relative path: it is found from where the program started, not
+// from the game's folder the hand-over runs it in.
 TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
   write_file(dir / "launch.sh",
              "#!/bin/sh\n{ pwd; echo \"$@\"; echo \"$QUORVEX_GAME\";"
              " echo \"$QUORVEX_BLASTER\"; echo \"$QUORVEX_SBTYPE\"; } > " +
                  quoted(dir / "launched.txt") + "\n");
   fs::permissions(dir / "launch.sh", fs::perms::owner_all);
-  auto r = run("key Enter\nkey Down x3\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n",
-               (dir / "launch.sh").string());
+  auto r =
+      run("key Enter\nkey Down x3\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n", "./launch.sh");
   ASSERT_EQ(r.status, 0) << r.err;
   auto text = read_file(dir / "launched.txt");
   fs::path qel = dir / "hd" / "QEL";

@@ -166,7 +166,7 @@ TEST_F(Headless, EjectAndInsertChangeTheFloppyInOrder) {
   pc::MachineOptions o;
   o.floppies = {"A=" + disks.file("one") + "," + disks.file("two")};
   ASSERT_EQ(pc::configure_machine(o), "");
-  play("eject A:\nkey a\ninsert A: 2\nkey b\ninsert A: 3\n");
+  play("eject A:\nkey a\ninsert A: 2\nkey b\ninsert A: 3\nkey c\n");
   EXPECT_EQ(dos::getch(), 'a');
   EXPECT_NE(pc::floppy_status().find("A: empty"), std::string::npos) << pc::floppy_status();
   EXPECT_EQ(dos::getch(), 'b');
@@ -178,6 +178,7 @@ TEST_F(Headless, EjectAndInsertChangeTheFloppyInOrder) {
     EXPECT_EQ(e.status, 2);
     EXPECT_EQ(e.message, "s.txt:5: drive A: is not a floppy drive or has no medium 3 in its list");
   }
+  EXPECT_EQ(host_->script()->next_line(), 6);  // the failed command is not among the unused
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ class SoundfontSearch : public ::testing::Test {
     fs::create_directories(root);
     save("XDG_DATA_HOME", &home_);
     save("XDG_DATA_DIRS", &dirs_);
+    save("HOME", &user_);
   }
   void TearDown() override {
     restore("XDG_DATA_HOME", home_);
     restore("XDG_DATA_DIRS", dirs_);
+    restore("HOME", user_);
     fs::remove_all(root);
   }
   std::string touch(const fs::path& p) {
@@ -45,7 +47,7 @@ class SoundfontSearch : public ::testing::Test {
   }
 
   fs::path root;
-  std::pair<bool, std::string> home_, dirs_;
+  std::pair<bool, std::string> home_, dirs_, user_;
 };
 
 TEST_F(SoundfontSearch, TheOptionAloneIsTriedWhenGiven) {
@@ -85,6 +87,17 @@ TEST_F(SoundfontSearch, AMissingSoundfontOptionIsASetUpError) {
   std::string error = pc::sbk::configure_sound(options);
   EXPECT_EQ(error, "--soundfont " + options.soundfont + ": no such file");
   pc::sbk::configure_sound({});
+}
+
+TEST_F(SoundfontSearch, RelativeFoldersInTheVariablesArePassedOver) {
+  setenv("HOME", (root / "user").c_str(), 1);
+  setenv("XDG_DATA_HOME", "data", 1);
+  std::string dirs = "share:" + (root / "sys").string();
+  setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+  auto search = pc::sbk::find_soundfont("");
+  ASSERT_EQ(search.tried.size(), 4u);
+  EXPECT_EQ(search.tried[0], (root / "user/.local/share/soundfonts/default-GM.sf2").string());
+  EXPECT_EQ(search.tried[2], (root / "sys/soundfonts/default-GM.sf2").string());
 }
 
 }  // namespace

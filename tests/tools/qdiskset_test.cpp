@@ -248,6 +248,7 @@ TEST(Qdiskset, UsageErrorsExitWithTwoAndHelpListsEveryOption) {
   auto sub = run_command(qdiskset("extract --help"));
   EXPECT_EQ(sub.status, 0);
   EXPECT_NE(sub.output.find("--output DIR"), std::string::npos) << sub.output;
+  EXPECT_NE(sub.output.find("Usage: qdiskset extract "), std::string::npos) << sub.output;
   auto version = run_command(qdiskset("--version"));
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output.rfind("qdiskset ", 0), 0u) << version.output;

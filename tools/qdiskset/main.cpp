@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
       "build",
       "Write the files of GAME_DIR (8.3 names, no subfolders) as OUT/disk1..disk3 folders "
       "or images, in name order, splitting a file at a disk boundary");
-  b->add_option("GAME_DIR", game, "Folder of the game's files")->required();
-  b->add_option("OUT", out, "Folder the set is written into")->required();
+  b->add_option("GAME_DIR", game, "Folder of the game's files")->required()->type_name("DIR");
+  b->add_option("OUT", out, "Folder the set is written into")->required()->type_name("DIR");
   b->add_flag("--images", images, "Write 1.44 MB floppy images instead of folders");
   b->add_option("--layout", layout,
                 "The order of the files: one name a line, # comments, a line -- starts the "
@@ -231,7 +231,9 @@ int main(int argc, char** argv) {
       "Check each set (image sizes, FAT copies, cluster chains, stored names, catalogues) "
       "and print each fault on a line");
   for (CLI::App* c : {l, v}) {
-    c->add_option("SET", sets, "Set folders (or the three disks of one set)")->required();
+    c->add_option("SET", sets, "Set folders (or the three disks of one set)")
+        ->required()
+        ->type_name("PATH");
     c->add_flag("--hashes", hashes,
                 "Also print size, CRC32, MD5 and SHA-1 of each image (each file of folder "
                 "disks) and of each file as the installer writes it");
@@ -245,7 +247,7 @@ int main(int argc, char** argv) {
       "extract",
       "Install a set into DIR by the installer's rules (upper-case names, split files "
       "joined), without the screen");
-  x->add_option("SET", sets, "The set folder (or its three disks)")->required();
+  x->add_option("SET", sets, "The set folder (or its three disks)")->required()->type_name("PATH");
   x->add_option("-o,--output", output, "Folder to install into")->required()->type_name("DIR");
   x->add_flag("-L,--lowercase", options.lowercase, "Write lower-case names");
   x->add_flag("--overwrite", options.overwrite,
@@ -258,9 +260,10 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    const std::vector<CLI::App*> chosen = app.get_subcommands();
-    // The whole command line at the top, one command's at its own --help.
-    std::fputs((chosen.empty() ? app.help("", CLI::AppFormatMode::All) : chosen[0]->help()).c_str(),
+    // The whole command line at the top, one command's at its own --help (under the
+    // tool's name, so that its usage line can be typed as it stands).
+    bool chosen = !app.get_subcommands().empty();
+    std::fputs(app.help("", chosen ? CLI::AppFormatMode::Normal : CLI::AppFormatMode::All).c_str(),
                stdout);
     return 0;
   } catch (const CLI::CallForVersion&) {

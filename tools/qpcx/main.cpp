@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   enc->add_option("--palette-from", palette_from, "Use all 16 colours of this PCX's palette")
       ->type_name("PCX");
   enc->add_option("--dither", dither, "Dithering, 0 to 1")
-      ->check(CLI::Range(0.0f, 1.0f))
+      ->check(CLI::Range(0.0f, 1.0f).description(""))
       ->type_name("0..1")
       ->capture_default_str();
   enc->add_flag("--high-plane-first", high_first,

@@ -88,6 +88,9 @@ int run(MachineOptions o, int (*program_main)()) {
   o.script = absolute(here, o.script);
   o.screenshot = absolute(here, o.screenshot);
   o.audio_out = absolute(here, o.audio_out);
+  // The hand-over runs the launcher from the game's folder: a path to it is taken from here,
+  // as every other path is; a bare name is still looked up on PATH.
+  if (o.launcher.find('/') != std::string::npos) o.launcher = absolute(here, o.launcher);
 
   // Without a display only the demo has something sensible to do: run headless.
   if (!o.headless && !display_available()) {

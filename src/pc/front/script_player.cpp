@@ -89,10 +89,11 @@ void ScriptPlayer::run_due(Micros now) {
         kb.push_char(codes[0]);
       if (++key_index_ < cmd.keys.size()) return;
       key_index_ = 0;
+      ++index_;
     } else {
+      ++index_;  // a command that fails was still used: the end's note names those after it
       carry_out(cmd);
     }
-    ++index_;
     absorb_waits(now);
   }
 }

@@ -65,14 +65,16 @@ SoundfontSearch find_soundfont(const std::string& option) {
     if (is_readable_file(option)) search.found = option;
     return search;
   }
+  // Relative folders in these variables are not valid and are passed over, as the XDG rules
+  // ask: they would depend on where the program happens to be started.
   std::vector<std::string> bases;
-  if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home)
+  if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home == '/')
     bases.push_back(home);
   else if (const char* user = std::getenv("HOME"); user && *user)
     bases.push_back(std::string(user) + "/.local/share");
   const char* dirs = std::getenv("XDG_DATA_DIRS");
   for (const auto& d : split_dirs(dirs && *dirs ? dirs : "/usr/local/share:/usr/share"))
-    bases.push_back(d);
+    if (d[0] == '/') bases.push_back(d);
   for (const auto& base : bases) {
     for (const char* sub : {"/soundfonts/", "/sounds/sf2/"}) {
       std::string path = base + sub + kSoundfontName;
