@@ -564,6 +564,13 @@ TEST(QdisksetSets, ASetIsOneKindOfDiskNamedLikeDiskOne) {
   fs::copy_file(t / "images" / "disk3.img", t / "named" / "disk_3.img");
   auto named = run_command(qdiskset("verify " + quoted(t / "named")));
   EXPECT_EQ(named.status, 0) << named.output;
+  // Three disks one by one, the last mistyped: that one is named, not a mix of kinds.
+  fs::path typo = t / "images" / "disk3.imgx";
+  auto one_by_one = run_command(qdiskset("verify " + quoted(t / "images" / "disk1.img") + " " +
+                                         quoted(t / "images" / "disk2.img") + " " + quoted(typo)));
+  EXPECT_EQ(one_by_one.status, 2) << one_by_one.output;
+  EXPECT_NE(one_by_one.output.find(typo.string() + ": no such disk\n"), std::string::npos)
+      << one_by_one.output;
 
   // Folders beside images: refused, saying why; and build will not make such a set.
   auto folders = run_command(qdiskset("build " + quoted(t / "small") + " " + quoted(t / "images")));

@@ -59,10 +59,14 @@ std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
   if (!any_set && args.size() == static_cast<std::size_t>(kDisksPerSet)) {
     NamedSet s{args[0] + " " + args[1] + " " + args[2], {args[0], args[1], args[2]}, false, ""};
     std::error_code ec;
-    int files = 0;
-    for (const auto& a : args) files += fs::is_regular_file(a, ec);
-    s.images = files == kDisksPerSet;
-    if (files != 0 && files != kDisksPerSet)
+    int files = 0, folders = 0;
+    for (const auto& a : args) {
+      files += fs::is_regular_file(a, ec);
+      folders += fs::is_directory(a, ec);
+    }
+    // A disk that is neither is left for opening it to name.
+    s.images = files > 0 && folders == 0;
+    if (files > 0 && folders > 0)
       s.error = "mixes disk folders and disk images; a set is one kind of disk";
     sets.push_back(s);
     return sets;
