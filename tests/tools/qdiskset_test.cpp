@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+#include <map>
 #include <string>
 
 #include "support/disk_sets.h"
@@ -83,6 +85,13 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
   EXPECT_NE(built.output.find("disk 2: 2 volume files"), std::string::npos) << built.output;
   EXPECT_TRUE(fs::exists(t / "set" / "disk1" / "QEL1.000"));
   EXPECT_TRUE(fs::exists(t / "set" / "disk3" / "README.009"));
+  // A file listed twice, in any case, is named as such.
+  qtest::write_file(t / "twice", std::string("QEL1.EXE\nF0.DAT\nqel1.exe\n"));
+  auto twice = run_command(qdiskset("build --layout " + quoted(t / "twice") + " " +
+                                    quoted(t / "game") + " " + quoted(t / "set2")));
+  EXPECT_EQ(twice.status, 2) << twice.output;
+  EXPECT_EQ(twice.output, "qdiskset: " + (t / "twice").string() +
+                              ":3: qel1.exe is listed twice; each file goes onto the disks once\n");
   auto extract =
       run_command(qdiskset("extract -L -o " + quoted(t / "out") + " " + quoted(t / "set")));
   ASSERT_EQ(extract.status, 0) << extract.output;
@@ -95,6 +104,15 @@ TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
   auto over = run_command(
       qdiskset("extract -L --overwrite -o " + quoted(t / "out") + " " + quoted(t / "set")));
   EXPECT_EQ(over.status, 0) << over.output;
+  expect_same_tree(t / "game", t / "out", true);
+  // Upper-case names beside the lower-case ones would give each DOS name two host files.
+  auto upper = run_command(
+      qdiskset("extract --overwrite -o " + quoted(t / "out") + " " + quoted(t / "set")));
+  EXPECT_EQ(upper.status, 2) << upper.output;
+  EXPECT_NE(upper.output.find("qel1.exe: has the DOS name of QEL1.EXE, which would be written "
+                              "beside it (move it away)"),
+            std::string::npos)
+      << upper.output;
   expect_same_tree(t / "game", t / "out", true);
 }
 
@@ -145,6 +163,20 @@ TEST(Qdiskset, RefusesGamesItCannotStore) {
       EXPECT_NE(r.output.find((t / c.game / c.file).string() + ": "), std::string::npos)
           << c.game << ": " << r.output;
     }
+  }
+  // What is not a file would be missing from the set without a word: refused as well.
+  for (const std::string plant : {"a link to nothing", "a named pipe"}) {
+    fs::path game = t / plant, odd = game / "B.DAT";
+    fs::create_directories(game);
+    qtest::write_file(game / "A.DAT", std::string("a"));
+    if (plant == "a named pipe") {
+      ASSERT_EQ(::mkfifo(odd.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink(t / "none", odd);
+    }
+    auto r = run_command(qdiskset("build " + quoted(game) + " " + quoted(t / "out")));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "qdiskset: " + odd.string() + ": " + plant + ", not a game file\n");
   }
   auto missing = run_command(qdiskset("build " + quoted(t / "missing") + " " + quoted(t / "out")));
   EXPECT_EQ(missing.status, 2) << missing.output;
@@ -299,6 +331,12 @@ const Damage kDamages[] = {
      [](auto& img) { img[entry_at(3) + 1] = '\\'; },
      {"B\\.001: root entry 3 holds byte 5Ch, which DOS never accepts in a name",
       "DISK0.INF: row 1 (*.001): no volume file with this number"}},
+    {"a name that starts with a space",
+     [](auto& img) { img[entry_at(3)] = ' '; },
+     {".001: root entry 3 holds a name that starts with a space; it is not a file"}},
+    {"a device name",
+     [](auto& img) { std::copy_n("CON     001", 11, img.begin() + entry_at(3)); },
+     {"CON.001: root entry 3 holds the name of a DOS device; it is not a file"}},
 };
 
 TEST(QdisksetDamage, VerifyNamesEachDamageOfAnImageAndExtractRefusesIt) {
@@ -526,12 +564,36 @@ TEST(QdisksetSets, ASetIsOneKindOfDiskNamedLikeDiskOne) {
   fs::copy_file(t / "images" / "disk3.img", t / "named" / "disk_3.img");
   auto named = run_command(qdiskset("verify " + quoted(t / "named")));
   EXPECT_EQ(named.status, 0) << named.output;
+  // Three disks one by one, the last mistyped: that one is named, not a mix of kinds.
+  fs::path typo = t / "images" / "disk3.imgx";
+  auto one_by_one = run_command(qdiskset("verify " + quoted(t / "images" / "disk1.img") + " " +
+                                         quoted(t / "images" / "disk2.img") + " " + quoted(typo)));
+  EXPECT_EQ(one_by_one.status, 2) << one_by_one.output;
+  EXPECT_NE(one_by_one.output.find(typo.string() + ": no such disk\n"), std::string::npos)
+      << one_by_one.output;
 
   // Folders beside images: refused, saying why; and build will not make such a set.
   auto folders = run_command(qdiskset("build " + quoted(t / "small") + " " + quoted(t / "images")));
   EXPECT_EQ(folders.status, 2) << folders.output;
   EXPECT_NE(folders.output.find("mix two kinds of disk"), std::string::npos) << folders.output;
   EXPECT_FALSE(fs::exists(t / "images" / "disk1"));
+  // Nor one with two disks of a number, even with --force; and a refused build writes no disk
+  // before it says no.
+  for (const auto& [there, why] :
+       {std::pair<std::string, std::string>{"Disk 2",
+                                            "Disk 2: another disk 2; beside disk2 it would "
+                                            "make two (move it away)"},
+        {"disk3", "disk3: exists (give --force to replace it)"}}) {
+    fs::path out = t / ("out-" + there);
+    fs::create_directories(out / there);
+    auto r = run_command(qdiskset("build " + quoted(t / "small") + " " + quoted(out)));
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output, "qdiskset: " + (out / why).string() + "\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << there;
+  }
+  auto twice = run_command(
+      qdiskset("build --force " + quoted(t / "small") + " " + quoted(t / "out-Disk 2")));
+  EXPECT_EQ(twice.status, 2) << twice.output;
   fs::create_directories(t / "images" / "Disk 2");
   auto mixed = run_command(qdiskset("verify " + quoted(t / "images")));
   EXPECT_EQ(mixed.status, 2) << mixed.output;
@@ -604,6 +666,84 @@ TEST(QdisksetSets, Big5NamesKeepTheirTrailBytesInEitherCase) {
     EXPECT_EQ(names_in("-L"), (Names{"\u4E59.dat", "\u5140.txt"}));
     EXPECT_EQ(qtest::read_file(t / "out-L" / "\u5140.txt"),
               std::vector<std::uint8_t>({'a', 'b', 'c'}));
+  }
+}
+
+// A folder disk holds what the emulated PC shows of it: a link is followed while it stays
+// inside the folder, and two host files under one DOS name are a name it opens for neither.
+TEST(QdisksetSets, AFolderDiskHoldsWhatTheEmulatedPcShowsOfIt) {
+  struct Case {
+    const char* name;
+    void (*plant)(const fs::path& disk1, const fs::path& outside);
+    const char* fault;     // nullptr: sound
+    const char* left_out;  // what --force says of what it leaves out
+  } cases[] = {
+      {"a link inside",
+       [](const fs::path& d, const fs::path&) {
+         fs::rename(d / "F.001", d / "f.bytes");
+         fs::create_symlink("f.bytes", d / "F.001");
+       },
+       nullptr, nullptr},
+      {"a link out of the folder",
+       [](const fs::path& d, const fs::path& outside) {
+         fs::rename(d / "F.001", outside / "F.001");
+         fs::create_symlink(outside / "F.001", d / "F.001");
+       },
+       "DISK0.INF: row 1 (*.001): no volume file with this number",
+       "the installer stops at disk 1"},
+      {"a named pipe",
+       [](const fs::path& d, const fs::path&) {
+         fs::remove(d / "F.001");
+         ::mkfifo((d / "F.001").c_str(), 0600);
+       },
+       "DISK0.INF: row 1 (*.001): no volume file with this number",
+       "the installer stops at disk 1"},
+      {"two volume files of one DOS name",
+       [](const fs::path& d, const fs::path&) { fs::copy_file(d / "F.001", d / "f.001"); },
+       "F.001: its DOS name F.001 is also that of f.001 there; the emulated PC opens none of them",
+       "F.DAT not written"},
+      {"two catalogues of one DOS name",
+       [](const fs::path& d, const fs::path&) { fs::copy_file(d / "DISK0.INF", d / "disk0.inf"); },
+       "DISK0.INF: cannot be read: ", "the installer stops at disk 1 ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qtest::ScratchDir t("qdiskset");
+    fs::path set = t / "set";
+    for (int k = 1; k <= 3; ++k) fs::create_directories(set / ("disk" + std::to_string(k)));
+    fs::create_directories(t / "outside");
+    qtest::write_file(set / "disk1" / "DISK0.INF",
+                      qtest::catalogue(2, 0, {{"EXE", 500}, {"DAT", 1000}}));
+    qtest::write_file(set / "disk1" / "Q.000", qtest::pattern_bytes(500, 1));
+    qtest::write_file(set / "disk1" / "F.001", qtest::pattern_bytes(1000, 2));
+    qtest::write_file(set / "disk2" / "DISK1.INF", qtest::catalogue(0, 0, {}));
+    qtest::write_file(set / "disk3" / "DISK2.INF", qtest::catalogue(0, 0, {}));
+    c.plant(set / "disk1", t / "outside");
+    auto v = run_command(qdiskset("verify " + quoted(set)));
+    auto x = run_command(qdiskset("extract -q -o " + quoted(t / "out") + " " + quoted(set)));
+    if (!c.fault) {
+      EXPECT_EQ(v.status, 0) << v.output;
+      EXPECT_EQ(x.status, 0) << x.output;
+      EXPECT_EQ(qtest::read_file(t / "out" / "F.DAT"), qtest::pattern_bytes(1000, 2));
+      continue;
+    }
+    EXPECT_EQ(v.status, 1) << v.output;
+    const std::string disk1 = set.string() + ": fault: disk 1 (" + (set / "disk1").string() + "): ";
+    auto lines = lines_of(v.output);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.rfind(disk1, 0) == 0 && line.find(c.fault) != std::string::npos;
+    })) << v.output;
+    EXPECT_EQ(x.status, 1) << x.output;
+    EXPECT_NE(x.output.find("nothing extracted"), std::string::npos) << x.output;
+    auto forced =
+        run_command(qdiskset("extract --force -q -o " + quoted(t / "forced") + " " + quoted(set)));
+    EXPECT_EQ(forced.status, 1) << forced.output;
+    EXPECT_NE(forced.output.find(c.left_out), std::string::npos) << forced.output;
+    EXPECT_FALSE(fs::exists(t / "forced" / "F.DAT"));
+    // The catalogue is there in every case, readable or not.
+    auto listed = run_command(qdiskset("list " + quoted(set)));
+    EXPECT_EQ(listed.status, 1) << listed.output;
+    EXPECT_EQ(listed.output.find("no catalogue"), std::string::npos) << listed.output;
   }
 }
 
@@ -840,6 +980,90 @@ TEST(Qdiskset, OutputsNeverGoThroughALinkOrAPipePlantedAtTheirNames) {
       EXPECT_EQ(outside, std::vector<std::string>{"kept"}) << what;
       std::vector<std::uint8_t> kept = qtest::read_file(t / "outside" / "kept");
       EXPECT_EQ(std::string(kept.begin(), kept.end()), "outside\n") << what;
+    }
+  }
+}
+
+// Every file and folder below dir by its path there, with a file's bytes (a folder's are empty,
+// its path ends in '/').
+std::map<std::string, std::vector<std::uint8_t>> tree_of(const fs::path& dir) {
+  std::map<std::string, std::vector<std::uint8_t>> tree;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    std::string at = fs::relative(e.path(), dir).string();
+    if (e.is_directory())
+      tree[at + "/"] = {};
+    else
+      tree[at] = qtest::read_file(e.path());
+  }
+  return tree;
+}
+
+// Ctrl+C or SIGTERM while build or extract writes: the run ends with 128 + the signal, what
+// was finished before it stays, every other target is as it was, and no temporary is left.
+// The signal is raised inside qdiskset right after its Nth temporary is made
+// (raise_at_part.cpp), so that it lands mid-run at a known point.
+TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "old");
+  make_game(t / "new");
+  qtest::write_file(t / "new" / "F0.DAT", qtest::pattern_bytes(20000, 50));
+  qtest::write_file(t / "new" / "HUGE.BIN", qtest::pattern_bytes(3000000, 51));
+  for (const char* form : {"", "--images"})
+    ASSERT_EQ(run_command(qdiskset(std::string("build ") + form + " " + quoted(t / "old") + " " +
+                                   quoted(t / (std::string("old-set") + form))))
+                  .status,
+              0);
+  ASSERT_EQ(
+      run_command(qdiskset("build " + quoted(t / "new") + " " + quoted(t / "new-set"))).status, 0);
+  ASSERT_EQ(
+      run_command(qdiskset("extract -q -o " + quoted(t / "old-out") + " " + quoted(t / "old-set")))
+          .status,
+      0);
+  // The temporaries of disk1 of a folder set: its folder and each file in it.
+  const int made_for_disk1 =
+      1 + static_cast<int>(qtest::folder_files(t / "new-set" / "disk1").size());
+  struct Case {
+    std::string name, run;  // run: the command line, less the output folder
+    std::string before;     // what the output folder holds first
+    int signal, at;         // raised right after the at-th temporary is made
+    std::string finished;   // the one target written before the signal came
+  } cases[] = {
+      {"build", "build --force " + quoted(t / "new"), "old-set", SIGINT,
+       made_for_disk1 + 2 /* disk2's catalogue */, "disk1"},
+      {"build --images", "build --images --force " + quoted(t / "new"), "old-set--images", SIGTERM,
+       2, "disk1.img"},
+      {"extract", "extract -q --overwrite " + quoted(t / "new-set") + " -o", "old-out", SIGINT, 2,
+       "F0.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path stopped = t / ("stopped " + c.name), whole = t / ("whole " + c.name);
+    fs::copy(t / c.before, stopped, fs::copy_options::recursive);
+    fs::copy(t / c.before, whole, fs::copy_options::recursive);
+    ASSERT_EQ(run_command(qdiskset(c.run + " " + quoted(whole))).status, 0);
+    auto r = run_command("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" +
+                         quoted(QTEST_RAISE_AT_PART) + " QTEST_RAISE_AT=" + std::to_string(c.at) +
+                         " QTEST_RAISE_SIGNAL=" + std::to_string(c.signal) + " " +
+                         qdiskset(c.run + " " + quoted(stopped)));
+    EXPECT_EQ(r.status, 128 + c.signal) << r.output;
+    EXPECT_NE(r.output.find(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+              std::string::npos)
+        << r.output;
+    auto want = tree_of(t / c.before);
+    auto finished = tree_of(whole);
+    for (auto it = want.begin(); it != want.end();)
+      it = it->first.rfind(c.finished, 0) == 0 ? want.erase(it) : std::next(it);
+    for (const auto& [at, bytes] : finished)
+      if (at.rfind(c.finished, 0) == 0) want[at] = bytes;
+    auto got = tree_of(stopped);
+    EXPECT_EQ(got.size(), want.size());
+    for (const auto& [at, bytes] : got) {
+      auto it = want.find(at);
+      if (it == want.end()) {
+        ADD_FAILURE() << at << " left behind";
+        continue;
+      }
+      EXPECT_TRUE(bytes == it->second) << at << " differs";
     }
   }
 }

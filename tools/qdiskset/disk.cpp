@@ -2,8 +2,15 @@
 // One disk of a set, held in a host folder or in a FAT image, seen as DOS sees its root.
 #include "disk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <system_error>
 
@@ -56,8 +63,13 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
   d->faults_ = d->image_->faults();
   const auto& entries = d->image_->files();
   for (std::size_t i = 0; i < entries.size(); ++i)
-    d->files_.push_back({pc::upper_dos(entries[i].name), entries[i].attributes, entries[i].size, "",
-                         i, entries[i].sound});
+    d->files_.push_back({pc::upper_dos(entries[i].name),
+                         entries[i].attributes,
+                         entries[i].size,
+                         "",
+                         i,
+                         entries[i].sound,
+                         {}});
   return d;
 }
 
@@ -71,20 +83,27 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
   if (!fs::is_directory(where, ec)) throw ToolError(where.string() + ": no such disk");
   auto d = std::make_unique<Disk>();
   d->where_ = where.string();
-  d->folder_ = where;
+  d->folder_ = pc::UniqueFd(::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  d->folder_root_ = fs::canonical(where, ec).string();
   fs::directory_iterator it(where, ec);
-  if (ec) throw ToolError(where.string() + ": cannot be read (" + ec.message() + ")");
+  if (ec || !d->folder_)
+    throw ToolError(where.string() + ": cannot be read (" + ec.message() + ")");
+  // The host names under each DOS name, as the emulated PC maps a host folder.
+  std::map<pc::DosName, std::vector<std::string>> hosts;
   for (const auto& e : it) {
     std::string name = e.path().filename().string();
-    // The names the emulated PC shows of a host folder, and nothing else.
-    std::optional<pc::DosName> dos = pc::host_name_as_dos(name);
-    if (!e.is_regular_file(ec) || !dos) continue;
-    std::uint64_t size = e.file_size(ec);
-    if (ec) continue;
-    d->files_.push_back({*dos, 0x20, size, name, 0});
+    if (std::optional<pc::DosName> dos = pc::host_name_as_dos(name)) hosts[*dos].push_back(name);
   }
-  std::sort(d->files_.begin(), d->files_.end(),
-            [](const DiskFile& a, const DiskFile& b) { return a.name < b.name; });
+  for (auto& [dos, names] : hosts) {
+    std::sort(names.begin(), names.end());  // the first in host order is the one it shows
+    pc::UniqueFd fd(pc::open_beneath(d->folder_.get(), d->folder_root_, names[0], O_PATH));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::vector<std::string> also(names.begin() + 1, names.end());
+    bool sound = also.empty();
+    d->files_.push_back(
+        {dos, 0x20, static_cast<std::uint64_t>(st.st_size), names[0], 0, sound, std::move(also)});
+  }
   return d;
 }
 
@@ -94,7 +113,26 @@ const std::vector<std::uint8_t>& Disk::image_bytes() const {
 
 std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
   if (image_) return image_->read(image_->files()[f.index]);
-  return read_host_file(folder_ / f.host);
+  std::string path = where_ + "/" + f.host;
+  if (!f.also.empty()) {
+    std::string others;
+    for (const auto& a : f.also) others += (others.empty() ? "" : ", ") + a;
+    throw ToolError(path + ": its DOS name " + shown(f.name) + " is also that of " + others +
+                    " there; the emulated PC opens none of them");
+  }
+  pc::UniqueFd fd(pc::open_beneath(folder_.get(), folder_root_, f.host,
+                                   O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    throw ToolError(path + ": cannot be opened");
+  std::vector<std::uint8_t> data;
+  std::uint8_t buf[65536];
+  for (ssize_t n; (n = ::read(fd.get(), buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw ToolError(path + ": read error (" + std::strerror(errno) + ")");
+    data.insert(data.end(), buf, buf + n);
+  }
+  return data;
 }
 
 const DiskFile* Disk::find(const std::string& name) const {
@@ -178,6 +216,13 @@ DiskKinds disk_kinds(const fs::path& folder) {
   if (!fs::is_directory(folder, ec)) return {};
   Found f = scan_set(folder);
   return {f.any_folder, f.any_image};
+}
+
+std::vector<fs::path> disks_numbered(const fs::path& folder, int number, bool images) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return {};
+  Found f = scan_set(folder);
+  return images ? f.images[number - 1] : f.folders[number - 1];
 }
 
 SetDisks locate_set(const fs::path& folder) {

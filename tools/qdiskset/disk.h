@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fat_image.h"
+#include "pc/media/beneath.h"
 
 namespace qdiskset {
 
@@ -19,12 +20,16 @@ struct DiskFile {
   std::string host;   // a folder's host file name; empty on an image
   std::size_t index;  // an image's root entry
   bool sound = true;  // its bytes can be read correctly
+  // A folder's other host files under the same DOS name: the emulated PC opens none of them.
+  std::vector<std::string> also;
 };
 
 class Disk {
  public:
   // A folder or a .img/.ima file. An image that cannot be read at all gives a disk without
-  // files whose faults() say why; a path that is neither throws ToolError.
+  // files whose faults() say why; a path that is neither throws ToolError. A folder holds
+  // what the emulated PC shows of it: regular files, through links only while they stay
+  // inside it.
   static std::unique_ptr<Disk> open(const std::filesystem::path& where);
   // From the bytes of an image (for tests and fuzzing).
   static std::unique_ptr<Disk> from_image(std::vector<std::uint8_t> bytes, std::string where);
@@ -53,7 +58,8 @@ class Disk {
 
  private:
   std::string where_;
-  std::filesystem::path folder_;
+  pc::UniqueFd folder_;
+  std::string folder_root_;  // its canonical path
   std::unique_ptr<FatImage> image_;
   std::vector<std::uint8_t> unusable_bytes_;  // an image kept for its digests
   std::vector<DiskFile> files_;
@@ -77,6 +83,9 @@ struct DiskKinds {
   bool folders = false, images = false;
 };
 DiskKinds disk_kinds(const std::filesystem::path& folder);
+// The disks numbered number (1..3) in folder of one kind, under any name a set may give them.
+std::vector<std::filesystem::path> disks_numbered(const std::filesystem::path& folder, int number,
+                                                  bool images);
 
 // "diskN.inf" for disk index 0..2.
 std::string catalogue_name(int disk_index);

@@ -36,7 +36,7 @@ std::string stored_name(const pc::FcbName& fcb) {
 
 // Why DOS could not have stored this name (called only for one that fails the rule).
 std::string why_not_a_name(const pc::FcbName& fcb) {
-  if (fcb[0] == ' ') return "its name starts with a space";
+  if (fcb[0] == ' ') return "a name that starts with a space";
   for (int part = 0; part < 2; ++part) {
     int at = part ? 8 : 0, len = part ? 3 : 8;
     bool padding = false;
@@ -52,7 +52,7 @@ std::string why_not_a_name(const pc::FcbName& fcb) {
       }
     }
   }
-  return "a name DOS cannot hold";
+  return "the name of a DOS device";
 }
 
 }  // namespace

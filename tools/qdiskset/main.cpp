@@ -5,11 +5,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "pc/front/stop_signals.h"
+#include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
@@ -28,7 +31,9 @@ disks given one by one.
 
 Exit status: 0 success (list, verify: every set is sound; extract: every file written);
 1 a damaged set (a fault found, an extraction refused or incomplete); 2 a usage error, a
-folder that is not a set, or an input or output that cannot be read or written.
+folder that is not a set, or an input or output that cannot be read or written; 130 or
+143 build or extract ended by Ctrl+C (SIGINT) or SIGTERM: files finished before it stay,
+no temporary is left.
 )";
 
 struct Statuses {
@@ -54,10 +59,14 @@ std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
   if (!any_set && args.size() == static_cast<std::size_t>(kDisksPerSet)) {
     NamedSet s{args[0] + " " + args[1] + " " + args[2], {args[0], args[1], args[2]}, false, ""};
     std::error_code ec;
-    int files = 0;
-    for (const auto& a : args) files += fs::is_regular_file(a, ec);
-    s.images = files == kDisksPerSet;
-    if (files != 0 && files != kDisksPerSet)
+    int files = 0, folders = 0;
+    for (const auto& a : args) {
+      files += fs::is_regular_file(a, ec);
+      folders += fs::is_directory(a, ec);
+    }
+    // A disk that is neither is left for opening it to name.
+    s.images = files > 0 && folders == 0;
+    if (files > 0 && folders > 0)
       s.error = "mixes disk folders and disk images; a set is one kind of disk";
     sets.push_back(s);
     return sets;
@@ -128,7 +137,8 @@ int extract(const std::vector<std::string>& args, ExtractOptions options, bool f
   const NamedSet& s = sets[0];
   if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
   DiskSet set = open_set(s.disks);
-  std::vector<Fault> faults = verify_set(set, nullptr);
+  // The faults verify names, every file read among them.
+  std::vector<std::string> faults = check_set(s.name, set, s.images).faults;
   if (!faults.empty() && !force) {
     std::fprintf(stderr,
                  "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them), nothing "
@@ -267,12 +277,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
     return Statuses::kError;
   }
+  options.output = output;
+  options.progress = *x && !quiet && isatty(2);
   try {
-    if (*b) return build(game, out, images, layout, capacity, force_build);
     if (*l || *v) return check_sets(sets, l->parsed(), hashes, json);
-    options.output = output;
-    options.progress = !quiet && isatty(2);
-    return extract(sets, options, force_extract);
+    // What build and extract write is whole or gone: a stop signal ends them at the next
+    // file, and the unwinding removes the temporaries.
+    pc::front::catch_stop_signals();
+    int status = *b ? build(game, out, images, layout, capacity, force_build)
+                    : extract(sets, options, force_extract);
+    pc::front::stop_if_signalled();
+    return status;
+  } catch (const pc::ProgramExit& e) {
+    std::fprintf(stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
+                 options.progress ? "\nqdiskset: " : "qdiskset: ",
+                 pc::front::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
+    return e.status;
   } catch (const CLI::ValidationError& e) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
     return Statuses::kError;

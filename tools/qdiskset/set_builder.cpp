@@ -8,13 +8,16 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "disk.h"
 #include "dos_name.h"
 #include "fat_image.h"
 #include "install/catalogue.h"
+#include "output.h"
 #include "output_file.h"
+#include "pc/front/stop_signals.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -41,6 +44,24 @@ std::string why_no_dos_name(const std::string& host) {
          "counted in Big5)";
 }
 
+// What a folder entry that is neither a file nor a folder is.
+std::string why_not_a_file(const fs::directory_entry& e) {
+  std::error_code ec;
+  switch (e.status(ec).type()) {
+    case fs::file_type::not_found:
+      return "a link to nothing";
+    case fs::file_type::fifo:
+      return "a named pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::block:
+    case fs::file_type::character:
+      return "a device";
+    default:
+      return "not a regular file";
+  }
+}
+
 std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::uint64_t size) {
   std::ifstream in(p, std::ios::binary);
   if (!in) throw ToolError(p.string() + ": cannot be opened");
@@ -53,9 +74,8 @@ std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::ui
 }
 
 void write_host(const fs::path& p, const std::vector<std::uint8_t>& data) {
-  if (std::string err = host_output::write_file(p.string(), std::string(data.begin(), data.end()));
-      !err.empty())
-    throw ToolError(err);
+  write_host_file(p.string(),
+                  std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 // A disk folder being filled under a temporary name; dropped with all it holds unless put in
@@ -80,9 +100,12 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
   std::map<std::string, GameFile> by_name;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     std::string name = e.path().filename().string();
-    if (e.is_directory(ec))
+    std::error_code entry_ec;
+    if (e.is_directory(entry_ec))
       throw ToolError(e.path().string() + ": a folder; a disk set installs into one directory");
-    if (!e.is_regular_file(ec)) continue;
+    // Whatever is not a file would be missing from the set without a word.
+    if (!e.is_regular_file(entry_ec))
+      throw ToolError(e.path().string() + ": " + why_not_a_file(e) + ", not a game file");
     // The name the emulated PC shows for it: Big5 for a UTF-8 host name.
     std::optional<pc::DosName> as_dos = pc::host_name_as_dos(name);
     if (!as_dos) throw ToolError(e.path().string() + ": " + why_no_dos_name(name));
@@ -103,6 +126,7 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
     if (!in) throw ToolError(layout.string() + ": cannot be opened");
     std::string line;
     int line_no = 0;
+    std::set<std::string> placed;  // the DOS names of the lines before
     while (std::getline(in, line)) {
       ++line_no;
       while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -113,9 +137,11 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
       }
       std::optional<pc::DosName> listed = pc::host_name_as_dos(line);
       auto it = listed ? by_name.find(*listed) : by_name.end();
-      if (it == by_name.end())
-        throw ToolError(layout.string() + ":" + std::to_string(line_no) + ": no file " + line +
-                        " in " + dir.string());
+      std::string at = layout.string() + ":" + std::to_string(line_no) + ": ";
+      if (it == by_name.end() && listed && placed.count(*listed))
+        throw ToolError(at + line + " is listed twice; each file goes onto the disks once");
+      if (it == by_name.end()) throw ToolError(at + "no file " + line + " in " + dir.string());
+      placed.insert(it->first);
       set.files.push_back(it->second);
       by_name.erase(it);
     }
@@ -216,22 +242,33 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     throw ToolError(out.string() + ": holds disk " +
                     (there.folders ? "folders; images" : "images; folders") +
                     " would mix two kinds of disk in one set (choose another OUT)");
+  auto disk_name = [&](int k) {
+    return "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
+  };
+  // All refusals come before the first disk is written, so that a refused build changes
+  // nothing.
+  for (int k = 0; k < kDisksPerSet; ++k) {
+    fs::path final_path = out / disk_name(k);
+    // Any name there counts, a dangling link too: it is replaced only when asked.
+    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
+      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    // "Disk 1" beside the disk1 written here would make OUT a folder of two disks 1.
+    for (const fs::path& other : disks_numbered(out, k + 1, form == Output::kImages))
+      if (other.filename() != disk_name(k))
+        throw ToolError(other.string() + ": another disk " + std::to_string(k + 1) + "; beside " +
+                        disk_name(k) + " it would make two (move it away)");
+  }
   if (std::string err = host_output::make_folders(out.string()); !err.empty()) throw ToolError(err);
   long long newest = 0;
   for (const auto& f : set.files) newest = std::max(newest, f.mtime);
   for (int k = 0; k < kDisksPerSet; ++k) {
-    std::string disk_name =
-        "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
-    fs::path final_path = out / disk_name;
-    // Any name there counts, a dangling link too: it is replaced only when asked.
-    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
-      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    fs::path final_path = out / disk_name(k);
     const DiskPlan& d = plan[k];
     std::vector<ImageFile> files;
     TempFolder temp;
     if (form == Output::kFolders) {
       if (std::string err =
-              host_output::make_temp_folder(out.string(), "." + disk_name, &temp.path);
+              host_output::make_temp_folder(out.string(), "." + disk_name(k), &temp.path);
           !err.empty())
         throw ToolError(err);
     }
@@ -247,12 +284,14 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     };
     add(catalogue_name(k), catalogue_bytes(set, d), newest);
     for (const Volume& v : d.volumes) {
+      pc::front::stop_if_signalled();
       const GameFile& g = set.files[v.game];
       add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
     }
     if (form == Output::kImages) {
       write_host(final_path, write_floppy_image("DISK" + std::to_string(k + 1), files));
     } else {
+      pc::front::stop_if_signalled();
       if (std::string err = host_output::put_folder_in_place(temp.path, final_path.string());
           !err.empty())
         throw ToolError(err);

@@ -11,9 +11,10 @@
 #include <system_error>
 
 #include "dos_name.h"
-#include "host_files.h"
 #include "install/catalogue.h"
+#include "output.h"
 #include "output_file.h"
+#include "pc/front/stop_signals.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -112,7 +113,10 @@ void list_set(const DiskSet& set, std::ostream& out) {
     out << disk_label(d, k) << "\n";
     LoadedCatalogue c = load_catalogue(d, k);
     if (!c.present) {
-      out << "  no catalogue " << catalogue_name(k) << "\n";
+      if (c.error.empty())
+        out << "  no catalogue " << catalogue_name(k) << "\n";
+      else
+        out << "  " << catalogue_name(k) << " cannot be read: " << c.error << "\n";
       continue;
     }
     int rows = CatalogueRows(&c.cat);
@@ -257,7 +261,10 @@ InstallPlan plan_install(const DiskSet& set) {
     std::optional<std::size_t> added_here;  // the file this disk's last row went to
     LoadedCatalogue c = d.usable() ? load_catalogue(d, k) : LoadedCatalogue{};
     if (!c.present) {
-      stop("", "no catalogue " + catalogue_name(k));
+      if (c.error.empty())
+        stop("", "no catalogue " + catalogue_name(k));
+      else
+        stop(catalogue_name(k), "cannot be read: " + c.error);
       return plan;
     }
     int rows = CatalogueRows(&c.cat);
@@ -319,6 +326,13 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
   std::error_code ec;
   if (std::string err = host_output::make_folders(options.output.string()); !err.empty())
     throw ToolError(err);
+  // What DIR holds already, by DOS name: another host name beside one of them would make a
+  // name the emulated PC opens for neither (qel1.exe beside QEL1.EXE).
+  std::map<pc::DosName, std::string> there;
+  for (const auto& e : fs::directory_iterator(options.output, ec)) {
+    std::string name = e.path().filename().string();
+    if (std::optional<pc::DosName> dos = pc::host_name_as_dos(name)) there.emplace(*dos, name);
+  }
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
     if (host.empty()) continue;
@@ -326,6 +340,9 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     // Any name there counts, a dangling link too: it is replaced only when asked.
     if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found && !options.overwrite)
       throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
+    if (auto same = there.find(file.name); same != there.end() && same->second != host)
+      throw ToolError((options.output / same->second).string() + ": has the DOS name of " + host +
+                      ", which would be written beside it (move it away)");
   }
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
@@ -346,6 +363,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     data.reserve(file.size);
     std::string unreadable;
     for (const Piece& p : file.pieces) {
+      pc::front::stop_if_signalled();
       try {
         std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
         if (bytes.size() != p.file->size)
@@ -360,11 +378,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
       result.left_out.push_back(host + " not written: " + unreadable);
       continue;
     }
-    try {
-      qtool::write_file_replacing((options.output / host).string(), data);
-    } catch (const std::exception& e) {
-      throw ToolError(e.what());
-    }
+    write_host_file((options.output / host).string(), data);
     ++result.files_written;
     result.volumes_copied += static_cast<int>(file.pieces.size());
     result.bytes += data.size();
