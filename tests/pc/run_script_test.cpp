@@ -90,6 +90,22 @@ TEST(RunScript, MistakesNameFileAndLine) {
   }
 }
 
+// A script from elsewhere cannot make the run hold more keys than a bound, whether it repeats
+// keys or types a long text; a script just within it is read whole.
+TEST(RunScript, KeysInAllAreBoundedAtAMillion) {
+  std::string repeats;
+  for (int i = 0; i < 100; ++i) repeats += "key a x10000\n";
+  auto full = parse_run_script(repeats, "s.txt");
+  EXPECT_EQ(full.error, "");
+  EXPECT_EQ(full.script.commands.size(), 100u);
+  const char* kTooMany = "a run script may enter at most 1000000 keys in all";
+  EXPECT_EQ(parse_run_script(repeats + "key b\n", "s.txt").error,
+            std::string("s.txt:101: ") + kTooMany);
+  EXPECT_EQ(parse_run_script("key a\ntype " + std::string(999999, 'x') + "\n", "s.txt").error, "");
+  EXPECT_EQ(parse_run_script("key a\ntype " + std::string(1000000, 'x') + "\n", "s.txt").error,
+            std::string("s.txt:2: ") + kTooMany);
+}
+
 TEST(RunScript, FileThatCannotBeReadIsNamed) {
   qtest::TempDir dir;
   auto missing = pc::front::load_run_script(dir.file("none.txt"), "none.txt");

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::int64_t kMaxWaitMs = 24ll * 60 * 60 * 1000;  // a day of machine time
 constexpr int kMaxRepeat = 10000;
+// Keys a whole script may enter: far beyond any installation's needs, and a bound on the
+// memory a script from elsewhere can make the run take.
+constexpr std::size_t kMaxKeys = 1000000;
 constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
 struct NamedKey {
@@ -102,8 +105,14 @@ bool parse_drive(std::string_view token, char& drive) {
   return true;
 }
 
-// One line into a command; returns what is wrong, or empty. `skip` is set for blank lines.
-std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip) {
+std::string too_many_keys() {
+  return "a run script may enter at most " + std::to_string(kMaxKeys) + " keys in all";
+}
+
+// One line into a command; returns what is wrong, or empty. `skip` is set for blank lines;
+// key_room is how many more keys the script may enter.
+std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip,
+                       std::size_t key_room) {
   skip = false;
   std::string_view body = line;
   while (!body.empty() && is_blank(body.front())) body.remove_prefix(1);
@@ -119,6 +128,7 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip) {
 
   if (iequal(word, "type")) {
     if (rest.empty()) return "type needs the text to type";
+    if (rest.size() > key_room) return too_many_keys();
     cmd.kind = ScriptCommand::Kind::kKeys;
     for (char c : rest) {
       if (c == '\0') return "type cannot enter a NUL byte";
@@ -141,6 +151,7 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip) {
         return "the repeat must be x1 to x" + std::to_string(kMaxRepeat) + ", not '" +
                std::string(r) + "'";
     }
+    if (static_cast<std::size_t>(repeat) > key_room) return too_many_keys();
     cmd.kind = ScriptCommand::Kind::kKeys;
     cmd.keys.assign(static_cast<std::size_t>(repeat), codes);
     return {};
@@ -201,7 +212,7 @@ ScriptParse parse_run_script(std::string_view text, const std::string& name) {
   ScriptParse out;
   out.script.name = name;
   int number = 0;
-  std::size_t pos = 0;
+  std::size_t pos = 0, keys = 0;
   while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);
     std::string_view line =
@@ -212,12 +223,13 @@ ScriptParse parse_run_script(std::string_view text, const std::string& name) {
     ScriptCommand cmd;
     cmd.line = number;
     bool skip = false;
-    std::string err = parse_line(line, cmd, skip);
+    std::string err = parse_line(line, cmd, skip, kMaxKeys - keys);
     if (!err.empty()) {
       out.error = name + ":" + std::to_string(number) + ": " + err;
       out.script.commands.clear();
       return out;
     }
+    keys += cmd.keys.size();
     if (!skip) out.script.commands.push_back(std::move(cmd));
   }
   return out;
