@@ -14,10 +14,10 @@
 #include "disk.h"
 #include "dos_name.h"
 #include "fat_image.h"
+#include "host/stop_signals.h"
 #include "install/catalogue.h"
+#include "outfile/output_file.h"
 #include "output.h"
-#include "output_file.h"
-#include "pc/front/stop_signals.h"
 #include "pc/media/dos_name.h"
 #include "tool_error.h"
 
@@ -284,14 +284,14 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     };
     add(catalogue_name(k), catalogue_bytes(set, d), newest);
     for (const Volume& v : d.volumes) {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       const GameFile& g = set.files[v.game];
       add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
     }
     if (form == Output::kImages) {
       write_host(final_path, write_floppy_image("DISK" + std::to_string(k + 1), files));
     } else {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       if (std::string err = host_output::put_folder_in_place(temp.path, final_path.string());
           !err.empty())
         throw ToolError(err);
