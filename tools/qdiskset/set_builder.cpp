@@ -17,10 +17,10 @@
 #include "fat/floppy_image.h"
 #include "fat/format_error.h"
 #include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "install/catalogue.h"
+#include "outfile/output_file.h"
 #include "output.h"
-#include "output_file.h"
-#include "pc/front/stop_signals.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -287,7 +287,7 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     };
     add(catalogue_name(k), catalogue_bytes(set, d), newest);
     for (const Volume& v : d.volumes) {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       const GameFile& g = set.files[v.game];
       add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
     }
@@ -300,7 +300,7 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
       }
       write_host(final_path, image);
     } else {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       if (std::string err = host_output::put_folder_in_place(temp.path, final_path.string());
           !err.empty())
         throw ToolError(err);

@@ -12,10 +12,10 @@
 
 #include "fat/dos_name.h"
 #include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "install/catalogue.h"
+#include "outfile/output_file.h"
 #include "output.h"
-#include "output_file.h"
-#include "pc/front/stop_signals.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -363,7 +363,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     data.reserve(file.size);
     std::string unreadable;
     for (const Piece& p : file.pieces) {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       try {
         std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
         if (bytes.size() != p.file->size)
