@@ -42,6 +42,7 @@ SoundConfig& sound_config() {
 
 std::string configure_sound(const MachineOptions& options) {
   SoundConfig config;
+
   if (!options.soundfont.empty()) {
     if (!is_readable_file(options.soundfont))
       return "--soundfont " + options.soundfont + ": no such file";

@@ -3,6 +3,8 @@
 // (--soundfont, --sound-card). The set-up outlives reset_machine, as a card in its slot does.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +14,16 @@
 
 namespace pc::sbk {
 
+struct FmBank;
+
+// What plays the MIDI driver's music: the card's own FM chips, or a General MIDI soundfont.
+enum class MidiDeviceKind : std::uint8_t { kFm, kSoundfont };
+
 struct SoundConfig {
-  std::string soundfont;          // --soundfont; empty: search the usual places
-  std::optional<SoundCard> card;  // --sound-card; none: any well-formed setting is accepted
+  MidiDeviceKind device = MidiDeviceKind::kSoundfont;
+  std::string soundfont;                  // --soundfont; empty: search the usual places
+  std::shared_ptr<const FmBank> fm_bank;  // --fm-bank; null: the shipped bank
+  std::optional<SoundCard> card;          // --sound-card; none: any well-formed setting is accepted
 };
 
 SoundConfig& sound_config();
