@@ -76,8 +76,8 @@ pc::sbk::Tune dense_tune() {
   }
   put_vlq(track, 0);
   track.insert(track.end(), {0xFF, 0x2F, 0x00});
-  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-                                    'M', 'T', 'r', 'k'};
+  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                                    0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
   for (int s = 24; s >= 0; s -= 8) file.push_back(static_cast<std::uint8_t>(track.size() >> s));
   file.insert(file.end(), track.begin(), track.end());
   pc::sbk::Tune tune;
@@ -217,7 +217,8 @@ void BM_Opl2CoreAgainstNuked(benchmark::State& state, Opl2Core core) {
       auto candidate = render_patch(core, channel, program, key);
       envelope_db += mean_difference(envelope(reference), envelope(candidate));
       double f = 440.0 * std::pow(2.0, (key - 69) / 12.0);
-      if (p < 128) harmonics_db += mean_difference(harmonics(reference, f), harmonics(candidate, f));
+      if (p < 128)
+        harmonics_db += mean_difference(harmonics(reference, f), harmonics(candidate, f));
       ++patches;
     }
     envelope_db /= patches;
