@@ -91,8 +91,16 @@ int main(int argc, char** argv) {
   app.add_option("--audio-out", o.audio_out,
                  "Write everything the speaker and the synthesizer play (16-bit stereo WAV)")
       ->type_name("FILE.wav");
+  app.add_option("--midi-device", o.midi_device,
+                 "What plays the MIDI driver's music: fm, the FM chips of the card the driver "
+                 "is for (default), or soundfont, a General MIDI soundfont")
+      ->type_name("fm|soundfont");
+  app.add_option("--fm-bank", o.fm_bank,
+                 "The FM chips' instruments: a GENMIDI (.op2) file, a WAD holding one, or a "
+                 "WOPL bank; default: the built-in bank")
+      ->type_name("FILE");
   app.add_option("--soundfont", o.soundfont,
-                 "The synthesizer's instruments; default: the system's GM soundfont")
+                 "The soundfont device's instruments; default: the system's GM soundfont")
       ->type_name("FILE.sf2");
   app.add_option("--sound-card", o.sound_card,
                  "The Sound Blaster card the machine has: sb2, sbpro, sbpro2 or sb16, with the "

@@ -126,7 +126,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   for (const char* option :
        {"--start", "--floppy", "--floppy-type", "--hd", "--headless", "--script", "--screenshot",
-        "--audio-out", "--soundfont", "--launcher", "--demo", "--version", "Exit status", "255"})
+        "--audio-out", "--midi-device", "--fm-bank", "--soundfont", "--launcher", "--demo",
+        "--version", "Exit status", "255"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   auto version = run_quorvex({"--version"}, dir.path().string());
   EXPECT_EQ(version.status, 0);
