@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/front/stop_signals.h"
+#include "host/stop_signals.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
@@ -283,15 +283,15 @@ int main(int argc, char** argv) {
     if (*l || *v) return check_sets(sets, l->parsed(), hashes, json);
     // What build and extract write is whole or gone: a stop signal ends them at the next
     // file, and the unwinding removes the temporaries.
-    pc::front::catch_stop_signals();
+    host::catch_stop_signals();
     int status = *b ? build(game, out, images, layout, capacity, force_build)
                     : extract(sets, options, force_extract);
-    pc::front::stop_if_signalled();
+    host::stop_if_signalled();
     return status;
   } catch (const pc::ProgramExit& e) {
     std::fprintf(stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
                  options.progress ? "\nqdiskset: " : "qdiskset: ",
-                 pc::front::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
+                 host::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
     return e.status;
   } catch (const CLI::ValidationError& e) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
