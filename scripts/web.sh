@@ -173,6 +173,8 @@ done
 cp build/demo/floppies/disk[123].img "$page/demo/floppies/"
 (IFS=,; echo "{\"start\":[${start_files[*]}],\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") \
   >"$page/demo/manifest.json"
+# The English meanings of the screens' texts, for the screen reader region.
+node web/screen-guide.mjs docs/guide-screens.md "$page/screen-guide.json"
 # The service worker last: it lists and versions what is in the folder now.
 node web/stamp-worker.mjs web/sw.js "$page"
 

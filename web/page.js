@@ -26,6 +26,7 @@
     status: null, // its exit status once it ended
     runs: 0, // how many runs have ended
     soundfontFetched: false,
+    screenText: "", // what the screen reader region says now
     driveWrites: () => (store ? store.writes : 0),
   };
   let resolveDone;
@@ -95,6 +96,11 @@
     },
   };
 
+  // The English meaning of the screens' texts, from the screen guide (Chinese without spaces
+  // -> English); empty until it is fetched, or when the page was built without the guide.
+  let screenGuide = {};
+  fetch("screen-guide.json").then((r) => (r.ok ? r.json() : {})).then((g) => (screenGuide = g), () => {});
+
   // ----- the program's side of the bridge (Module.page) -----
   let audioContext = null;
   let audioTime = 0;
@@ -125,6 +131,24 @@
       if (shared.firstWaitMs === null) {
         shared.firstWaitMs = performance.now();
         keepOffline();
+      }
+    },
+    // The screen's texts as lines of Big5, items split by tabs, a highlighted one marked.
+    showText(big5) {
+      const lines = new TextDecoder("big5").decode(big5).split("\n").filter(Boolean).map((line) =>
+        line.split("\t").map((item) => {
+          const marked = item.startsWith("\x01");
+          const text = (marked ? item.slice(1) : item).trim();
+          const english = screenGuide[text.replace(/[\s\u3000]+/g, "")];
+          return text + (english ? " (" + english + ")" : "") + (marked ? ", selected" : "");
+        }).join("; "));
+      shared.screenText = lines.join("\n");
+      const region = $("screen-text");
+      region.textContent = "";
+      for (const line of lines) {
+        const div = document.createElement("div");
+        div.textContent = line;
+        region.appendChild(div);
       }
     },
     offerFile(path) {

@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 
+import { meanings } from "../screen-guide.mjs";
 import { firstMenu, openPage } from "./harness.mjs";
 
 // Presses Tab (or Shift+Tab) up to limit times: the controls it reached, with their focus rings.
@@ -66,5 +67,34 @@ describe("the keyboard", () => {
     assert.equal(forward[forward.length - 1].id, "screen", "Tab comes back to the screen");
     assert.deepEqual(errors, []);
     await page.close();
+  });
+
+  test("the screen reader region says the menu's Chinese texts and follows the highlight", async () => {
+    const { page, errors } = await openPage("?media=demo&fresh=1");
+    await firstMenu(page);
+    const said = async (selected) => {
+      await page.waitForFunction((s) => window.quorvex.screenText.includes(s + ", selected"), { timeout: 5000 }, selected)
+        .catch(() => {});
+      return page.evaluate(() => window.quorvex.screenText);
+    };
+    const first = await said("開始安裝");
+    assert.match(first, /遊戲安裝程式 1\.0 版/, "the title");
+    assert.deepEqual(first.split("\n").slice(-3).map((l) => l.replace(/ \(.*\)/, "")),
+      ["開始安裝, selected", "遊戲設定", "結束"], first);
+    assert.equal(await page.$eval("#screen-text", (e) => e.getAttribute("aria-live")), "polite");
+    await page.focus("#screen");
+    await page.keyboard.press("ArrowDown");
+    assert.match(await said("遊戲設定"), /^遊戲設定.*, selected$/m, "the highlight moved");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the English meanings come from the screen guide's tables", () => {
+    const guide = "# Screens\n\n| Text | Meaning | Keys |\n|---|---|---|\n| 開始安裝 | Start the installation | Enter |\n" +
+      "| `此路徑已存在，是否覆蓋？(Y/N)` | The folder exists: overwrite it? | Y, N |\n| Enter | Enter | - |\n";
+    assert.deepEqual(meanings(guide), {
+      "開始安裝": "Start the installation",
+      "此路徑已存在，是否覆蓋？(Y/N)": "The folder exists: overwrite it?",
+    });
   });
 });
