@@ -11,7 +11,7 @@ import { finished, firstMenu, h, kFreeSpace, openPage } from "./harness.mjs";
 const kBudgetCodeBytes = 5 * 1024 * 1024; // the page's JavaScript and WebAssembly, soundfont aside
 const kBudgetFirstMenuBytes = 1.5 * 1024 * 1024;
 const kBudgetFirstMenuMs = 1500;
-const kBudgetSlowerThanNative = 5;
+const kBudgetSlowerThanNative = 3;
 const kBitsPerSecond = 10e6;
 
 // A page in a fresh profile on a 10 Mbit/s line: what it transfers (compressed) and when.
@@ -72,7 +72,7 @@ describe("budgets", () => {
     await context.close();
   });
 
-  test("the demo installation runs within five times the native headless run", async () => {
+  test("the demo installation runs within three times the native headless run", async () => {
     // The best of the first run and one more: the first also compiles the program.
     const { page } = await openPage(`?run=demo&free=${kFreeSpace}`);
     assert.equal(await finished(page), h.native.status);
