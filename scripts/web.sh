@@ -170,9 +170,19 @@ for f in build/demo/start/*; do
   cp "$f" "$page/demo/start/"
   start_files+=("\"$(basename "$f")\"")
 done
+# The demo disks as folders, whose files the page fetches once the program is up; as images
+# for scripted runs, which play the native demo's disks (the offline copy leaves them out).
+build/tools/qdiskset/qdiskset build --force --layout demo/floppies/layout.txt build/demo/game \
+  "$page/demo/disks" >/dev/null
 cp build/demo/floppies/disk[123].img "$page/demo/floppies/"
-(IFS=,; echo "{\"start\":[${start_files[*]}],\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") \
-  >"$page/demo/manifest.json"
+disks=()
+for d in disk1 disk2 disk3; do
+  names=()
+  for f in "$page/demo/disks/$d"/*; do names+=("\"$(basename "$f")\""); done
+  disks+=("{\"name\":\"$d\",\"files\":[$(IFS=,; echo "${names[*]}")]}")
+done
+(IFS=,; echo "{\"start\":[${start_files[*]}],\"disks\":[${disks[*]}]," \
+  "\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") >"$page/demo/manifest.json"
 # The English meanings of the screens' texts, for the screen reader region.
 node web/screen-guide.mjs docs/guide-screens.md "$page/screen-guide.json"
 # The service worker last: it lists and versions what is in the folder now.

@@ -130,6 +130,7 @@
     waiting() {
       if (shared.firstWaitMs === null) {
         shared.firstWaitMs = performance.now();
+        mediaReady().catch(fail);
         keepOffline();
       }
     },
@@ -369,7 +370,7 @@
     list.textContent = "";
     for (const m of media) {
       const li = document.createElement("li");
-      li.textContent = m.name + (m.image ? "" : " (folder, " + m.files.length + " files)");
+      li.textContent = m.name + (m.image ? "" : " (folder, " + (m.files.length || m.count || 0) + " files)");
       list.appendChild(li);
     }
     updateStart();
@@ -490,17 +491,39 @@
   }
   let manifest = null;
   const demoManifest = () => (manifest = manifest || fetch("demo/manifest.json").then((r) => r.json()));
-  async function demoMedia() {
+  // The demo disks. A scripted run gets them as the native demo has them, images, before it
+  // starts. Otherwise they are folders whose files are fetched once the program shows its
+  // first menu, which needs none of them: a disk asked for before its files are in is asked
+  // for again.
+  async function demoMedia(images) {
     const m = await demoManifest();
-    return Promise.all(m.floppies.map(async (name) => ({
-      name, image: true, files: [{ path: name, data: await fetchBytes("demo/floppies/" + name) }],
-    })));
+    if (images)
+      return Promise.all(m.floppies.map(async (name) => ({
+        name, image: true, files: [{ path: name, data: await fetchBytes("demo/floppies/" + name) }],
+      })));
+    return m.disks.map(({ name, files }) => {
+      const medium = { name, image: false, files: [], count: files.length };
+      let loaded;
+      medium.loaded = new Promise((resolve) => (loaded = resolve));
+      medium.load = () => {
+        if (!medium.loading)
+          medium.loading = Promise.all(files.map(async (path) =>
+            ({ path, data: await fetchBytes(`demo/disks/${name}/${path}`) }))).then((got) => {
+            medium.files = got;
+            loaded();
+            showMedia();
+          });
+        return medium.loading;
+      };
+      return medium;
+    });
   }
+  const mediaReady = () => Promise.all(media.map((m) => (m.load ? m.load() : null)));
+  shared.mediaReady = () => mediaReady().then(() => true);
   $("use-demo").onclick = async () => {
-    status("Fetching the demo disks…");
     try {
       media = [];
-      for (const m of await demoMedia()) addMedium(m);
+      for (const m of await demoMedia(false)) addMedium(m);
       status("The demo disks are in: start when you like");
     } catch (e) {
       fail(e);
@@ -564,16 +587,28 @@
       if (!FS.analyzePath(at).exists) FS.mkdir(at);
     }
   }
-  // A medium's files in the program's file system; returns what --floppy names for it.
+  // A medium's files in the program's file system; returns what --floppy names for it. The
+  // last part of the name is what the disk is called on the page (no comma: --floppy's
+  // separator).
   function placeMedium(m, n) {
-    const FS = module.FS, dir = "/media/" + n;
+    const FS = module.FS, into = module;
+    const name = (m.image ? m.files[0].path : m.name).replace(/[,/]/g, "_") || "disk";
+    const dir = "/media/" + n + (m.image ? "" : "/" + name);
     mkdirs(FS, dir);
-    for (const f of m.files) {
-      const path = dir + "/" + f.path;
-      mkdirs(FS, path.slice(0, path.lastIndexOf("/")));
-      FS.writeFile(path, f.data);
-    }
-    return m.image ? dir + "/" + m.files[0].path : dir;
+    const write = () => {
+      if (module !== into) return; // a run started again has its own file system
+      for (const f of m.files) {
+        const path = dir + "/" + (m.image ? name : f.path);
+        mkdirs(FS, path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, f.data);
+      }
+      // A listing of the folder taken before now is out of date, whatever the clock's grain.
+      const later = Date.now() + 1;
+      FS.utime(dir, later, later);
+    };
+    if (m.loaded && !m.files.length) m.loaded.then(write);
+    else write();
+    return m.image ? dir + "/" + name : dir;
   }
   // During the run, a dropped disk goes to the end of A:'s list and into the drive.
   function addWhileRunning(m) {
@@ -584,6 +619,7 @@
 
   async function start() {
     const keepC = !freshDisk && owner.state === "owned";
+    if (scriptText !== null || demoScript) await mediaReady(); // a script's keys do not wait for disks
     $("choose").hidden = true;
     $("ended").hidden = true;
     canvas.hidden = false;
@@ -714,7 +750,7 @@
     if (!freshDisk) await owner.claim();
     showOwner(owner.state);
     if (run === "demo" || script !== null || params.get("media") === "demo") {
-      media = await demoMedia();
+      media = await demoMedia(scripted);
       if (script !== null) scriptText = new TextDecoder().decode(await fetchBytes(script));
       demoScript = run === "demo";
       if (freshDisk || owner.state === "owned" || owner.state === "unsupported") return start();

@@ -61,14 +61,19 @@ describe("budgets", () => {
     await context.close();
   });
 
-  test("with the demo disks, the first menu comes without the synthesizer or its soundfont", async () => {
+  test("with the demo disks, the first menu comes after at most 1.5 MB and 1.5 s, the disks after it", async () => {
     const { context, page, got } = await throttled();
     await page.goto(`${h.base}/index.html?media=demo&fresh=1`);
     await firstMenu(page);
     const ms = await page.evaluate(() => window.quorvex.firstWaitMs);
-    console.log(`# first menu with the demo disks: ${(got.bytes / 1048576).toFixed(2)} MB in ${got.files.length} files, ` +
-      `${ms.toFixed(0)} ms at 10 Mbit/s`);
+    const bytes = got.bytes;
+    console.log(`# first menu with the demo disks: ${(bytes / 1048576).toFixed(2)} MB in ${got.files.length} files, ` +
+      `${ms.toFixed(0)} ms at 10 Mbit/s (budgets 1.5 MB, ${kBudgetFirstMenuMs} ms)`);
     assert.ok(!got.files.some((f) => /sf2|fluidsynth|synthesizer/.test(f)), "no synthesizer before the music: " + got.files);
+    assert.ok(bytes <= kBudgetFirstMenuBytes, `${bytes} bytes`);
+    assert.ok(ms <= kBudgetFirstMenuMs, `${ms} ms`);
+    await page.evaluate(() => window.quorvex.mediaReady());
+    console.log(`# the demo disks in: ${(got.bytes / 1048576).toFixed(2)} MB in all`);
     await context.close();
   });
 

@@ -73,9 +73,9 @@ describe("runs", () => {
     assert.equal(await screenShown(page, "02-source-drive.png"), 0, "Enter leads to the source drive picker");
     // The disk buttons and the window's keys change what A: holds; the status line says so.
     const drives = (want) => waitText(page, "#disks", new RegExp("^" + want.replace(/[()]/g, "\\$&") + "$"), "A:");
-    await drives("A: disk1.img (1/3)");
+    await drives("A: disk1 (1/3)");
     await page.click("#next-disk");
-    await drives("A: disk2.img (2/3)");
+    await drives("A: disk2 (2/3)");
     await page.focus("#screen");
     await page.keyboard.down("Control");
     await page.keyboard.press("F3");
@@ -83,7 +83,7 @@ describe("runs", () => {
     await drives("A: empty");
     const [third] = await page.$$("xpath/.//button[starts-with(text(), 'Insert 3')]");
     await third.click();
-    await drives("A: disk3.img (3/3)");
+    await drives("A: disk3 (3/3)");
     assert.equal(await page.evaluate(() => window.quorvex.soundfontFetched), false, "no soundfont for menus");
     assert.deepEqual(errors, []);
     await page.close();
