@@ -130,13 +130,15 @@ describe("runs", () => {
     await page.waitForSelector("#choose:not([hidden])");
     await dropFiles(page, "header", [["notes.img", Buffer.from("These are my notes, not a disk.\n".repeat(40))]]);
     await waitText(page, "#status", /^notes\.img: no FAT boot sector/, "a text file named .img is refused");
-    await dropDemoDisks(page, "header", ["disk2.img", "disk1.img", "disk3.img"]);
+    // A comma in a name is no separator of the program's list of disks.
+    await dropFiles(page, "header", [["disk2, copy.img", "demo/floppies/disk2.img"], ["disk1.img", "demo/floppies/disk1.img"],
+      ["disk3.img", "demo/floppies/disk3.img"]]);
     await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 3, { timeout: 5000 });
     await page.click("#start");
     await firstMenu(page);
     assert.equal(await page.evaluate(() => document.getElementById("disks").textContent), "A: disk1.img (1/3)");
     const labels = await page.$$eval("#controls .insert", (b) => b.map((x) => x.textContent));
-    assert.deepEqual(labels, ["Insert 1: disk1.img", "Insert 2: disk2.img", "Insert 3: disk3.img"]);
+    assert.deepEqual(labels, ["Insert 1: disk1.img", "Insert 2: disk2, copy.img", "Insert 3: disk3.img"]);
     assert.deepEqual(errors, []);
     await page.close();
   });
