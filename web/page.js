@@ -532,6 +532,7 @@
 
   // ----- drive C: and its owner -----
   const owner = new DriveOwner();
+  shared.storagePersisted = () => owner.persisted; // the browser's answer, once asked
   function updateStart() {
     const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
     $("start").disabled = media.length === 0 || !mine || running;

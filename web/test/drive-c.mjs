@@ -43,10 +43,12 @@ describe("drive C:", () => {
 
   test("two tabs in every order keep C:: one owns it, the other takes over only once it is saved", async () => {
     await emptyStoredDisk();
-    // An early tab sits in the program's menu with an empty C:, and writes nothing meanwhile.
+    // An early tab sits in the program's menu with an empty C:, and writes nothing meanwhile;
+    // it has asked the browser to keep its storage.
     const early = await openPage("?media=demo");
     await firstMenu(early.page);
     await owned(early.page);
+    await early.page.waitForFunction(() => window.quorvex.storagePersisted() !== null, { timeout: 5000 });
     await new Promise((r) => setTimeout(r, 4000));
     assert.equal(await early.page.evaluate(() => window.quorvex.driveWrites()), 0, "an idle C: is not written");
 
