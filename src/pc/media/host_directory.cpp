@@ -105,8 +105,16 @@ void HostDirectory::rescan(int fd, const struct stat& st, Folder* f) {
   if (!dir) return;
   listing.release();
   ++reads.listings;
-  errno = 0;
-  while (const dirent* e = ::readdir(dir)) {
+  bool failed = false;
+  for (;;) {
+    // Only readdir's own errno tells a failed listing from its end: the name conversion
+    // below leaves one behind for every name with no DOS form.
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) {
+      failed = errno != 0;
+      break;
+    }
     ++reads.entries;
     std::string_view host = e->d_name;
     if (host == "." || host == "..") continue;
@@ -117,7 +125,6 @@ void HostDirectory::rescan(int fd, const struct stat& st, Folder* f) {
     it->second.ambiguous = true;
     if (host < it->second.host) it->second.host = std::string(host);  // the first in host order
   }
-  bool failed = errno != 0;
   ::closedir(dir);
   if (failed) return;
   f->dev = st.st_dev;
