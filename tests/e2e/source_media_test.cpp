@@ -10,6 +10,7 @@
 #include "host/screenshot.h"
 #include "support/disk_sets.h"
 #include "support/glyphs.h"
+#include "support/run_program.h"
 #include "support/screen_text.h"
 #include "texts/flow_installation.h"
 #include "texts/install_error.h"
@@ -99,7 +100,7 @@ TEST_F(SourceMedia, AFloppyMadeWritableTakesTheFolder) {
 }
 
 // The target folder holds DATA.BIN and data.bin: emptying it for the copy stops at the
-// disk-error dialogue, and neither file changes.
+// disk-error dialogue, one line names both host files, and neither file changes.
 TEST_F(SourceMedia, CaseTwinsInTheTargetFolderAreShownToTheUser) {
   fs::create_directories(dir / "hd" / "QEL");
   write_file(dir / "hd" / "QEL" / "DATA.BIN", std::string("upper"));
@@ -109,6 +110,12 @@ TEST_F(SourceMedia, CaseTwinsInTheTargetFolderAreShownToTheUser) {
   EXPECT_EQ(r.status, 3) << r.output;
   EXPECT_TRUE(image_shows_text(snap("twins.png"), ErrorTitle, 240, 196, 11, 14));
   EXPECT_EQ(fingerprint(dir / "hd"), before);
+  std::string upper = (fs::canonical(dir / "hd") / "QEL" / "DATA.BIN").string();
+  std::string lower = (fs::canonical(dir / "hd") / "QEL" / "data.bin").string();
+  int naming_both = 0;
+  for (const std::string& line : lines_of(r.output))
+    naming_both += line.find(upper) != std::string::npos && line.find(lower) != std::string::npos;
+  EXPECT_EQ(naming_both, 1) << r.output;
 }
 
 // A host name with no Big5 form is not shown, like a long name: it never turns its folder
