@@ -37,8 +37,9 @@ class Disk {
   const std::string& where() const { return where_; }
   // Root files in directory order (a folder's sorted by name).
   const std::vector<DiskFile>& files() const { return files_; }
-  // Throws ToolError when the file cannot be read correctly.
-  std::vector<std::uint8_t> read(const DiskFile& f) const;
+  // Its bytes, no more than max_bytes of them from the start. Throws ToolError when the file
+  // cannot be read correctly.
+  std::vector<std::uint8_t> read(const DiskFile& f, std::uint64_t max_bytes = UINT64_MAX) const;
 
   bool is_image() const { return is_image_; }
   // The whole image file (images only).

@@ -36,14 +36,14 @@ LoadedCatalogue load_catalogue(const Disk& disk, int k) {
   if (!f) return c;
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = disk.read(*f);
+    bytes = disk.read(*f, kCatalogueBytes);  // the reader ignores what lies beyond
   } catch (const ToolError& e) {
     c.error = e.what();
     return c;
   }
   CatalogueLoad(&c.cat, bytes.data(), bytes.size());
   c.present = true;
-  c.file_bytes = bytes.size();
+  c.file_bytes = f->size;
   return c;
 }
 
