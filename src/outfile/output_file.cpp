@@ -30,6 +30,17 @@ int rename_no_replace(int dir_fd, const char* from, const char* to) {
 #endif
 }
 
+// Swaps two names in one step; -1 where the kernel or the file system cannot.
+int exchange(const char* from, int dir_fd, const char* to) {
+#ifdef __EMSCRIPTEN__
+  (void)from, (void)dir_fd, (void)to;
+  errno = EINVAL;
+  return -1;
+#else
+  return ::renameat2(AT_FDCWD, from, dir_fd, to, RENAME_EXCHANGE);
+#endif
+}
+
 // Room for the random part and ".part" within a name's 255 bytes.
 constexpr std::size_t kMaxBaseInTempName = 200;
 constexpr int kNameAttempts = 100;
@@ -261,6 +272,14 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
   } else if (S_ISLNK(st.st_mode)) {
     if (::unlinkat(dir_fd, to.base.c_str(), 0) != 0) r = why(errno);
   } else if (S_ISDIR(st.st_mode)) {
+    // Swapped in one step where the file system can, so the target is never missing; moved
+    // aside and replaced otherwise, which a crash between the two renames leaves absent.
+    if (exchange(temp.c_str(), dir_fd, to.base.c_str()) == 0) {
+      std::error_code ec;  // temp now holds the old folder
+      std::filesystem::remove_all(temp, ec);
+      ::close(dir_fd);
+      return {};
+    }
     for (int attempt = 0; attempt < kNameAttempts && old.empty(); ++attempt) {
       std::string aside = to.base.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".old";
       if (rename_no_replace(dir_fd, to.base.c_str(), aside.c_str()) == 0)

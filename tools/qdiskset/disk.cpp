@@ -17,6 +17,7 @@
 #include "fat/format_error.h"
 #include "fat/layout.h"
 #include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "host_files.h"
 #include "install/catalogue.h"
 #include "tool_error.h"
@@ -114,6 +115,21 @@ const std::vector<std::uint8_t>& Disk::image_bytes() const {
 }
 
 std::vector<std::uint8_t> Disk::read(const DiskFile& f, std::uint64_t max_bytes) const {
+  std::vector<std::uint8_t> data;
+  scan(f, max_bytes, [&](const std::uint8_t* bytes, std::size_t n) {
+    data.insert(data.end(), bytes, bytes + n);
+  });
+  return data;
+}
+
+std::uint64_t Disk::read_blocks(const DiskFile& f, const BlockSink& take) const {
+  return scan(f, UINT64_MAX, take);
+}
+
+// A stop signal is taken between blocks, so a long check or copy ends at once.
+std::uint64_t Disk::scan(const DiskFile& f, std::uint64_t max_bytes, const BlockSink& take) const {
+  constexpr std::size_t kBlock = 65536;
+  std::uint64_t done = 0;
   if (image_) {
     std::vector<std::uint8_t> data;
     try {
@@ -121,8 +137,13 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f, std::uint64_t max_bytes)
     } catch (const fat::FormatError& e) {
       throw ToolError(e.what());
     }
-    if (data.size() > max_bytes) data.resize(static_cast<std::size_t>(max_bytes));
-    return data;
+    std::uint64_t end = std::min<std::uint64_t>(data.size(), max_bytes);
+    for (; done < end; done += std::min<std::uint64_t>(kBlock, end - done)) {
+      host::stop_if_signalled();
+      take(data.data() + done,
+           static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - done)));
+    }
+    return done;
   }
   std::string path = where_ + "/" + f.host;
   if (!f.also.empty()) {
@@ -136,17 +157,18 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f, std::uint64_t max_bytes)
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     throw ToolError(path + ": cannot be opened");
-  std::vector<std::uint8_t> data;
-  std::uint8_t buf[65536];
-  while (data.size() < max_bytes) {
-    std::uint64_t want = std::min<std::uint64_t>(sizeof buf, max_bytes - data.size());
+  std::uint8_t buf[kBlock];
+  while (done < max_bytes) {
+    host::stop_if_signalled();
+    std::uint64_t want = std::min<std::uint64_t>(sizeof buf, max_bytes - done);
     ssize_t n = ::read(fd.get(), buf, static_cast<std::size_t>(want));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ToolError(path + ": read error (" + std::strerror(errno) + ")");
     if (n == 0) break;
-    data.insert(data.end(), buf, buf + n);
+    take(buf, static_cast<std::size_t>(n));
+    done += static_cast<std::uint64_t>(n);
   }
-  return data;
+  return done;
 }
 
 const DiskFile* Disk::find(const std::string& name) const {
