@@ -97,6 +97,19 @@ std::string check_in_folder(int dir_fd, const Split& s) {
   return {};
 }
 
+// Why a folder cannot take base's place, or empty: a link or a folder there is replaced.
+std::string folder_refusal(int dir_fd, const std::string& base) {
+  struct stat st;
+  if (::fstatat(dir_fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? std::string() : why(errno);
+  if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) return {};
+  if (S_ISREG(st.st_mode)) return "is a file, not a folder";
+  std::string r = refusal(dir_fd, base);
+  if (std::size_t at = r.rfind("not a file"); at != std::string::npos)
+    r.replace(at, std::string::npos, "not a folder");
+  return r;
+}
+
 std::string random_suffix() {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::random_device device;
@@ -259,6 +272,16 @@ std::string make_temp_folder(const std::string& dir, const std::string& stem, st
   return {};
 }
 
+std::string check_folder_target(const std::string& path) {
+  Split s = split(path);
+  if (s.base.empty()) return path + ": names no folder";
+  int fd = -1;
+  std::string r = open_folder(s, &fd);
+  if (r.empty()) r = folder_refusal(fd, s.base);
+  if (fd >= 0) ::close(fd);
+  return r.empty() ? r : path + ": " + r;
+}
+
 std::string put_folder_in_place(const std::string& temp, const std::string& target) {
   Split to = split(target);
   if (to.base.empty()) return target + ": names no folder";
@@ -288,12 +311,8 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
         break;
     }
     if (old.empty()) r = why(errno);
-  } else if (S_ISREG(st.st_mode)) {
-    r = "is a file, not a folder";
   } else {
-    r = refusal(dir_fd, to.base);
-    if (std::size_t at = r.rfind("not a file"); at != std::string::npos)
-      r.replace(at, std::string::npos, "not a folder");
+    r = folder_refusal(dir_fd, to.base);
   }
   if (r.empty() && ::renameat(AT_FDCWD, temp.c_str(), dir_fd, to.base.c_str()) != 0) {
     r = why(errno);

@@ -984,9 +984,9 @@ TEST(Qdiskset, OutputsNeverGoThroughALinkOrAPipePlantedAtTheirNames) {
   }
 }
 
-// With --overwrite, a folder or a pipe at a later name stops the run before any file is
-// written, as a name already there does without it.
-TEST(Qdiskset, ExtractChecksEveryNameBeforeWritingOne) {
+// With --overwrite (or build --force), a folder or a pipe at a later name stops the run
+// before anything is written, as a name already there does without it.
+TEST(Qdiskset, ReplacingChecksEveryNameBeforeWritingOne) {
   qtest::ScratchDir t("qdiskset");
   make_game(t / "game", false);
   ASSERT_EQ(run_command(qdiskset("build " + quoted(t / "game") + " " + quoted(t / "set"))).status,
@@ -1003,6 +1003,25 @@ TEST(Qdiskset, ExtractChecksEveryNameBeforeWritingOne) {
     EXPECT_EQ(r.status, 2) << plant << ": " << r.output;
     EXPECT_NE(r.output.find(at.string() + ": is a "), std::string::npos) << r.output;
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << plant;
+  }
+  make_game(t / "changed", false);
+  qtest::write_file(t / "changed" / "F0.DAT", qtest::pattern_bytes(20000, 50));
+  for (const std::string images : {"", "--images "}) {
+    fs::path out = t / ("built" + images);
+    ASSERT_EQ(
+        run_command(qdiskset("build " + images + quoted(t / "game") + " " + quoted(out))).status,
+        0);
+    fs::path first = out / (images.empty() ? "disk1/F0.000" : "disk1.img");
+    fs::path at = out / (images.empty() ? "disk3" : "disk3.img");
+    fs::remove_all(at);
+    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    ASSERT_TRUE(fs::is_regular_file(first));
+    std::vector<std::uint8_t> before = qtest::read_file(first);
+    auto r = run_command(
+        qdiskset("build --force " + images + quoted(t / "changed") + " " + quoted(out)));
+    EXPECT_EQ(r.status, 2) << images << r.output;
+    EXPECT_NE(r.output.find(at.string() + ": is a named pipe"), std::string::npos) << r.output;
+    EXPECT_EQ(qtest::read_file(first), before) << images;
   }
 }
 

@@ -261,8 +261,14 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
   for (int k = 0; k < kDisksPerSet; ++k) {
     fs::path final_path = out / disk_name(k);
     // Any name there counts, a dangling link too: it is replaced only when asked.
-    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
-      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found) {
+      if (!replace) throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+      // A pipe at disk3 stops the build before disk1 is replaced.
+      std::string err = form == Output::kImages
+                            ? host_output::check_target(final_path.string())
+                            : host_output::check_folder_target(final_path.string());
+      if (!err.empty()) throw ToolError(err);
+    }
     // "Disk 1" beside the disk1 written here would make OUT a folder of two disks 1.
     for (const fs::path& other : disks_numbered(out, k + 1, form == Output::kImages))
       if (other.filename() != disk_name(k))
