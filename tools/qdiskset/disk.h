@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,13 @@ class Disk {
   const std::string& where() const { return where_; }
   // Root files in directory order (a folder's sorted by name).
   const std::vector<DiskFile>& files() const { return files_; }
-  // Throws ToolError when the file cannot be read correctly.
-  std::vector<std::uint8_t> read(const DiskFile& f) const;
+  // Its bytes, no more than max_bytes of them from the start. Throws ToolError when the file
+  // cannot be read correctly.
+  std::vector<std::uint8_t> read(const DiskFile& f, std::uint64_t max_bytes = UINT64_MAX) const;
+  // All its bytes handed to take in blocks, never held whole; the count handed. Throws as
+  // read does, and ProgramExit when a stop signal came (between two blocks).
+  using BlockSink = std::function<void(const std::uint8_t*, std::size_t)>;
+  std::uint64_t read_blocks(const DiskFile& f, const BlockSink& take) const;
 
   bool is_image() const { return is_image_; }
   // The whole image file (images only).
@@ -57,6 +63,8 @@ class Disk {
   int count_volume(int volume_no) const;
 
  private:
+  std::uint64_t scan(const DiskFile& f, std::uint64_t max_bytes, const BlockSink& take) const;
+
   std::string where_;
   pc::UniqueFd folder_;
   std::string folder_root_;  // its canonical path

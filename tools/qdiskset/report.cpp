@@ -2,7 +2,10 @@
 // Checking a whole set and telling what was found.
 #include "report.h"
 
+#include <algorithm>
+
 #include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "json.h"
 #include "tool_error.h"
 
@@ -11,11 +14,24 @@ namespace {
 
 std::optional<Digests> digests_of_file(const Disk& d, const DiskFile& f, std::string* error) {
   try {
-    return digests_of(d.read(f));
+    Hasher h;
+    d.read_blocks(f, [&](const std::uint8_t* bytes, std::size_t n) { h.add(bytes, n); });
+    return h.finish();
   } catch (const ToolError& e) {
     *error = e.what();
     return std::nullopt;
   }
+}
+
+// An image's digests a block at a time, so a stop signal ends the check at once.
+Digests image_digests(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kBlock = 1 << 20;
+  Hasher h;
+  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+    host::stop_if_signalled();
+    h.add(bytes.data() + at, std::min(kBlock, bytes.size() - at));
+  }
+  return h.finish();
 }
 
 std::string digest_text(std::uint64_t size, const std::optional<Digests>& d) {
@@ -63,7 +79,7 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
     disk.image = d.is_image();
     if (disk.image) {
       disk.image_bytes = d.image_bytes().size();
-      disk.image_digests = digests_of(d.image_bytes());
+      disk.image_digests = image_digests(d.image_bytes());
     }
     disk.catalogue = catalogue_info(d, k);
     for (const DiskFile& f : d.files()) {
@@ -82,7 +98,8 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
     for (const Piece& p : f.pieces) {
       if (!readable) break;
       try {
-        h.add(set[p.disk]->read(*p.file));
+        set[p.disk]->read_blocks(
+            *p.file, [&](const std::uint8_t* bytes, std::size_t n) { h.add(bytes, n); });
       } catch (const ToolError&) {
         readable = false;
         break;

@@ -235,8 +235,10 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
     std::size_t n = 0;
     while (n < text.size() && !is_sep(text[n])) n += fat::name_char_bytes(text, n);
     std::string_view part = text.substr(0, n);
-    text.remove_prefix(n < text.size() ? n + 1 : n);
+    bool separated = n < text.size();
+    text.remove_prefix(separated ? n + 1 : n);
     bool last = text.empty();
+    if (last) r.ends_in_separator = separated;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (r.path.empty()) {  // the root has no parent
@@ -259,6 +261,13 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
   }
   for (const auto& c : r.path) chars += c.size() + 1;
   if (chars > kMaxPathChars) r.error = 3;
+  return r;
+}
+
+ResolvedPath resolve_file_path(const char* dos_path) {
+  ResolvedPath r = resolve_path(dos_path);
+  // DOS drops nothing from a name: "A.\" is not the file A but a folder A. and no name.
+  if (!r.error && r.ends_in_separator) r.error = dos::kPathNotFound;
   return r;
 }
 

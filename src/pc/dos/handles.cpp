@@ -57,7 +57,7 @@ std::uint16_t check_same_disk(const OpenHandle& h) {
 }
 
 dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new) {
-  ResolvedPath r = resolve_path(path);
+  ResolvedPath r = resolve_file_path(path);
   if (r.error)
     return fail(r.error == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : r.error);
   int slot = free_handle();
@@ -94,7 +94,7 @@ Result create_new_file(const char* path, std::uint16_t attributes) {
 Result open_file(const char* path, std::uint8_t access) {
   std::uint8_t mode = access & 0x07;  // the sharing bits above are not kept
   if (mode > 2) return fail(kInvalidAccessCode);
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   int slot = pc::free_handle();
   if (slot < 0) return fail(kTooManyOpenFiles);
@@ -168,7 +168,7 @@ Result seek_handle(std::uint16_t handle, std::uint8_t whence, std::int32_t offse
 }
 
 Result delete_file(const char* path) {
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   std::uint16_t e = pc::run_guarded(r.drive, true, [&] {
     auto m = pc::medium_of(r.drive);
@@ -178,7 +178,7 @@ Result delete_file(const char* path) {
 }
 
 Result get_attributes(const char* path) {
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   if (r.path.empty()) return fail(kFileNotFound);  // the root has no entry
   pc::DirEntry entry;
@@ -190,7 +190,7 @@ Result get_attributes(const char* path) {
 }
 
 Result set_attributes(const char* path, std::uint16_t attributes) {
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   if (r.path.empty()) return fail(kFileNotFound);
   std::uint16_t e = pc::run_guarded(r.drive, true, [&] {
