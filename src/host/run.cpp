@@ -10,6 +10,7 @@
 
 #include "host/demo/demo_machine.h"
 #include "host/game/hand_over.h"
+#include "host/game/play.h"
 #include "host/headless/headless_host.h"
 #include "host/outputs.h"
 #include "host/run_script.h"
@@ -91,6 +92,17 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   // The hand-over runs the launcher from the game's folder: a path to it is taken from here,
   // as every other path is; a bare name is still looked up on PATH.
   if (o.launcher.find('/') != std::string::npos) o.launcher = absolute(here, o.launcher);
+
+  // --play starts the installed game alone: no machine, no window of ours.
+  if (o.play) {
+    if (o.demo) {
+      if (std::string err = demo_play_options(o); !err.empty()) {
+        say(err);
+        return 2;
+      }
+    }
+    return game::play(o);
+  }
 
   // Without a display only the demo has something sensible to do: run headless.
   if (!o.headless && !display_available()) {
