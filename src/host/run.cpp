@@ -7,8 +7,10 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "host/demo/demo_machine.h"
+#include "host/floppy_media.h"
 #include "host/game/hand_over.h"
 #include "host/game/play.h"
 #include "host/headless/headless_host.h"
@@ -121,6 +123,10 @@ int run(pc::MachineOptions o, int (*program_main)()) {
     }
   }
 
+  // Media the installation will miss are a word at start, not a refusal: a disk can still be
+  // dropped onto the window, and the program runs as it always has.
+  std::vector<std::string> media_notes = settle_floppy_media(o);
+
   std::string start_note;
   if (std::string err = settle_start_dir(o, start_note); !err.empty()) {
     say(err);
@@ -186,6 +192,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   }
 #endif
   say(start_note);  // only once nothing stops the run: a failing one says one line
+  for (const auto& note : media_notes) say(note);
   pc::set_host(host.get());
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);

@@ -249,7 +249,7 @@ TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
   e.drop.file = SDL_strdup(disks_.file("not-there.img").c_str());
   SDL_PushEvent(&e);
   dos::kbhit();  // the window takes its events
-  EXPECT_EQ(pc::floppy_status(), "A: three (3/3)") << "the missing image changed nothing";
+  EXPECT_EQ(pc::floppy_status(), "A: three (disk 3 of 3)") << "the missing image changed nothing";
   dos::FILE* f = dos::fopen("A:\\DISK3.INF", "rb");
   ASSERT_NE(f, nullptr);
   dos::fclose(f);
