@@ -26,9 +26,9 @@ Machine file (--config): the long options as INI lines, e.g. hd="C=/path/to/dos/
 command line wins over it. Without --config, $XDG_CONFIG_HOME/quorvex-setup/machine.ini
 (~/.config/quorvex-setup/machine.ini when XDG_CONFIG_HOME is unset) is read if it exists.
 
-Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
-Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
-into A:. Closing the window ends the program (status 0).
+Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
+Shift+F11 or Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the
+window goes into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for

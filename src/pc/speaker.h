@@ -22,12 +22,22 @@ class Speaker final : public AudioSource {
   // Every change of tone since reset, in machine time (for tests and tools).
   const std::vector<Tone>& tones() const { return tones_; }
 
+  // Signals recognised as they end, counted since reset: two short beeps of one pitch with a
+  // short pause between (a program calling for attention, e.g. for the next disk), and three
+  // short tones rising without a pause (a fanfare: something finished).
+  unsigned attention_signals() const { return attention_signals_; }
+  unsigned fanfares() const { return fanfares_; }
+
   void mix(float* out, std::size_t frames) override;
 
  private:
   unsigned frequency_ = 0;
   double phase_ = 0.0;
   std::vector<Tone> tones_;
+  unsigned attention_signals_ = 0;
+  unsigned fanfares_ = 0;
+
+  void recognise_signal();
 };
 
 Speaker& speaker();

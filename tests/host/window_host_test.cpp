@@ -257,6 +257,22 @@ TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
   EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
 }
 
+// F11 swaps disks as Ctrl+F4 does, and Shift+F11 ejects as Ctrl+F3 does, for desktops that
+// keep the Ctrl keys; the program sees none of them.
+TEST_F(WindowWithFloppies, F11AndShiftF11SwapAndEjectLikeTheCtrlKeys) {
+  push_key(SDLK_F11);
+  dos::kbhit();
+  EXPECT_EQ(pc::floppy_status(), "A: two (disk 2 of 2)");
+  push_key(SDLK_F11, KMOD_LSHIFT);
+  dos::kbhit();
+  EXPECT_EQ(pc::floppy_status(), "A: empty");
+  push_key(SDLK_F4, KMOD_LCTRL);
+  dos::kbhit();
+  EXPECT_EQ(pc::floppy_status(), "A: one (disk 1 of 2)");
+  EXPECT_NE(host_->title().find("F11 or Ctrl+F4 next disk"), std::string::npos) << host_->title();
+  EXPECT_EQ(dos::kbhit(), 0) << "no key reached the program";
+}
+
 TEST(WindowTitle, SaysWhenThereIsNoAudioDevice) {
   if (!host::display_available()) GTEST_SKIP() << "no display";
   pc::set_host(nullptr);

@@ -15,6 +15,8 @@ constexpr int kLineHeight = (kHintGlyphRows + 2) * kDot;  // 18
 constexpr int kMargin = 6;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr std::size_t kMaxChars = (kWidth - 2 * kMargin) / kAdvance;
+// Ctrl+F3 and Ctrl+F4 switch workspaces on some desktops; F11 is left to the window.
+constexpr const char* kSwapKeys = "NEXT DISK: F11 (CTRL+F4)  EJECT: SHIFT+F11 (CTRL+F3)";
 
 }  // namespace
 
@@ -23,9 +25,15 @@ std::vector<std::string> disk_hint_lines() {
   if (w.drive < 0) return {};
   std::string drive = std::string(1, static_cast<char>('A' + w.drive)) + ":";
   std::vector<std::string> lines;
-  lines.push_back((w.error_dialogue ? "NO DISK OR A DISK ERROR IN " : "WAITING FOR A DISK IN ") +
-                  drive);
-  lines.push_back("CTRL+F4: NEXT DISK IN A:   CTRL+F3: EJECT");
+  if (w.error_dialogue) {
+    lines.push_back("NO DISK OR A DISK ERROR IN " + drive);
+    lines.push_back("Y: TRY AGAIN (DISK IN FIRST)  N: END THE PROGRAM");
+  } else if (w.asked) {
+    lines.push_back("PUT THE DISK ASKED FOR INTO " + drive + ", THEN PRESS ENTER");
+  } else {
+    lines.push_back("WAITING FOR A DISK IN " + drive + " PUT IT IN, THEN PRESS ENTER");
+  }
+  lines.push_back(kSwapKeys);
   lines.push_back("OR DROP A DISK IMAGE OR FOLDER ONTO THE WINDOW");
   lines.push_back("IN THE DRIVE: " + pc::floppy_status());
   for (auto& l : lines)

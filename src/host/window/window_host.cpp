@@ -111,7 +111,8 @@ class WindowHost::Impl {
   void update_title() {
     std::string title = "quorvex-setup";
     std::string drives = floppy_summary();
-    if (!drives.empty()) title += " - " + drives + " (Ctrl+F4 next disk, Ctrl+F3 eject)";
+    if (!drives.empty())
+      title += " - " + drives + " (F11 or Ctrl+F4 next disk, Shift+F11 or Ctrl+F3 eject)";
     if (no_audio) title += " - no audio device";
     if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
     if (title != title_shown) {
@@ -183,6 +184,12 @@ class WindowHost::Impl {
     }
     if ((mod & KMOD_CTRL) && (sym == SDLK_F3 || sym == SDLK_F4)) {
       if (!k.repeat) change_medium(sym == SDLK_F4);
+      return;
+    }
+    // The same on F11, which desktops leave to the window (some take Ctrl+F3 and Ctrl+F4 to
+    // switch workspaces); the program never reads F11.
+    if (sym == SDLK_F11) {
+      if (!k.repeat) change_medium(!(mod & KMOD_SHIFT));
       return;
     }
     enter_key_codes(dos_codes_for_key(sym, mod));
