@@ -113,6 +113,34 @@ TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
             (std::uint32_t{c2.r} << 16) | (std::uint32_t{c2.g} << 8) | c2.b);
 }
 
+// A window of any size shows the picture in its largest 4:3 rectangle, not only at whole
+// factors: 1280 x 720 holds it 960 x 720, between black bars.
+TEST_F(Window, AnyWindowSizeShowsThePictureAtTheLargest4To3Size) {
+  bgi::setfillstyle(bgi::SOLID_FILL, 14);
+  bgi::bar(0, 0, 639, 479);
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 16 && !w; ++id) w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 1280, 720);
+  SDL_PumpEvents();
+  std::vector<std::uint32_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(host_->read_back(shown, width, height));
+  if (width != 1280 || height != 720)
+    GTEST_SKIP() << "the window stayed " << width << "x" << height;
+  std::vector<std::uint32_t> screen(640 * 480);
+  pc::vga().to_argb(screen.data());
+  std::uint32_t face = screen[0];  // colour 14 everywhere
+  auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF; };
+  for (int y : {0, 360, 719}) {
+    EXPECT_EQ(at(159, y), 0u) << y;
+    EXPECT_EQ(at(160, y), face & 0xFFFFFF) << y;
+    EXPECT_EQ(at(640, y), face & 0xFFFFFF) << y;
+    EXPECT_EQ(at(1119, y), face & 0xFFFFFF) << y;
+    EXPECT_EQ(at(1120, y), 0u) << y;
+  }
+}
+
 TEST_F(Window, DelayPassesInRealTimeWithTicks) {
   Uint64 start = SDL_GetTicks64();
   dos::delay(120);

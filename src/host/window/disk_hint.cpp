@@ -41,13 +41,17 @@ std::vector<std::string> disk_hint_lines() {
   return lines;
 }
 
-void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines) {
+void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines, int scale) {
   if (lines.empty()) return;
   int h = static_cast<int>(lines.size()) * kLineHeight + 2 * kMargin;
   SDL_Rect box{0, kHeight - h, kWidth, h};
+  auto scaled = [scale](SDL_Rect r) {
+    return SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+  };
+  SDL_Rect shown = scaled(box);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 208);
-  SDL_RenderFillRect(renderer, &box);
+  SDL_RenderFillRect(renderer, &shown);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 255, 255, 85, 255);
   std::vector<SDL_Rect> dots;
@@ -58,7 +62,8 @@ void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines) {
       const std::uint8_t* rows = hint_glyph(c);
       for (int r = 0; r < kHintGlyphRows; ++r)
         for (int col = 0; col < kHintGlyphColumns; ++col)
-          if (rows[r] & (0x10 >> col)) dots.push_back({x + col * kDot, y + r * kDot, kDot, kDot});
+          if (rows[r] & (0x10 >> col))
+            dots.push_back(scaled({x + col * kDot, y + r * kDot, kDot, kDot}));
       x += kAdvance;
     }
     y += kLineHeight;
