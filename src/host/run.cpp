@@ -18,6 +18,7 @@
 #include "host/run_script.h"
 #include "host/start_dir.h"
 #include "host/stop_signals.h"
+#include "host/unfinished_install.h"
 #include "host/window/window_host.h"
 #include "pc/alloc.h"
 #ifdef __EMSCRIPTEN__
@@ -208,6 +209,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   } catch (const pc::ProgramExit& e) {
     say(e.message);
     status = e.status;
+    if (stop_signal() != 0) say_unfinished_installation();
     // The program ends itself with 2 only when it cannot load its start files: a set-up
     // error, so no output is left behind.
     start_failed = status == 2 && e.message.empty();

@@ -25,6 +25,7 @@ void Speaker::reset() {
   tones_.clear();
   attention_signals_ = 0;
   fanfares_ = 0;
+  last_signal_ = Signal::kNone;
 }
 
 void Speaker::recognise_signal() {
@@ -33,11 +34,14 @@ void Speaker::recognise_signal() {
   const Tone* t = &tones_[n - 4];
   auto short_from = [&](int i) { return t[i + 1].start - t[i].start <= kShortToneUs; };
   if (!short_from(0) || !short_from(1) || !short_from(2)) return;
-  if (t[0].frequency_hz != 0 && t[1].frequency_hz == 0 && t[2].frequency_hz == t[0].frequency_hz)
+  if (t[0].frequency_hz != 0 && t[1].frequency_hz == 0 && t[2].frequency_hz == t[0].frequency_hz) {
     ++attention_signals_;
-  else if (t[0].frequency_hz != 0 && t[0].frequency_hz < t[1].frequency_hz &&
-           t[1].frequency_hz < t[2].frequency_hz)
+    last_signal_ = Signal::kAttention;
+  } else if (t[0].frequency_hz != 0 && t[0].frequency_hz < t[1].frequency_hz &&
+             t[1].frequency_hz < t[2].frequency_hz) {
     ++fanfares_;
+    last_signal_ = Signal::kFanfare;
+  }
 }
 
 void Speaker::set_frequency(unsigned hz) {

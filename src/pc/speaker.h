@@ -27,6 +27,9 @@ class Speaker final : public AudioSource {
   // short tones rising without a pause (a fanfare: something finished).
   unsigned attention_signals() const { return attention_signals_; }
   unsigned fanfares() const { return fanfares_; }
+  // The kind of the last signal recognised.
+  enum class Signal { kNone, kAttention, kFanfare };
+  Signal last_signal() const { return last_signal_; }
 
   void mix(float* out, std::size_t frames) override;
 
@@ -36,6 +39,7 @@ class Speaker final : public AudioSource {
   std::vector<Tone> tones_;
   unsigned attention_signals_ = 0;
   unsigned fanfares_ = 0;
+  Signal last_signal_ = Signal::kNone;
 
   void recognise_signal();
 };

@@ -12,6 +12,7 @@
 
 #include "host/screenshot.h"
 #include "host/window/window_host.h"
+#include "install/io.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
@@ -197,6 +198,24 @@ TEST_F(Window, ClosingTheWindowEndsTheProgram) {
   } catch (const pc::ProgramExit& x) {
     EXPECT_EQ(x.status, 0);
   }
+}
+
+// Closed during an installation: one line says it did not finish and where its files are.
+TEST_F(Window, ClosingTheWindowDuringAnInstallationSaysWhereThePartialFilesAre) {
+  qtest::TempDir hd;
+  pc::MachineOptions o;
+  o.hard_disks = {"C=" + hd.str()};
+  ASSERT_EQ(pc::configure_drives(o), "");
+  BeepWait();
+  dos::fclose(dos::fopen("C:\\GAME.DAT", "wb"));
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(dos::getch(), pc::ProgramExit);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quorvex-setup: the installation did not finish: what was copied so far is in " +
+                hd.str() + " (C:\\)\n");
 }
 
 // Window pixels that differ from the emulated screen's, counted in the rows from y on.

@@ -13,6 +13,7 @@
 #include "host/media_control.h"
 #include "host/screenshot.h"
 #include "host/stop_signals.h"
+#include "host/unfinished_install.h"
 #include "host/window/disk_hint.h"
 #include "host/window/key_map.h"
 #include "host/window/picture_fit.h"
@@ -236,6 +237,7 @@ class WindowHost::Impl {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
+          say_unfinished_installation();
           throw pc::ProgramExit{0, {}};
         case SDL_KEYDOWN:
           on_key(e.key);
