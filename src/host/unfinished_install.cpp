@@ -12,7 +12,8 @@ namespace host {
 std::string unfinished_installation_line() {
   if (pc::speaker().last_signal() != pc::Speaker::Signal::kAttention) return {};
   pc::CreatedOnFixedDisk c = pc::last_created_on_fixed_disk();
-  if (c.host_folder.empty() || c.attention_signals == 0)
+  // Only a file made since this installation first called for a disk is one of its own.
+  if (c.host_folder.empty() || c.attention_signals <= pc::speaker().attention_signals_at_fanfare())
     return "the installation did not finish; nothing was copied yet";
   return "the installation did not finish: what was copied so far is in " + c.host_folder + " (" +
          c.dos_folder + ")";

@@ -26,6 +26,7 @@ void Speaker::reset() {
   attention_signals_ = 0;
   fanfares_ = 0;
   last_signal_ = Signal::kNone;
+  attention_at_fanfare_ = 0;
 }
 
 void Speaker::recognise_signal() {
@@ -41,6 +42,7 @@ void Speaker::recognise_signal() {
              t[1].frequency_hz < t[2].frequency_hz) {
     ++fanfares_;
     last_signal_ = Signal::kFanfare;
+    attention_at_fanfare_ = attention_signals_;
   }
 }
 

@@ -30,6 +30,8 @@ class Speaker final : public AudioSource {
   // The kind of the last signal recognised.
   enum class Signal { kNone, kAttention, kFanfare };
   Signal last_signal() const { return last_signal_; }
+  // attention_signals() as it was when the last fanfare sounded (0 before any).
+  unsigned attention_signals_at_fanfare() const { return attention_at_fanfare_; }
 
   void mix(float* out, std::size_t frames) override;
 
@@ -40,6 +42,7 @@ class Speaker final : public AudioSource {
   unsigned attention_signals_ = 0;
   unsigned fanfares_ = 0;
   Signal last_signal_ = Signal::kNone;
+  unsigned attention_at_fanfare_ = 0;
 
   void recognise_signal();
 };

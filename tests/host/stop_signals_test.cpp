@@ -69,7 +69,11 @@ int signal_after_the_fanfare() {
   dos::getch();
   return 0;
 }
+// A second installation's first prompt, after the first one wrote its files.
 int signal_at_the_first_prompt() {
+  BeepWait();
+  dos::fclose(dos::fopen("C:\\GAME.DAT", "wb"));
+  BeepFinish();
   BeepWait();
   std::raise(signal_to_raise);
   dos::getch();
