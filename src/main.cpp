@@ -26,9 +26,9 @@ Machine file (--config): the long options as INI lines, e.g. hd="C=/path/to/dos/
 command line wins over it. Without --config, $XDG_CONFIG_HOME/quorvex-setup/machine.ini
 (~/.config/quorvex-setup/machine.ini when XDG_CONFIG_HOME is unset) is read if it exists.
 
-Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
-Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
-into A:. Closing the window ends the program (status 0).
+Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
+Shift+F11 or Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the
+window goes into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
@@ -110,8 +110,15 @@ int main(int argc, char** argv) {
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
-                 "card the sound setup chose; default: run the host file of qel1.exe")
+                 "card the sound setup chose; default: the first of dosbox-staging, dosbox-x "
+                 "and dosbox on PATH, else the host file of qel1.exe (also --launcher \"\")")
       ->type_name("PROG");
+  app.add_option("--play", o.play_dir,
+                 "Start the game installed in DIR (the folder holding qel1.exe) as after an "
+                 "installation, without the setup; without DIR: QEL on a --hd disk")
+      ->type_name("[DIR]")
+      ->expected(0, 1)
+      ->configurable(false);
   app.add_flag("--demo", o.demo,
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
                "the demo start directory; runs headless with its own script without a display");
@@ -139,5 +146,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!write_config.empty()) return host::write_machine_file(app, write_config);
+  o.launcher_given = app.count("--launcher") > 0;
+  o.play = app.count("--play") > 0;
   return host::run(std::move(o), program::main);
 }

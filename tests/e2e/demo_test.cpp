@@ -92,6 +92,17 @@ TEST(Demo, HeadlessRunInstallsSetsTheCardPlaysATuneAndHandsOverToTheGame) {
       << again.output;
   EXPECT_TRUE(read_file(own) == sound);
   EXPECT_FALSE(fs::exists(wav));
+
+  // The desktop entry's Play action: the demo's installation again, without the setup, and
+  // nothing of it emptied.
+  auto play = run_command(env + quoted(QUORVEX_EXE) + " --demo --play");
+  EXPECT_EQ(play.status, 0) << play.output;
+  EXPECT_NE(
+      play.output.find("qel1.exe: the demo game was started in " + (root / "hd" / "QEL").string()),
+      std::string::npos)
+      << play.output;
+  EXPECT_EQ(play.output.find("screenshots of each step"), std::string::npos) << play.output;
+  EXPECT_TRUE(fs::exists(root / "hd" / "QEL" / "CONFIG.INI"));
 }
 
 }  // namespace

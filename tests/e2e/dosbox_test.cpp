@@ -80,6 +80,15 @@ class GameStart : public ::testing::Test {
          "XDG_RUNTIME_DIR=" + (dir / "run").string()});
   }
 
+  // quorvex-setup --play with these arguments and PATH.
+  ProgramRun play(std::vector<std::string> args, const std::string& path) {
+    args.insert(args.begin(), "--play");
+    return run_quorvex(
+        args, dir.path().string(), false,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (dir / "home").string(),
+         "XDG_RUNTIME_DIR=" + (dir / "run").string(), "PATH=" + path});
+  }
+
   void empty_hard_disk() {
     fs::remove_all(dir / "hd");
     fs::create_directories(dir / "hd");
@@ -168,6 +177,56 @@ TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
     EXPECT_NE(r.err.find("quorvex-setup: cannot start the game: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.advice), std::string::npos) << r.err;
   }
+}
+
+// A user who installed yesterday starts the game today: --play finds the installation of an
+// earlier run (by its folder, or as QEL on the --hd disk) and DOSBox, found on PATH without
+// --launcher, is given the card from its config.ini.
+TEST_F(GameStart, PlayStartsAnEarlierInstallationInTheDosboxFoundOnPath) {
+  if (!dosbox_installed()) FAIL() << "dosbox is not installed (apt install dosbox)";
+  auto installed =
+      run("key Enter\nkey Down\nkey Enter\nkey Down\nkey Enter\nkey Down x2\n"
+          "key Enter\nkey Up\nkey Enter\n",
+          "true");
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  ASSERT_FALSE(fs::exists(dir / "hd" / "QEL" / "ENV.TXT")) << "the setup itself started nothing";
+  std::string path = std::getenv("PATH");
+  const std::vector<std::string> ways[] = {{"hd/QEL"}, {"--hd", "C=hd,free=100M"}};
+  for (const auto& args : ways) {
+    SCOPED_TRACE(args[0]);
+    fs::remove(dir / "hd" / "QEL" / "ENV.TXT");
+    auto r = play(args, path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("quorvex-setup: the game starts in dosbox, found on PATH"),
+              std::string::npos)
+        << r.err;
+    auto env = game_environment();
+    EXPECT_EQ(variable(env, "BLASTER"), "A240 I11 D0 T2");
+    EXPECT_EQ(variable(env, "COMSPEC"), "Z:\\COMMAND.COM") << "the game ran inside DOSBox";
+  }
+}
+
+// Without a DOSBox on PATH the game's own file is run, and the line says so; --launcher ""
+// asks for that even with a DOSBox there. A folder without the game is refused at once.
+TEST_F(GameStart, PlayWithoutDosboxRunsTheGameFileAndRefusesAFolderWithoutTheGame) {
+  fs::create_directories(dir / "hd" / "QEL");
+  fs::copy_file(dir / "game" / "QEL1.EXE", dir / "hd" / "QEL" / "QEL1.EXE");
+  auto bare = play({"hd/QEL"}, (dir / "home").string());
+  EXPECT_EQ(bare.status, 255);
+  EXPECT_EQ(lines_of(bare.err).front(),
+            "quorvex-setup: no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own "
+            "file is run (--launcher chooses a launcher)");
+  EXPECT_NE(bare.err.find("it is a DOS program: try --launcher dosbox"), std::string::npos);
+  auto chosen = play({"hd/QEL", "--launcher", ""}, std::getenv("PATH"));
+  EXPECT_EQ(chosen.status, 255);
+  EXPECT_EQ(chosen.err.find("found on PATH"), std::string::npos) << chosen.err;
+
+  auto none = play({"home"}, std::getenv("PATH"));
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(lines_of(none.err),
+            std::vector<std::string>{"quorvex-setup: --play home: no installation of the game "
+                                     "there (no qel1.exe); give the folder the setup installed "
+                                     "into, e.g. --play /path/to/c/QEL"});
 }
 
 }  // namespace

@@ -115,10 +115,10 @@ TEST_F(DosDrives, FloppiesSwapAndTheStatusSaysWhatIsIn) {
   a2.write("DISK2.TXT", "2");
   ASSERT_EQ(configure({"A=" + a1.str() + "," + a2.str()}, {}, {}), "");
   std::string n1 = a1.path().filename().string(), n2 = a2.path().filename().string();
-  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (1/2)");
+  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (disk 1 of 2)");
   EXPECT_FALSE(dos::open_file("A:\\DISK1.TXT", 0).carry);
   EXPECT_TRUE(pc::next_floppy('a'));
-  EXPECT_EQ(pc::floppy_status(), "A: " + n2 + " (2/2)");
+  EXPECT_EQ(pc::floppy_status(), "A: " + n2 + " (disk 2 of 2)");
   EXPECT_FALSE(dos::open_file("A:DISK2.TXT", 0).carry);
   EXPECT_EQ(dos::open_file("A:DISK1.TXT", 0).ax, dos::kFileNotFound);
   EXPECT_TRUE(pc::eject_floppy('A'));
@@ -130,7 +130,7 @@ TEST_F(DosDrives, FloppiesSwapAndTheStatusSaysWhatIsIn) {
   EXPECT_FALSE(dos::open_file("A:DISK1.TXT", 0).carry);
   EXPECT_TRUE(pc::next_floppy('A'));
   EXPECT_TRUE(pc::next_floppy('A'));  // wraps round to the first
-  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (1/2)");
+  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (disk 1 of 2)");
 }
 
 TEST_F(DosDrives, AFileOpenedOnOneDiskIsNotReadFromAnother) {

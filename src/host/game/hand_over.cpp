@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/game/default_launcher.h"
 #include "host/game/dosbox_config.h"
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
@@ -26,11 +27,16 @@ namespace fs = std::filesystem;
 
 std::function<void()> before_exec;
 std::string launcher;
+bool launcher_chosen = false;  // else a DOSBox on PATH is looked for at the hand-over
 
 pc::MachinePart exec_part(
-    "program execution", [] { launcher.clear(); },
+    "program execution",
+    [] {
+      launcher.clear();
+      launcher_chosen = false;
+    },
     [](const pc::MachineOptions& o) {
-      launcher = o.launcher;
+      choose_launcher(o);
       return std::string{};
     });
 
@@ -102,6 +108,12 @@ void set_before_exec(std::function<void()> hook) {
 }
 void set_launcher(std::string program) {
   launcher = std::move(program);
+  launcher_chosen = true;
+}
+
+void choose_launcher(const pc::MachineOptions& o) {
+  launcher = o.launcher;
+  launcher_chosen = o.launcher_given || !o.launcher.empty();
 }
 
 int start_game(const pc::HandOver& r) {
@@ -112,6 +124,12 @@ int start_game(const pc::HandOver& r) {
     std::fprintf(stderr, "quorvex-setup: %s; the game is given no sound card\n",
                  sound.problem.c_str());
 
+  if (!launcher_chosen) {
+    const char* path = std::getenv("PATH");
+    launcher = dosbox_on_path(path ? path : "");
+    launcher_chosen = true;
+    std::fprintf(stderr, "quorvex-setup: %s\n", default_launcher_line(launcher).c_str());
+  }
   Start start;
   if (launcher.empty()) {
     start = {host, r.args.empty() ? std::vector<std::string>{host} : r.args, game_dir, {}};
