@@ -20,7 +20,9 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
                   two digits or more, 01..255
   type TEXT       every byte of the rest of the line as a key
   wait MS         wait MS milliseconds of machine time before the next command
-  snap FILE.png   the screen now (a relative name from the current directory)
+  snap FILE.png   the screen now (a relative name from the current directory); it
+                  writes only below the current directory, or over a file that is
+                  already a PNG
   eject A:        take the medium out of a floppy drive
   insert A: N     put medium N (from 1) of the drive's list into it
 

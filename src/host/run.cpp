@@ -52,7 +52,9 @@ std::string absolute(const std::string& dir, const std::string& path) {
 std::string check_snaps(const RunScript& script, const std::string& dir) {
   for (const auto& c : script.commands) {
     if (c.kind != ScriptCommand::Kind::kSnap) continue;
-    std::string err = check_writable(resolve_path(dir, c.path));
+    std::string err = script.built_in ? std::string() : snap_refusal(dir, c.path);
+    if (!err.empty()) err = resolve_path(dir, c.path) + ": " + err;
+    if (err.empty()) err = check_writable(resolve_path(dir, c.path));
     if (!err.empty()) return script.name + ":" + std::to_string(c.line) + ": snap " + err;
   }
   return {};
@@ -130,6 +132,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   }
   if (o.script.empty() && o.headless && builtin.given) {
     script = parse_run_script(builtin.text, builtin.name);
+    script.script.built_in = true;
     if (!script.error.empty()) {
       say(script.error);
       return 2;
