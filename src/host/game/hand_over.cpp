@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "host/game/dosbox_config.h"
+#include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
+#include "host/shown_text.h"
 #include "pc/machine.h"
 
 namespace host::game {
@@ -70,15 +72,23 @@ Start failed(const std::string& why) {
 }
 
 Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
-  std::string why;
-  std::string folder = private_folder(&why);
+  std::string why, origin;
+  std::string folder = private_folder(&why, &origin);
   if (folder.empty()) return failed(why);
+  if (!plain_line(folder))
+    return failed("the folder for our files, " + shown(folder) + " (from " + origin +
+                  "), holds a control character: DOSBox cannot be given it");
+  const std::string game_folder = fs::path(r.host_file).parent_path().string();
+  DosboxMount mount;
+  if (!dosbox_mount({r.drive_root, r.dos_dir, game_folder, folder, origin}, &mount, &why))
+    return failed(why);
+  if (!mount.note.empty()) std::fprintf(stderr, "quorvex-setup: %s\n", mount.note.c_str());
   DosboxGame g;
-  g.drive_root = r.drive_root;
-  g.dos_dir = r.dos_dir;
+  g.drive_root = mount.c_folder;
+  g.dos_dir = mount.dos_dir;
   g.program = fs::path(r.host_file).filename().string();
   g.captures = folder + "/capture";
-  g.description = fs::path(r.host_file).parent_path().string();
+  g.description = game_folder;
   g.sound = sound;
   std::string text = dosbox_config(g, &why);
   if (text.empty()) return failed(why);
