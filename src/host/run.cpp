@@ -13,6 +13,7 @@
 #include "host/headless/headless_host.h"
 #include "host/outputs.h"
 #include "host/run_script.h"
+#include "host/shown_text.h"
 #include "host/start_dir.h"
 #include "host/stop_signals.h"
 #include "host/window/window_host.h"
@@ -37,7 +38,7 @@ void say(const std::string& lines) {
   while (pos <= lines.size()) {
     std::size_t nl = lines.find('\n', pos);
     std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    std::fprintf(stderr, "quorvex-setup: %s\n", line.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());  // names from anywhere
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }

@@ -37,7 +37,7 @@ pc::MachinePart exec_part(
     });
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", why.c_str());
+  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", shown(why).c_str());
   return -1;
 }
 
