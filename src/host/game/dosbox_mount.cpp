@@ -17,15 +17,15 @@ bool printable_ascii(const std::string& s) {
   return true;
 }
 
-std::string link_name(const std::string& target) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : target) h = (h ^ c) * 1099511628211ull;
-  char name[24];
-  std::snprintf(name, sizeof name, "c-%016llx", static_cast<unsigned long long>(h));
-  return name;
-}
-
 }  // namespace
+
+std::string name_of_path(const std::string& stem, const std::string& path) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : path) h = (h ^ c) * 1099511628211ull;
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "-%016llx", static_cast<unsigned long long>(h));
+  return stem + hex;
+}
 
 bool dosbox_takes(const std::string& host_path) {
   return host_path.size() <= kDosboxPathBytes && printable_ascii(host_path) &&
@@ -44,7 +44,7 @@ bool dosbox_mount(const DosboxPlace& p, DosboxMount* m, std::string* error) {
               " by its DOS name (it holds Big5 characters): C: is that folder itself";
   }
   if (dosbox_takes(m->c_folder)) return true;
-  std::string link = p.our_folder + "/" + link_name(m->c_folder);
+  std::string link = p.our_folder + "/" + name_of_path("c", m->c_folder);
   if (!dosbox_takes(link)) {
     *error = "DOSBox cannot be given " + shown(m->c_folder) + " (more than " +
              std::to_string(kDosboxPathBytes) +

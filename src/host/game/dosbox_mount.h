@@ -9,6 +9,9 @@ namespace host::game {
 // DOSBox 0.74 aborts on a mounted path of 239 bytes or more; we stay well below.
 constexpr std::size_t kDosboxPathBytes = 200;
 
+// A name in our folder for what belongs to one host path: stem, a dash and 16 hex digits.
+std::string name_of_path(const std::string& stem, const std::string& path);
+
 // A host path DOSBox can be given as it is: printable ASCII without a quote, at most
 // kDosboxPathBytes long.
 bool dosbox_takes(const std::string& host_path);

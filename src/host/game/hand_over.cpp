@@ -51,11 +51,7 @@ bool is_dos_program(const std::string& host) {
 
 // One configuration file per installation folder, so runs of different games do not meet.
 std::string conf_name(const std::string& game_dir) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : game_dir) h = (h ^ c) * 1099511628211ull;
-  char name[40];
-  std::snprintf(name, sizeof name, "dosbox-%016llx.conf", static_cast<unsigned long long>(h));
-  return name;
+  return name_of_path("dosbox", game_dir) + ".conf";
 }
 
 struct Start {
