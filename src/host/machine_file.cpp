@@ -143,7 +143,12 @@ std::string apply_machine_file(CLI::App& app, const std::vector<std::string>& ar
       return shown(path) + ": unknown option '" + shown(e.name) + "'";
     if (!opt->get_configurable())
       return shown(path) + ": --" + e.name + " cannot be given in a machine file";
-    if (opt->count() == 0) merged.push_back("--" + e.name + "=" + e.value);
+    if (opt->count() > 0) continue;
+    // --name= would take the next argument as its value: an empty one stands on its own.
+    if (e.value.empty())
+      merged.insert(merged.end(), {"--" + e.name, ""});
+    else
+      merged.push_back("--" + e.name + "=" + e.value);
   }
   if (merged.empty()) return {};
   merged.insert(merged.end(), args.begin(), args.end());

@@ -134,9 +134,13 @@ TEST(MachineFile, WhatIsWrittenIsReadBackExactly) {
     std::vector<std::string> args;
     for (const char* name : names) {
       std::string value = round == 0 ? "x\nlauncher=/bin/false\n;y\r\\\"'" : "";
-      for (int k = length(random); round > 0 && k > 0; --k)
+      for (int k = length(random); round > 1 && k > 0; --k)
         value += static_cast<char>(byte(random));
-      args.push_back(std::string("--") + name + "=" + value);
+      // An empty value (round 1) can only be given as an argument of its own.
+      if (value.empty())
+        args.insert(args.end(), {std::string("--") + name, ""});
+      else
+        args.push_back(std::string("--") + name + "=" + value);
     }
     args.insert(args.end(), {"--headless", "--write-config", "f.ini"});
     auto first = qtest::run_quorvex(args, dir.str());
