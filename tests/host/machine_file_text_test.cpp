@@ -83,7 +83,7 @@ TEST(MachineFileText, ABadLineIsNamedByItsNumber) {
 
 TEST(ShownText, ControlBytesAndBrokenUtf8AreShownAsHex) {
   EXPECT_EQ(host::shown("CTMIDI\x1b[2J.DRV\r"), "CTMIDI\\x1B[2J.DRV\\x0D");
-  EXPECT_EQ(host::shown("/home/遊戲/café"), "/home/遊戲/café");
+  EXPECT_EQ(host::shown("games/遊戲/café"), "games/遊戲/café");
   EXPECT_EQ(host::shown("\xc2\x9b"
                         "x\xb9\x43\x7f\xed\xa0\x80"),
             "\\xC2\\x9Bx\\xB9C\\x7F\\xED\\xA0\\x80");
