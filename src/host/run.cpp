@@ -16,6 +16,7 @@
 #include "host/headless/headless_host.h"
 #include "host/outputs.h"
 #include "host/run_script.h"
+#include "host/shown_text.h"
 #include "host/start_dir.h"
 #include "host/stop_signals.h"
 #include "host/unfinished_install.h"
@@ -41,7 +42,7 @@ void say(const std::string& lines) {
   while (pos <= lines.size()) {
     std::size_t nl = lines.find('\n', pos);
     std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    std::fprintf(stderr, "quorvex-setup: %s\n", line.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());  // names from anywhere
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
@@ -56,7 +57,9 @@ std::string absolute(const std::string& dir, const std::string& path) {
 std::string check_snaps(const RunScript& script, const std::string& dir) {
   for (const auto& c : script.commands) {
     if (c.kind != ScriptCommand::Kind::kSnap) continue;
-    std::string err = check_writable(resolve_path(dir, c.path));
+    std::string err = script.built_in ? std::string() : snap_refusal(dir, c.path);
+    if (!err.empty()) err = resolve_path(dir, c.path) + ": " + err;
+    if (err.empty()) err = check_writable(resolve_path(dir, c.path));
     if (!err.empty()) return script.name + ":" + std::to_string(c.line) + ": snap " + err;
   }
   return {};
@@ -149,6 +152,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   }
   if (o.script.empty() && o.headless && builtin.given) {
     script = parse_run_script(builtin.text, builtin.name);
+    script.script.built_in = true;
     if (!script.error.empty()) {
       say(script.error);
       return 2;

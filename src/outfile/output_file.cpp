@@ -327,4 +327,23 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
   return r.empty() ? r : target + ": " + r;
 }
 
+std::string replace_link(const std::string& path, const std::string& target) {
+  Split s = split(path);
+  int dir_fd = -1;
+  std::string r = open_folder(s, &dir_fd);
+  if (r.empty()) r = refusal(dir_fd, s.base);
+  std::string temp;
+  for (int attempt = 0; r.empty() && attempt < kNameAttempts && temp.empty(); ++attempt) {
+    std::string name = s.base.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".part";
+    if (::symlinkat(target.c_str(), dir_fd, name.c_str()) == 0)
+      temp = name;
+    else if (errno != EEXIST || attempt + 1 == kNameAttempts)
+      r = why(errno);
+  }
+  if (r.empty() && ::renameat(dir_fd, temp.c_str(), dir_fd, s.base.c_str()) != 0) r = why(errno);
+  if (!r.empty() && !temp.empty()) ::unlinkat(dir_fd, temp.c_str(), 0);
+  if (dir_fd >= 0) ::close(dir_fd);
+  return r.empty() ? r : path + ": " + r;
+}
+
 }  // namespace host_output

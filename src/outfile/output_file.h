@@ -72,4 +72,9 @@ std::string check_folder_target(const std::string& path);
 // first; anything else is refused and temp is left as it is. Empty, or one line "target: why".
 std::string put_folder_in_place(const std::string& temp, const std::string& target);
 
+// Puts a symbolic link to target at path: a new link under a random name beside it, renamed
+// over path. A link or a plain file there is replaced; anything else is refused. Empty, or
+// one line "path: why".
+std::string replace_link(const std::string& path, const std::string& target);
+
 }  // namespace host_output

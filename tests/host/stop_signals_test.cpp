@@ -11,6 +11,8 @@
 #include "host/screenshot.h"
 #include "host/stop_signals.h"
 #include "install/io.h"
+#include "pc/audio.h"
+#include "pc/clock.h"
 #include "pc/dir.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
@@ -156,6 +158,41 @@ TEST_F(StopSignals, DuringAnInstallationOneLineSaysWhereThePartialFilesAre) {
       if (line.find("installation did not finish") != std::string::npos) unfinished += line + "\n";
     EXPECT_EQ(unfinished, c.line) << err;
   }
+}
+
+// The signal comes from the timer tick a second into a day's delay with a tone sounding:
+// the run ends within a tenth of a second of machine time, not a day of sound later.
+pc::Micros raised_at = 0;
+void raise_after_a_second() {
+  if (raised_at == 0 && pc::clock().now() >= 1'000'000) {
+    raised_at = pc::clock().now();
+    std::raise(SIGTERM);
+  }
+}
+int tone_through_a_days_delay() {
+  dos::setvect(0x1C, raise_after_a_second);
+  dos::sound(440);
+  dos::delay(86'400'000);
+  went_on = true;
+  return 0;
+}
+
+TEST_F(StopSignals, ASignalDuringALongWaitEndsItWithinATenthOfASecond) {
+  raised_at = 0;
+  went_on = false;
+  pc::MachineOptions o;
+  o.headless = true;
+  o.start_dir = qtest::demo_start_dir();
+  o.invocation_dir = dir_.str();
+  o.audio_out = "a.wav";
+  EXPECT_EQ(host::run(o, tone_through_a_days_delay), 143);
+  EXPECT_FALSE(went_on);
+  ASSERT_GT(raised_at, 0);
+  const double bytes_per_us = pc::kSampleRate * 4 / 1e6;
+  EXPECT_GE(wav_data_bytes(dir_.file("a.wav")),
+            static_cast<std::uint32_t>(raised_at * bytes_per_us));
+  EXPECT_LE(wav_data_bytes(dir_.file("a.wav")),
+            static_cast<std::uint32_t>((raised_at + 100'000) * bytes_per_us));
 }
 
 TEST_F(StopSignals, SecondSignalIsNotCaught) {

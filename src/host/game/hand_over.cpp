@@ -16,8 +16,10 @@
 
 #include "host/game/default_launcher.h"
 #include "host/game/dosbox_config.h"
+#include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
+#include "host/shown_text.h"
 #include "pc/machine.h"
 
 namespace host::game {
@@ -41,7 +43,7 @@ pc::MachinePart exec_part(
     });
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", why.c_str());
+  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", shown(why).c_str());
   return -1;
 }
 
@@ -55,11 +57,7 @@ bool is_dos_program(const std::string& host) {
 
 // One configuration file per installation folder, so runs of different games do not meet.
 std::string conf_name(const std::string& game_dir) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : game_dir) h = (h ^ c) * 1099511628211ull;
-  char name[40];
-  std::snprintf(name, sizeof name, "dosbox-%016llx.conf", static_cast<unsigned long long>(h));
-  return name;
+  return name_of_path("dosbox", game_dir) + ".conf";
 }
 
 struct Start {
@@ -76,15 +74,23 @@ Start failed(const std::string& why) {
 }
 
 Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
-  std::string why;
-  std::string folder = private_folder(&why);
+  std::string why, origin;
+  std::string folder = private_folder(&why, &origin);
   if (folder.empty()) return failed(why);
+  if (!plain_line(folder))
+    return failed("the folder for our files, " + shown(folder) + " (from " + origin +
+                  "), holds a control character: DOSBox cannot be given it");
+  const std::string game_folder = fs::path(r.host_file).parent_path().string();
+  DosboxMount mount;
+  if (!dosbox_mount({r.drive_root, r.dos_dir, game_folder, folder, origin}, &mount, &why))
+    return failed(why);
+  if (!mount.note.empty()) std::fprintf(stderr, "quorvex-setup: %s\n", mount.note.c_str());
   DosboxGame g;
-  g.drive_root = r.drive_root;
-  g.dos_dir = r.dos_dir;
+  g.drive_root = mount.c_folder;
+  g.dos_dir = mount.dos_dir;
   g.program = fs::path(r.host_file).filename().string();
   g.captures = folder + "/capture";
-  g.description = fs::path(r.host_file).parent_path().string();
+  g.description = game_folder;
   g.sound = sound;
   std::string text = dosbox_config(g, &why);
   if (text.empty()) return failed(why);

@@ -36,11 +36,14 @@ fs::path host_path_of(const std::string& given, const MachineOptions& options) {
 }
 
 // Plain numbers are megabytes; B, K, M and G suffixes give bytes, KiB, MiB and GiB.
+// Sizes beyond an exbibyte are refused in every unit, so that none can wrap round.
+constexpr std::uint64_t kMaxSizeBytes = 1ull << 60;
+
 bool parse_size(const std::string& text, std::uint64_t* bytes) {
   std::size_t i = 0;
   std::uint64_t value = 0;
   while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (value > (1ull << 50)) return false;
+    if (value > kMaxSizeBytes) return false;
     value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
     ++i;
   }
@@ -51,7 +54,7 @@ bool parse_size(const std::string& text, std::uint64_t* bytes) {
   if (unit == "b") scale = 1;
   if (unit == "k" || unit == "kb") scale = 1ull << 10;
   if (unit == "g" || unit == "gb") scale = 1ull << 30;
-  if (scale == 0) return false;
+  if (scale == 0 || value > kMaxSizeBytes / scale) return false;
   *bytes = value * scale;
   return true;
 }
