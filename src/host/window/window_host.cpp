@@ -2,8 +2,6 @@
 // The SDL window: presentation, keys, real-time waiting and the window's own hotkeys.
 #include "host/window/window_host.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "host/window/disk_hint.h"
 #include "host/window/key_map.h"
 #include "host/window/sdl_audio.h"
+#include "host/window/sdl_library.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/drives.h"
@@ -64,10 +63,10 @@ class WindowHost::Impl {
 
   ~Impl() {
     if (sound) pc::audio().remove_sink(sound.get());
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (texture) sdl().DestroyTexture(texture);
+    if (renderer) sdl().DestroyRenderer(renderer);
+    if (window) sdl().DestroyWindow(window);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   pc::Micros real_now() const {
@@ -95,16 +94,16 @@ class WindowHost::Impl {
       v.to_argb(frame.data());
     else
       std::fill(frame.begin(), frame.end(), 0xFF000000u);  // text mode: nothing of ours to show
-    SDL_UpdateTexture(texture, nullptr, frame.data(), kW * 4);
+    sdl().UpdateTexture(texture, nullptr, frame.data(), kW * 4);
     draw();
-    SDL_RenderPresent(renderer);
+    sdl().RenderPresent(renderer);
     last_present = real_now();
   }
 
   void draw() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    sdl().SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl().RenderClear(renderer);
+    sdl().RenderCopy(renderer, texture, nullptr, nullptr);
     draw_hint(renderer, hint);
   }
 
@@ -115,7 +114,7 @@ class WindowHost::Impl {
     if (no_audio) title += " - no audio device";
     if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
     if (title != title_shown) {
-      SDL_SetWindowTitle(window, title.c_str());
+      sdl().SetWindowTitle(window, title.c_str());
       title_shown = title;
     }
   }
@@ -172,8 +171,8 @@ class WindowHost::Impl {
     Uint16 mod = k.keysym.mod;
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
       if (k.repeat) return;
-      bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      bool full = sdl().GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      sdl().SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       present(true);
       return;
     }
@@ -192,7 +191,7 @@ class WindowHost::Impl {
   void pump() {
     stop_if_signalled();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl().PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
           throw pc::ProgramExit{0, {}};
@@ -202,11 +201,11 @@ class WindowHost::Impl {
         case SDL_DROPFILE:
           if (e.drop.file) {
             drop(e.drop.file);
-            SDL_free(e.drop.file);
+            sdl().free(e.drop.file);
           }
           break;
         case SDL_TEXTINPUT:
-          if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)))
+          if (!(sdl().GetModState() & (KMOD_CTRL | KMOD_ALT)))
             for (auto c : dos_codes_for_text(e.text.text)) enter_key_codes({c});
           break;
         case SDL_WINDOWEVENT:
@@ -233,7 +232,7 @@ class WindowHost::Impl {
     present(false);
     pc::Micros slice =
         idle_slice(script.get(), pc::clock().now(), limit, real_now(), kIdleSliceMs * 1000);
-    if (slice > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((slice + 999) / 1000));
+    if (slice > 0) sdl().WaitEventTimeout(nullptr, static_cast<int>((slice + 999) / 1000));
     sync_time(limit);
   }
 };
@@ -243,14 +242,15 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     error = "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless";
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+  if (!load_sdl(&error)) return nullptr;
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open the window: ") + sdl().GetError();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
   // SDL falls back to an invisible off-screen driver when the display cannot be reached;
   // a window nobody sees would wait for keys for ever. A driver the user chose is kept.
-  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
     const char* d = std::getenv("DISPLAY");
@@ -264,25 +264,25 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   int scale = settings.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kW, kH};
-    SDL_GetDisplayUsableBounds(0, &usable);
+    sdl().GetDisplayUsableBounds(0, &usable);
     scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
   }
-  impl->window = SDL_CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
-  if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
+  if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
-    SDL_RenderSetIntegerScale(impl->renderer, SDL_TRUE);
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl().RenderSetLogicalSize(impl->renderer, kW, kH);
+    sdl().RenderSetIntegerScale(impl->renderer, SDL_TRUE);
+    impl->texture = sdl().CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kW, kH);
   }
   if (!impl->texture) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+    error = std::string("cannot open the window: ") + sdl().GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(impl->window, kW, kH);
-  SDL_StartTextInput();
+  sdl().SetWindowMinimumSize(impl->window, kW, kH);
+  sdl().StartTextInput();
 
   if (settings.audio) {
     std::string why;
@@ -303,7 +303,7 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() {
   impl_.reset();
-  SDL_Quit();  // also lets go of the desktop-bus connection SDL's video opened
+  sdl().Quit();  // also lets go of the desktop-bus connection SDL's video opened
 }
 
 void WindowHost::wait_for_key() {
@@ -338,7 +338,7 @@ void WindowHost::catch_up() {
 }
 
 std::string WindowHost::title() const {
-  return SDL_GetWindowTitle(impl_->window);
+  return sdl().GetWindowTitle(impl_->window);
 }
 
 void WindowHost::present() {
@@ -349,15 +349,15 @@ bool WindowHost::read_back(std::vector<std::uint32_t>& argb, int& width, int& he
   impl_->present(true);
   // What a frame shows is read from a freshly drawn one: after presenting it is undefined.
   impl_->draw();
-  SDL_RenderSetLogicalSize(impl_->renderer, 0, 0);  // read the whole output, not the view
-  bool ok = SDL_GetRendererOutputSize(impl_->renderer, &width, &height) == 0;
+  sdl().RenderSetLogicalSize(impl_->renderer, 0, 0);  // read the whole output, not the view
+  bool ok = sdl().GetRendererOutputSize(impl_->renderer, &width, &height) == 0;
   if (ok) {
     argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
-                              width * 4) == 0;
+    ok = sdl().RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                                width * 4) == 0;
   }
-  SDL_RenderSetLogicalSize(impl_->renderer, kW, kH);
-  SDL_RenderPresent(impl_->renderer);
+  sdl().RenderSetLogicalSize(impl_->renderer, kW, kH);
+  sdl().RenderPresent(impl_->renderer);
   return ok;
 }
 
