@@ -15,6 +15,10 @@
 namespace host {
 namespace {
 
+// zlib's fastest level: on the demo's 15 screens, 2.0 ms a frame instead of 11.7 ms at
+// libpng's default (6), for files 43% larger (640 KB instead of 450 KB for all 15). A run
+// script may take a snap at every step, so the time counts more than the bytes.
+constexpr int kCompressionLevel = 1;
 constexpr png_uint_32 kMaxSide = 4096;  // a reader for screenshots, not for any picture
 
 // libpng reports through longjmp; the message is kept here for the one line we print.
@@ -42,6 +46,7 @@ bool encode(std::FILE* f, int width, int height, const std::uint8_t* indices,
     return false;
   }
   png_init_io(png, f);
+  png_set_compression_level(png, kCompressionLevel);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
