@@ -65,7 +65,7 @@ bool display_available() {
 
 namespace {
 
-constexpr int kW = Vga::kWidth, kH = Vga::kHeight;
+constexpr int kW = pc::Vga::kWidth, kH = pc::Vga::kHeight;
 constexpr double kYieldEveryMs = 30;  // a busy program still lets the page draw and hear keys
 constexpr unsigned kIdleSliceMs = 5;
 
@@ -78,7 +78,7 @@ class WebHost final : public pc::Host {
     else
       script_ = std::move(script);
     audio_ = std::make_unique<WebAudioSink>(!virtual_time);
-    audio().add_sink(audio_.get());
+    pc::audio().add_sink(audio_.get());
     show_status();
     present(true);
   }
@@ -87,7 +87,7 @@ class WebHost final : public pc::Host {
   }
 
   ~WebHost() override {
-    audio().remove_sink(audio_.get());
+    pc::audio().remove_sink(audio_.get());
     present(true);
   }
 
@@ -95,20 +95,20 @@ class WebHost final : public pc::Host {
     page_waiting();
     if (headless_) {
       maybe_yield();
-      bool had_key = !keyboard().empty();
+      bool had_key = !pc::keyboard().empty();
       headless_->wait_for_key();
       note_key(had_key);
       return;
     }
     sync_time();
-    while (keyboard().empty()) idle_until(INT64_MAX);
+    while (pc::keyboard().empty()) idle_until(INT64_MAX);
     note_key(false);
   }
 
   void poll_keys() override {
     if (headless_) {
       maybe_yield();
-      bool had_key = !keyboard().empty();
+      bool had_key = !pc::keyboard().empty();
       headless_->poll_keys();
       note_key(had_key);
       return;
@@ -123,13 +123,13 @@ class WebHost final : public pc::Host {
   void wait_ms(unsigned ms) override {
     if (headless_) {
       maybe_yield();
-      bool had_key = !keyboard().empty();
+      bool had_key = !pc::keyboard().empty();
       headless_->wait_ms(ms);
       note_key(had_key);
       return;
     }
     sync_time();
-    Micros target = pc::clock().now() + static_cast<Micros>(ms) * 1000;
+    pc::Micros target = pc::clock().now() + static_cast<pc::Micros>(ms) * 1000;
     while (pc::clock().now() < target) idle_until(target);
     pc::clock().advance_to(target);
   }
@@ -145,18 +145,19 @@ class WebHost final : public pc::Host {
   }
 
  private:
-  Micros real_now() const {
-    return machine_start_ + static_cast<Micros>((emscripten_get_now() - real_start_ms_) * 1000.0);
+  pc::Micros real_now() const {
+    return machine_start_ +
+           static_cast<pc::Micros>((emscripten_get_now() - real_start_ms_) * 1000.0);
   }
 
   // Machine time follows real time; it never goes back and never runs ahead of limit.
-  void sync_time(Micros limit = INT64_MAX) {
-    Micros t = std::min(real_now(), limit);
+  void sync_time(pc::Micros limit = INT64_MAX) {
+    pc::Micros t = std::min(real_now(), limit);
     if (t > pc::clock().now()) pc::clock().advance_to(t);
   }
 
   void present(bool force) {
-    const auto& v = vga();
+    const auto& v = pc::vga();
     if (!force && v.generation() == presented_generation_ &&
         v.graphics_mode() == presented_graphics_)
       return;
@@ -186,7 +187,7 @@ class WebHost final : public pc::Host {
 
   void take_screenshot() {
     std::string path = shots_dir_ + "/quorvex-" + std::to_string(++shots_) + ".png";
-    std::string err = write_screenshot(path, vga());
+    std::string err = write_screenshot(path, pc::vga());
     if (!err.empty()) {
       show_status("screenshot not written: " + err);
       return;
@@ -216,7 +217,7 @@ class WebHost final : public pc::Host {
           take_screenshot();
           break;
         case 6: {
-          std::string err = add_floppy('A', key);
+          std::string err = pc::add_floppy('A', key);
           show_status(err.empty() ? std::string("inserted into A:") : err);
           break;
         }
@@ -228,7 +229,8 @@ class WebHost final : public pc::Host {
 
   // A key arrived for the program: the page keeps when, so its sound can be set against it.
   void note_key(bool had_key) {
-    if (!had_key && !keyboard().empty()) page_key_taken(pc::clock().now_ms(), keyboard().peek());
+    if (!had_key && !pc::keyboard().empty())
+      page_key_taken(pc::clock().now_ms(), pc::keyboard().peek());
   }
 
   // Virtual time: draw and let the page breathe now and then; machine time is untouched.
@@ -242,7 +244,7 @@ class WebHost final : public pc::Host {
 
   // While the program waits for a floppy, the page says how to give it one.
   void show_hint() {
-    DiskWait w = disk_wait();
+    pc::DiskWait w = pc::disk_wait();
     if (w.drive == hint_drive_ && w.error_dialogue == hint_error_) return;
     hint_drive_ = w.drive;
     hint_error_ = w.error_dialogue;
@@ -255,12 +257,12 @@ class WebHost final : public pc::Host {
   }
 
   // One slice of waiting: the page's actions, the script, the screen, then a short sleep.
-  void idle_until(Micros limit) {
+  void idle_until(pc::Micros limit) {
     show_hint();
     take_actions();
     if (script_) script_->run_due(pc::clock().now());
     present(false);
-    Micros slice =
+    pc::Micros slice =
         idle_slice(script_.get(), pc::clock().now(), limit, real_now(), kIdleSliceMs * 1000);
     emscripten_sleep(static_cast<unsigned>((slice + 999) / 1000));
     last_yield_ms_ = emscripten_get_now();
@@ -275,7 +277,7 @@ class WebHost final : public pc::Host {
   std::vector<std::uint32_t> argb_;
   std::vector<std::uint8_t> rgba_;
   double real_start_ms_ = emscripten_get_now();
-  Micros machine_start_ = pc::clock().now();
+  pc::Micros machine_start_ = pc::clock().now();
   double last_yield_ms_ = 0;
   int hint_drive_ = -1;
   bool hint_error_ = false;
@@ -285,12 +287,12 @@ class WebHost final : public pc::Host {
 
 }  // namespace
 
-std::unique_ptr<Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
-                                    std::string shots_dir) {
+std::unique_ptr<pc::Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
+                                        std::string shots_dir) {
   return std::make_unique<WebHost>(virtual_time, std::move(script), std::move(shots_dir));
 }
 
-const ScriptPlayer* web_virtual_time_script(const Host& web_host) {
+const ScriptPlayer* web_virtual_time_script(const pc::Host& web_host) {
   auto* page = dynamic_cast<const WebHost*>(&web_host);
   return page ? page->virtual_time_script() : nullptr;
 }

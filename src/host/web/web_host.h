@@ -14,10 +14,10 @@ namespace host {
 // The host of a run in the page. virtual_time: machine time passes as in a headless run (a
 // run script in the page gives the headless run's screens and files exactly); otherwise it
 // follows real time as in the window. shots_dir: where screenshots from the page go.
-std::unique_ptr<Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
-                                    std::string shots_dir);
+std::unique_ptr<pc::Host> open_web_host(bool virtual_time, std::unique_ptr<ScriptPlayer> script,
+                                        std::string shots_dir);
 
 // The script a page's host plays in virtual time, or null (none, or one in real time).
-const ScriptPlayer* web_virtual_time_script(const Host& web_host);
+const ScriptPlayer* web_virtual_time_script(const pc::Host& web_host);
 
 }  // namespace host

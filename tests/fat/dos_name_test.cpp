@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/media/dos_name.h"
+#include "fat/dos_name.h"
 
-namespace pc {
+namespace fat {
 namespace {
 
 FcbName stored(const char (&bytes)[12]) {
@@ -135,4 +135,4 @@ TEST(DosName, EveryBig5CharacterWithAHostFormComesBackAsItself) {
 }
 
 }  // namespace
-}  // namespace pc
+}  // namespace fat

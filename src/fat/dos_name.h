@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace pc {
+namespace fat {
 
 // "NAME.EXT" as DOS shows it: upper case, base of 1-8 bytes, optional extension of 1-3.
 // Bytes 80h-FFh are characters too; a Big5 lead byte followed by a trail byte is one
@@ -35,6 +35,10 @@ std::size_t name_char_bytes(std::string_view text, std::size_t at);
 std::string upper_dos(std::string_view text);
 // The same with single-byte letters lower-cased: A4 41 stays A4 41, never becomes A4 61.
 std::string lower_dos(std::string_view text);
+// Host names, file extensions and labels, letter by letter. A DOS name, whose Big5 trail
+// bytes may look like letters, goes through upper_dos or lower_dos instead.
+std::string ascii_upper(std::string s);
+std::string ascii_lower(std::string s);
 
 // NUL, CON, PRN, AUX, COM1-COM4, LPT1-LPT3 and CLOCK$, with any extension: DOS takes such a
 // name for its device, so it is never a file or a directory. name is upper case.
@@ -67,4 +71,4 @@ bool fcb_matches(const FcbName& pattern, const FcbName& name);
 // a sub-directory are not names and answer false.
 bool is_valid_entry_name(const FcbName& stored);
 
-}  // namespace pc
+}  // namespace fat

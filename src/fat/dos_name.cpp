@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // DOS 8.3 names, Big5 characters in them, and their host form.
-#include "pc/media/dos_name.h"
+#include "fat/dos_name.h"
 
 #include <iconv.h>
 
 #include <cstdint>
 #include <cstring>
 
-namespace pc {
+namespace fat {
 namespace {
 
 // The host's names are UTF-8; the program's Big5. glibc's CP950 is the same converter as
@@ -159,6 +159,16 @@ std::string lower_dos(std::string_view text) {
   return fold_dos(text, lower);
 }
 
+std::string ascii_upper(std::string s) {
+  for (char& c : s) c = upper(c);
+  return s;
+}
+
+std::string ascii_lower(std::string s) {
+  for (char& c : s) c = lower(c);
+  return s;
+}
+
 bool is_device_name(std::string_view name) {
   static constexpr std::string_view kDevices[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",
                                                   "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
@@ -268,4 +278,4 @@ bool is_valid_entry_name(const FcbName& stored) {
   return !is_device_name(upper_dos(from_fcb(name)));
 }
 
-}  // namespace pc
+}  // namespace fat

@@ -1,34 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// DOS 8.3 names as the disk set stores them.
-#include "dos_name.h"
+// DOS names as text for a terminal.
+#include "fat/shown_name.h"
 
 #include <cstdio>
 
-#include "pc/media/dos_name.h"
+#include "fat/dos_name.h"
 
-namespace qdiskset {
-
-std::string ascii_upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string ascii_lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
+namespace fat {
 namespace {
 
 // Calls piece(text, columns) for each character of the bytes as shown.
 template <typename Piece>
 void show_each(std::string_view bytes, Piece piece) {
   for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t n = pc::name_char_bytes(bytes, i);
+    std::size_t n = name_char_bytes(bytes, i);
     if (n == 2) {
-      std::string host = pc::dos_name_as_host(std::string(bytes.substr(i, 2)));
+      std::string host = dos_name_as_host(std::string(bytes.substr(i, 2)));
       if (!host.empty()) {
         piece(host, 2);
         i += 2;
@@ -63,4 +50,4 @@ std::size_t shown_columns(std::string_view dos_bytes) {
   return columns;
 }
 
-}  // namespace qdiskset
+}  // namespace fat
