@@ -10,19 +10,49 @@
 namespace host {
 
 // Every SDL call of the window and its audio, named without the SDL_ prefix.
-#define QUORVEX_SDL_CALLS(X)                                                                       \
-  X(InitSubSystem)                                                                                 \
-  X(QuitSubSystem) X(Quit) X(GetError) X(SetHint) X(free) X(GetCurrentVideoDriver)                 \
-      X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(SetWindowTitle)                 \
-          X(GetWindowTitle) X(GetWindowFlags) X(SetWindowFullscreen) X(SetWindowMinimumSize)       \
-              X(CreateRenderer) X(DestroyRenderer) X(RenderSetLogicalSize)                         \
-                  X(RenderSetIntegerScale) X(GetRendererOutputSize) X(CreateTexture)               \
-                      X(DestroyTexture) X(UpdateTexture) X(SetRenderDrawColor)                     \
-                          X(SetRenderDrawBlendMode) X(RenderClear) X(RenderCopy) X(RenderFillRect) \
-                              X(RenderFillRects) X(RenderPresent) X(RenderReadPixels) X(PollEvent) \
-                                  X(WaitEventTimeout) X(GetModState) X(StartTextInput)             \
-                                      X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice)   \
-                                          X(QueueAudio) X(GetQueuedAudioSize)
+// clang-format off
+#define QUORVEX_SDL_CALLS(X) \
+  X(InitSubSystem) \
+  X(QuitSubSystem) \
+  X(Quit) \
+  X(GetError) \
+  X(SetHint) \
+  X(free) \
+  X(GetCurrentVideoDriver) \
+  X(GetDisplayUsableBounds) \
+  X(CreateWindow) \
+  X(DestroyWindow) \
+  X(SetWindowTitle) \
+  X(GetWindowTitle) \
+  X(GetWindowFlags) \
+  X(SetWindowFullscreen) \
+  X(SetWindowMinimumSize) \
+  X(CreateRenderer) \
+  X(DestroyRenderer) \
+  X(RenderSetLogicalSize) \
+  X(RenderSetIntegerScale) \
+  X(GetRendererOutputSize) \
+  X(CreateTexture) \
+  X(DestroyTexture) \
+  X(UpdateTexture) \
+  X(SetRenderDrawColor) \
+  X(SetRenderDrawBlendMode) \
+  X(RenderClear) \
+  X(RenderCopy) \
+  X(RenderFillRect) \
+  X(RenderFillRects) \
+  X(RenderPresent) \
+  X(RenderReadPixels) \
+  X(PollEvent) \
+  X(WaitEventTimeout) \
+  X(GetModState) \
+  X(StartTextInput) \
+  X(OpenAudioDevice) \
+  X(CloseAudioDevice) \
+  X(PauseAudioDevice) \
+  X(QueueAudio) \
+  X(GetQueuedAudioSize)
+// clang-format on
 
 struct SdlCalls {
 #define QUORVEX_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;

@@ -10,15 +10,30 @@
 
 namespace pc::sbk {
 
-#define QUORVEX_FLUID_CALLS(X)                                                                     \
-  X(fluid_is_soundfont)                                                                            \
-  X(new_fluid_settings)                                                                            \
-  X(delete_fluid_settings) X(fluid_settings_setnum) X(fluid_settings_setint) X(new_fluid_synth)    \
-      X(delete_fluid_synth) X(fluid_synth_sfload) X(fluid_synth_noteon) X(fluid_synth_noteoff)     \
-          X(fluid_synth_key_pressure) X(fluid_synth_cc) X(fluid_synth_program_change)              \
-              X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend) X(fluid_synth_write_float) \
-                  X(fluid_synth_all_notes_off) X(fluid_synth_all_sounds_off)                       \
-                      X(fluid_synth_system_reset) X(fluid_set_log_function)
+// Every FluidSynth call that the synthesizer and its log make.
+// clang-format off
+#define QUORVEX_FLUID_CALLS(X) \
+  X(fluid_is_soundfont) \
+  X(new_fluid_settings) \
+  X(delete_fluid_settings) \
+  X(fluid_settings_setnum) \
+  X(fluid_settings_setint) \
+  X(new_fluid_synth) \
+  X(delete_fluid_synth) \
+  X(fluid_synth_sfload) \
+  X(fluid_synth_noteon) \
+  X(fluid_synth_noteoff) \
+  X(fluid_synth_key_pressure) \
+  X(fluid_synth_cc) \
+  X(fluid_synth_program_change) \
+  X(fluid_synth_channel_pressure) \
+  X(fluid_synth_pitch_bend) \
+  X(fluid_synth_write_float) \
+  X(fluid_synth_all_notes_off) \
+  X(fluid_synth_all_sounds_off) \
+  X(fluid_synth_system_reset) \
+  X(fluid_set_log_function)
+// clang-format on
 
 struct FluidCalls {
 #define QUORVEX_FLUID_POINTER(name) decltype(&::name) name = nullptr;
