@@ -113,6 +113,36 @@ TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
             (std::uint32_t{c2.r} << 16) | (std::uint32_t{c2.g} << 8) | c2.b);
 }
 
+TEST_F(Window, SendsOnlyTheRowsThatChangedAndPresentsOnlyAChange) {
+  bgi::setfillstyle(bgi::SOLID_FILL, 9);
+  bgi::bar(0, 0, 639, 479);
+  host_->poll_keys();
+  auto before = host_->presented();
+  bgi::bar(0, 0, 639, 479);  // drawn again, the same
+  host_->poll_keys();
+  EXPECT_EQ(host_->presented().frames, before.frames);
+  EXPECT_EQ(host_->presented().rows, before.rows);
+
+  // Two bands: the rows between them stay where they are.
+  bgi::setfillstyle(bgi::SOLID_FILL, 4);
+  bgi::bar(100, 200, 300, 209);
+  bgi::bar(0, 470, 9, 479);
+  host_->poll_keys();
+  EXPECT_EQ(host_->presented().frames, before.frames + 1);
+  EXPECT_EQ(host_->presented().rows, before.rows + 20);
+
+  std::vector<std::uint32_t> shown;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host_->read_back(shown, w, h)) << SDL_GetError();
+  ASSERT_EQ(shown.size(), 640u * 480u);
+  std::vector<std::uint32_t> expect(640 * 480);
+  pc::vga().to_argb(expect.data());
+  int wrong = 0;
+  for (std::size_t i = 0; i < expect.size(); ++i)
+    if ((shown[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Window, DelayPassesInRealTimeWithTicks) {
   Uint64 start = SDL_GetTicks64();
   dos::delay(120);

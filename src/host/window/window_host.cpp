@@ -2,6 +2,7 @@
 // The SDL window: presentation, keys, real-time waiting and the window's own hotkeys.
 #include "host/window/window_host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,10 @@ class WindowHost::Impl {
   std::unique_ptr<SdlAudioSink> sound;
   std::unique_ptr<ScriptPlayer> script;
   std::string screenshot_dir;
-  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kW * kH);
+  std::vector<std::uint32_t> shown = std::vector<std::uint32_t>(kW * kH);  // what the texture holds
+  std::vector<std::uint32_t> converted = std::vector<std::uint32_t>(kW * kH);
+  bool texture_filled = false;
+  std::uint64_t presents = 0, rows_uploaded = 0;
 
   SteadyClock::time_point real_start = SteadyClock::now();
   pc::Micros machine_start = pc::clock().now();
@@ -81,23 +85,57 @@ class WindowHost::Impl {
     if (t > pc::clock().now()) pc::clock().advance_to(t);
   }
 
+  // Draws the screen when it, or the hint over it, changed since the last present; force
+  // draws it anyway (the window was uncovered or resized).
   void present(bool force) {
     const auto& v = pc::vga();
     std::vector<std::string> lines = disk_hint_lines();
+    bool same_hint = lines == hint;
     if (!force && v.generation() == presented_generation &&
-        v.graphics_mode() == presented_graphics && lines == hint)
+        v.graphics_mode() == presented_graphics && same_hint)
       return;
     hint = std::move(lines);
     presented_generation = v.generation();
     presented_graphics = v.graphics_mode();
-    if (v.graphics_mode())
-      v.to_argb(frame.data());
-    else
-      std::fill(frame.begin(), frame.end(), 0xFF000000u);  // text mode: nothing of ours to show
-    sdl().UpdateTexture(texture, nullptr, frame.data(), kW * 4);
+    bool changed = upload_changed_rows();
+    if (!force && !changed && same_hint) return;  // drawn again the same: nothing to show
     draw();
     sdl().RenderPresent(renderer);
+    ++presents;
     last_present = real_now();
+  }
+
+  // Sends the texture the rows that differ from what it holds, a run of rows at a time;
+  // false when none did.
+  bool upload_changed_rows() {
+    const auto& v = pc::vga();
+    if (v.graphics_mode())
+      v.to_argb(converted.data());
+    else
+      std::fill(converted.begin(), converted.end(),
+                0xFF000000u);  // text mode: nothing of ours to show
+    auto row_differs = [&](int y) {
+      return !texture_filled ||
+             !std::equal(converted.begin() + y * kW, converted.begin() + (y + 1) * kW,
+                         shown.begin() + y * kW);
+    };
+    bool any = false;
+    for (int y = 0; y < kH;) {
+      if (!row_differs(y)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < kH && row_differs(end)) ++end;
+      SDL_Rect rows{0, y, kW, end - y};
+      sdl().UpdateTexture(texture, &rows, converted.data() + y * kW, kW * 4);
+      rows_uploaded += static_cast<std::uint64_t>(end - y);
+      any = true;
+      y = end;
+    }
+    texture_filled = true;
+    std::swap(shown, converted);  // the texture now holds every row converted
+    return any;
   }
 
   void draw() {
@@ -343,6 +381,10 @@ std::string WindowHost::title() const {
 
 void WindowHost::present() {
   impl_->present(true);
+}
+
+WindowHost::Presented WindowHost::presented() const {
+  return {impl_->presents, impl_->rows_uploaded};
 }
 
 bool WindowHost::read_back(std::vector<std::uint32_t>& argb, int& width, int& height) {
