@@ -59,7 +59,8 @@ void ScriptPlayer::carry_out(const ScriptCommand& cmd) {
   std::string err;
   switch (cmd.kind) {
     case ScriptCommand::Kind::kSnap:
-      err = write_screenshot(resolve_path(snap_dir_, cmd.path), pc::vga());
+      // A script may snap every step: the run waits for the disk once, at its end.
+      err = write_screenshot(resolve_path(snap_dir_, cmd.path), pc::vga(), true);
       break;
     case ScriptCommand::Kind::kEject:
       err = eject_medium(cmd.drive);
