@@ -5,8 +5,10 @@
 // time. Needs a display (scripts/bench.sh gives it a virtual one when there is none).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/window/window_host.h"
 #include "pc/graphics.h"
@@ -31,7 +33,15 @@ std::unique_ptr<host::WindowHost> menu_window(benchmark::State& state) {
   s.scale = 2;
   s.audio = false;
   std::string error;
-  auto window = host::display_available() ? host::WindowHost::open(std::move(s), error) : nullptr;
+  std::unique_ptr<host::WindowHost> window;
+  // A virtual display that has just started may not take connections yet.
+  for (int attempt = 0; attempt < 20 && !window && host::display_available(); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    host::WindowSettings settings;
+    settings.scale = s.scale;
+    settings.audio = false;
+    window = host::WindowHost::open(std::move(settings), error);
+  }
   if (!window) state.SkipWithError(("no window: " + error).c_str());
   if (window) pc::set_host(window.get());
   return window;
