@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,21 @@ TEST_F(GameStart, PlayWithoutDosboxRunsTheGameFileAndRefusesAFolderWithoutTheGam
   auto chosen = play({"hd/QEL", "--launcher", ""}, std::getenv("PATH"));
   EXPECT_EQ(chosen.status, 255);
   EXPECT_EQ(chosen.err.find("found on PATH"), std::string::npos) << chosen.err;
+
+  // A game file that is a program of this computer (the demo's game) needs no DOSBox, even
+  // with one on PATH: it is run itself.
+  fs::create_directories(dir / "hd" / "HOSTGAME");
+  {
+    std::ofstream script(dir / "hd" / "HOSTGAME" / "QEL1.EXE");
+    script << "#!/bin/sh\necho ran >ran.txt\n";
+  }
+  fs::permissions(dir / "hd" / "HOSTGAME" / "QEL1.EXE", fs::perms::owner_all);
+  auto host_game = play({"hd/HOSTGAME"}, std::getenv("PATH"));
+  EXPECT_EQ(host_game.status, 0) << host_game.err;
+  EXPECT_EQ(lines_of(host_game.err).front(),
+            "quorvex-setup: the game's file is no DOS program: it is run itself (--launcher "
+            "chooses a launcher)");
+  EXPECT_TRUE(fs::exists(dir / "hd" / "HOSTGAME" / "ran.txt"));
 
   auto none = play({"home"}, std::getenv("PATH"));
   EXPECT_EQ(none.status, 2);

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 
 import { unzipSync } from "fflate";
 import puppeteer from "puppeteer-core";
@@ -39,7 +39,7 @@ export function chromiumArgs() {
 
 export async function open(pageDir, nativeBuild) {
   h.pageDir = pageDir;
-  h.nativeBuild = nativeBuild;
+  h.nativeBuild = resolve(nativeBuild);  // the native runs start in folders of their own
   h.scratch = mkdtempSync(join(tmpdir(), "quorvex-web-"));
   h.server = await serve(pageDir, 0);
   h.base = `http://127.0.0.1:${h.server.address().port}`;
@@ -68,7 +68,7 @@ export function runNative(script) {
   const began = process.hrtime.bigint();
   const r = spawnSync(join(h.nativeBuild, "src/quorvex-setup"), ["--headless",
     "--start", join(demo, "start"), "--floppy", "A=" + disks.join(","),
-    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt")], { encoding: "utf8" });
+    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt")], { encoding: "utf8", cwd: dir });
   const ms = Number(process.hrtime.bigint() - began) / 1e6;
   return { ms, status: r.status, stderr: r.stderr, screens, hd };
 }

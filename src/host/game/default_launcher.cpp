@@ -36,7 +36,10 @@ std::string dosbox_on_path(const std::string& path_variable) {
   return {};
 }
 
-std::string default_launcher_line(const std::string& found) {
+std::string default_launcher_line(const std::string& found, bool dos_program) {
+  if (!dos_program)
+    return "the game's file is no DOS program: it is run itself (--launcher chooses a "
+           "launcher)";
   if (!found.empty())
     return "the game starts in " + found + ", found on PATH (--launcher chooses another)";
   return "no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own file is run "

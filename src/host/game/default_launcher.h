@@ -10,7 +10,8 @@ namespace host::game {
 // (its bare name), or empty.
 std::string dosbox_on_path(const std::string& path_variable);
 
-// The one line that says which way the game is started when no launcher was chosen.
-std::string default_launcher_line(const std::string& found);
+// The one line that says which way the game is started when no launcher was chosen: a
+// DOS program in the DOSBox found (empty: none), any other file run itself.
+std::string default_launcher_line(const std::string& found, bool dos_program);
 
 }  // namespace host::game

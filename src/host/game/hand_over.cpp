@@ -131,10 +131,14 @@ int start_game(const pc::HandOver& r) {
                  sound.problem.c_str());
 
   if (!launcher_chosen) {
+    // Only a DOS program needs DOSBox; a program of this computer (the demo's game) runs
+    // as it is.
+    bool dos_program = is_dos_program(host);
     const char* path = std::getenv("PATH");
-    launcher = dosbox_on_path(path ? path : "");
+    launcher = dos_program ? dosbox_on_path(path ? path : "") : std::string();
     launcher_chosen = true;
-    std::fprintf(stderr, "quorvex-setup: %s\n", default_launcher_line(launcher).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 default_launcher_line(launcher, dos_program).c_str());
   }
   Start start;
   if (launcher.empty()) {
