@@ -87,7 +87,7 @@ describe("phones and screens", () => {
     await key("Enter");
     assert.equal(await screenShown(page, "05-disk-1.png"), 0, "disk 1");
     await key("Enter");
-    for (const [name, disk] of [["06-disk-2.png", "disk2 (2/3)"], ["07-disk-3.png", "disk3 (3/3)"]]) {
+    for (const [name, disk] of [["06-disk-2.png", "disk2 (disk 2 of 3)"], ["07-disk-3.png", "disk3 (disk 3 of 3)"]]) {
       assert.equal(await screenShown(page, name), 0, name);
       await tap("#next-disk");
       await page.waitForFunction((d) => document.getElementById("disks").textContent === "A: " + d,

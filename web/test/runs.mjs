@@ -73,9 +73,9 @@ describe("runs", () => {
     assert.equal(await screenShown(page, "02-source-drive.png"), 0, "Enter leads to the source drive picker");
     // The disk buttons and the window's keys change what A: holds; the status line says so.
     const drives = (want) => waitText(page, "#disks", new RegExp("^" + want.replace(/[()]/g, "\\$&") + "$"), "A:");
-    await drives("A: disk1 (1/3)");
+    await drives("A: disk1 (disk 1 of 3)");
     await page.click("#next-disk");
-    await drives("A: disk2 (2/3)");
+    await drives("A: disk2 (disk 2 of 3)");
     await page.focus("#screen");
     await page.keyboard.down("Control");
     await page.keyboard.press("F3");
@@ -83,7 +83,7 @@ describe("runs", () => {
     await drives("A: empty");
     const [third] = await page.$$("xpath/.//button[starts-with(text(), 'Insert 3')]");
     await third.click();
-    await drives("A: disk3 (3/3)");
+    await drives("A: disk3 (disk 3 of 3)");
     assert.equal(await page.evaluate(() => window.quorvex.soundfontFetched), false, "no soundfont for menus");
     assert.deepEqual(errors, []);
     await page.close();
@@ -136,7 +136,7 @@ describe("runs", () => {
     await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 3, { timeout: 5000 });
     await page.click("#start");
     await firstMenu(page);
-    assert.equal(await page.evaluate(() => document.getElementById("disks").textContent), "A: disk1.img (1/3)");
+    assert.equal(await page.evaluate(() => document.getElementById("disks").textContent), "A: disk1.img (disk 1 of 3)");
     const labels = await page.$$eval("#controls .insert", (b) => b.map((x) => x.textContent));
     assert.deepEqual(labels, ["Insert 1: disk1.img", "Insert 2: disk2, copy.img", "Insert 3: disk3.img"]);
     assert.deepEqual(errors, []);
@@ -158,11 +158,11 @@ describe("runs", () => {
     // Disk 1 is still in A:: the program waits for disk 2 and the page says how to give it.
     await waitText(page, "#hint", /^Waiting for a disk in A:/, "the hint");
     await dropDemoDisks(page, "#screen", ["disk2.img"]);
-    await waitText(page, "#disks", /^A: disk2\.img \(2\/2\) - inserted into A:$/, "disk 2 goes in");
+    await waitText(page, "#disks", /^A: disk2\.img \(disk 2 of 2\) - inserted into A:$/, "disk 2 goes in");
     await page.keyboard.press("Enter");
     assert.equal(await screenShown(page, "07-disk-3.png"), 0, "the disk 3 prompt");
     await dropDemoDisks(page, "#screen", ["disk3.img"]);
-    await waitText(page, "#disks", /^A: disk3\.img \(3\/3\)/, "disk 3 goes in");
+    await waitText(page, "#disks", /^A: disk3\.img \(disk 3 of 3\)/, "disk 3 goes in");
     await page.keyboard.press("Enter");
     assert.equal(await screenShown(page, "08-installed.png"), 0, "the installation ends as natively");
     assert.ok(await page.$eval("#hint", (e) => e.hidden), "no hint once the disk is there");
