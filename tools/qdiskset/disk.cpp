@@ -27,8 +27,11 @@ namespace {
 std::vector<std::uint8_t> read_host_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) throw ToolError(p.string() + ": cannot be opened");
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+  // In blocks: a byte at a time through the stream's iterator costs more than hashing it.
+  std::vector<std::uint8_t> data;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0)
+    data.insert(data.end(), buf, buf + in.gcount());
   if (in.bad()) throw ToolError(p.string() + ": read error");
   return data;
 }
