@@ -17,7 +17,7 @@ cmake --build "$build" -j4 >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 for b in bench_start_up bench_screen bench_text bench_pictures bench_sound bench_music \
-         bench_install; do
+         bench_install bench_qdiskset; do
   echo "bench: running $b" >&2
   if ! "$build/bench/$b" --benchmark_repetitions="$reps" --benchmark_filter="$filter" \
        --benchmark_out="$out/$b.json" --benchmark_out_format=json >/dev/null 2>"$out/$b.err"; then
