@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fat_image.h"
+#include "fat/floppy_image.h"
 #include "fuzz_machine.h"
 #include "set_builder.h"
 #include "tool_error.h"
@@ -17,7 +17,7 @@
 namespace {
 
 std::uint64_t clusters_of(std::uint64_t bytes) {
-  return (bytes + qdiskset::kSectorBytes - 1) / qdiskset::kSectorBytes;
+  return (bytes + fat::kSectorBytes - 1) / fat::kSectorBytes;
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "fat/dos_name.h"
 #include "fuzz_machine.h"
 #include "pc/dir.h"
 #include "pc/dos/drive_table.h"
-#include "pc/media/dos_name.h"
 #include "pc/stdio.h"
 
 namespace {
@@ -30,26 +30,26 @@ const std::string& hard_disk() {
 
 void check_names(std::string_view text) {
   for (bool wildcards : {false, true}) {
-    auto name = pc::normalize_component(text, wildcards);
+    auto name = fat::normalize_component(text, wildcards);
     if (!name) continue;
     if (name->empty() || name->size() > 12) __builtin_trap();
-    pc::FcbName fcb = pc::to_fcb(*name);
-    pc::fcb_matches(fcb, fcb);
+    fat::FcbName fcb = fat::to_fcb(*name);
+    fat::fcb_matches(fcb, fcb);
     if (!wildcards) {
-      if (pc::from_fcb(fcb) != *name) __builtin_trap();
+      if (fat::from_fcb(fcb) != *name) __builtin_trap();
       // A name with a host form is shown under that name again (unless it is a device).
-      std::string host = pc::dos_name_as_host(*name);
-      if (auto back = host.empty() ? std::nullopt : pc::host_name_as_dos(host);
+      std::string host = fat::dos_name_as_host(*name);
+      if (auto back = host.empty() ? std::nullopt : fat::host_name_as_dos(host);
           back && *back != *name)
         __builtin_trap();
     }
   }
-  if (auto dos = pc::host_name_as_dos(text); dos && !pc::normalize_component(*dos, false))
+  if (auto dos = fat::host_name_as_dos(text); dos && !fat::normalize_component(*dos, false))
     __builtin_trap();
   if (text.size() >= 11) {
-    pc::FcbName stored;
+    fat::FcbName stored;
     std::memcpy(stored.data(), text.data(), 11);
-    pc::is_valid_entry_name(stored);
+    fat::is_valid_entry_name(stored);
   }
 }
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.error != 0) continue;
     if (r.drive < 0 || r.drive > 25) __builtin_trap();
     for (const auto& c : r.path)
-      if (!pc::normalize_component(c, wildcards)) __builtin_trap();
+      if (!fat::normalize_component(c, wildcards)) __builtin_trap();
   }
   if (dos::FILE* f = dos::fopen(path, "rb")) dos::fclose(f);
   dos::ffblk found;

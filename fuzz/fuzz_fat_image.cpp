@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a disk image: list every directory, look every entry up, open and read every
-// file. Faults must come back as DOS errors.
+// file. Faults must come back as DOS errors. The same bytes checked strictly, as an archive
+// tool checks them: a root file both readers read whole has the same bytes in both.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
+#include "fat/checked_image.h"
+#include "fat/format_error.h"
 #include "pc/media/fat_image.h"
 
 namespace {
@@ -53,11 +57,38 @@ void walk(Walk& w, const pc::DosPath& dir, std::uint64_t above, int depth) {
   }
 }
 
+// The file's bytes as the emulated drive reads them; false when it cannot read them whole.
+bool read_whole(pc::Medium& m, const pc::DosPath& path, std::vector<std::uint8_t>* out) {
+  std::unique_ptr<pc::MediumFile> file;
+  if (m.open(path, false, &file) != 0) return false;
+  out->assign(file->size(), 0);
+  std::uint32_t done = 0;
+  return file->read(0, out->data(), file->size(), &done) == 0 && done == file->size();
+}
+
+void compare_with_check(pc::Medium& m, std::vector<std::uint8_t> bytes) {
+  try {
+    fat::CheckedImage image(std::move(bytes), "fuzz");
+    std::set<fat::DosName> seen;
+    for (const fat::RootFile& f : image.files()) {
+      const fat::DosName name = fat::upper_dos(f.entry.name);
+      // A lookup by name finds the first entry of that name.
+      const bool first = seen.insert(name).second;
+      if (!first || !f.sound) continue;
+      std::vector<std::uint8_t> dos;
+      if (read_whole(m, {name}, &dos) && dos != image.read(f)) __builtin_trap();
+    }
+  } catch (const fat::FormatError&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto medium = pc::make_fat_image(std::vector<std::uint8_t>(data, data + size), "fuzz");
+  std::vector<std::uint8_t> bytes(data, data + size);
+  auto medium = pc::make_fat_image(bytes, "fuzz");
   Walk w{*medium};
   walk(w, {}, 0, 0);
+  compare_with_check(*medium, std::move(bytes));
   return 0;
 }

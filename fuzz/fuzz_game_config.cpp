@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz_machine.h"
-#include "pc/game/dosbox_config.h"
-#include "pc/game/game_sound.h"
+#include "host/game/dosbox_config.h"
+#include "host/game/game_sound.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ bool same(const pc::sbk::BlasterSettings& a, const pc::sbk::BlasterSettings& b) 
          a.midi_port == b.midi_port && a.type == b.type;
 }
 
-bool same(const pc::game::GameSound& a, const pc::game::GameSound& b) {
+bool same(const host::game::GameSound& a, const host::game::GameSound& b) {
   return a.sbtype == b.sbtype && a.blaster == b.blaster && a.problem == b.problem &&
          same(a.settings, b.settings);
 }
 
-void check(const pc::game::GameSound& s) {
+void check(const host::game::GameSound& s) {
   const std::string& t = s.sbtype;
   if (t != "none" && t != "sb2" && t != "sbpro1" && t != "sbpro2" && t != "sb16") __builtin_trap();
   if (s.problem.find_first_of("\r\n") != std::string::npos) __builtin_trap();
@@ -44,24 +44,24 @@ void check(const pc::game::GameSound& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  pc::game::GameSound sound = pc::game::game_sound_from_text(text);
+  host::game::GameSound sound = host::game::game_sound_from_text(text);
   check(sound);
 
   fuzz::put_file("config.ini", data, size);
-  pc::game::GameSound read = pc::game::game_sound_of_folder(fuzz::start_dir().string());
+  host::game::GameSound read = host::game::game_sound_of_folder(fuzz::start_dir().string());
   check(read);
   const std::string file = (fuzz::start_dir() / "config.ini").string() + ": ";
   if (size > 4096) {
     if (read.problem != file + "is too long for a settings file") __builtin_trap();
   } else {
-    pc::game::GameSound named = sound;
+    host::game::GameSound named = sound;
     if (!named.problem.empty()) named.problem = file + named.problem;
     if (!same(read, named)) __builtin_trap();
   }
 
-  pc::game::DosboxGame game{"/games/c", "\\QEL", "QEL1.EXE", "/games/capture", "/games", sound};
+  host::game::DosboxGame game{"/games/c", "\\QEL", "QEL1.EXE", "/games/capture", "/games", sound};
   std::string why;
-  std::string conf = pc::game::dosbox_config(game, &why);
+  std::string conf = host::game::dosbox_config(game, &why);
   std::string section = "[sblaster]\nsbtype=" + sound.sbtype + "\n";
   if (sound.sbtype != "none")
     section += "sbbase=";

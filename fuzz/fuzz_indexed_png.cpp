@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "png_chunks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> png = fuzz::with_png_crcs(data, size);
-  pc::IndexedImage img = pc::decode_indexed_png(png.data(), png.size(), "fuzz.png");
+  host::IndexedImage img = host::decode_indexed_png(png.data(), png.size(), "fuzz.png");
   if (img.error.empty()) {
     if (img.width <= 0 || img.height <= 0 || img.palette.empty() ||
         img.indices.size() != static_cast<std::size_t>(img.width) * img.height)

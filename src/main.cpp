@@ -6,8 +6,8 @@
 #include <string>
 
 #include "flow/main_flow.h"
-#include "pc/front/machine_file.h"
-#include "pc/front/run.h"
+#include "host/machine_file.h"
+#include "host/run.h"
 #include "pc/options.h"
 
 namespace {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
                "the demo start directory; runs headless with its own script without a display");
 
   std::string write_config;
-  pc::front::add_machine_file_options(app, write_config);
+  host::add_machine_file_options(app, write_config);
 
   try {
     app.parse(argc, argv);
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ConfigError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", pc::front::machine_file_error(app, e).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", host::machine_file_error(app, e).c_str());
     return 2;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
@@ -130,6 +130,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", err.c_str());
     return 2;
   }
-  if (!write_config.empty()) return pc::front::write_machine_file(app, write_config);
-  return pc::front::run(std::move(o), program::main);
+  if (!write_config.empty()) return host::write_machine_file(app, write_config);
+  return host::run(std::move(o), program::main);
 }

@@ -32,15 +32,6 @@ enum Choice { kStartInstallation = 0, kGameSetup = 1, kQuit = 2 };
 
 }  // namespace
 
-void InitGraph() {
-  int driver = bgi::DETECT, mode = 0;
-  bgi::initgraph(&driver, &mode, "");
-}
-
-void CloseGraph() {
-  bgi::closegraph();
-}
-
 namespace program {
 
 int main() {

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The program's own entry, its two screen wrappers and the state main keeps for the run.
+// The program's own entry, and the state main keeps for the run.
 #pragma once
+
+#include "screen/graph_mode.h"  // InitGraph, CloseGraph
 
 namespace program {
 // The system's main: runs the whole program and returns its exit status.
 int main();
 }  // namespace program
-
-void InitGraph();
-void CloseGraph();
 
 // State of the whole run.
 extern char InstallPath[18];  // destination path, edited in place; "\QEL" at start

@@ -3,10 +3,10 @@
 // so it touches no file and allocates nothing: the area under it goes to a static buffer.
 #include "install/error.h"
 
-#include "flow/main_flow.h"
 #include "pc/dos.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
+#include "screen/graph_mode.h"
 #include "screen/panels.h"
 #include "screen/region.h"
 #include "text/chi.h"

@@ -55,14 +55,6 @@ void ChangeDisk(char letter) {
   dos::select_disk(static_cast<std::uint8_t>(letter - 'a'));
 }
 
-std::int32_t FileSize(dos::FILE* stream) {
-  long here = dos::ftell(stream);
-  dos::fseek(stream, 0, dos::kSeekEnd);
-  long length = dos::ftell(stream);
-  dos::fseek(stream, here, dos::kSeekSet);
-  return static_cast<std::int32_t>(length);
-}
-
 std::uint16_t GetAttr(const char* name) {
   return dos::get_attributes(name).ax;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pc/stdio.h"
+#include "text/file_size.h"  // FileSize
 
 // Bytes of the last transfer: the caller stores ReadFile's result here; WriteFile writes
 // exactly this many.
@@ -25,7 +26,6 @@ int ReadFile(void* buffer, int handle);             // asks for 32768 bytes
 int WriteFile(const void* buffer, int handle);      // writes size_ax bytes
 void CloseFile(int handle);
 void ChangeDisk(char letter);  // 'a' is A:, 'c' is C:
-std::int32_t FileSize(dos::FILE* stream);
 // Deletes every file of the directory path on the drive given as a full-width letter; the
 // directory must be the current directory of the current drive. Returns -1.
 int DelFile(const char* drive, const char* path);

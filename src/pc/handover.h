@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The hand-over to another program (execl): what the front end may do just before it.
+// The hand-over to another program (execl): the machine finds the host file behind the DOS
+// file; the host decides how that file is started in place of this process.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pc {
 
-// Called once right before the process is replaced, after every check that can fail without
-// leaving the program (so the front end writes --screenshot and --audio-out). If the
-// replacement itself fails, execl returns -1 and the program goes on to its normal end, so
-// the hook must be safe to follow by the front end's usual finishing.
-void set_before_exec(std::function<void()> hook);
+struct HandOver {
+  std::string host_file;          // the host file behind the DOS path
+  std::string drive_root;         // the host folder of the drive's root
+  std::string dos_dir;            // the file's DOS directory, e.g. "\QEL"
+  std::vector<std::string> args;  // execl's arguments, arg0 first
+};
 
-// --launcher: run this host program (looked up on PATH) with the arguments of execl instead
-// of the host file itself; a DOSBox (dosbox, dosbox-staging, dosbox-x) is given a
-// configuration that runs the file instead. Empty: no launcher (configure_machine sets it
-// from the options).
-void set_launcher(std::string program);
+// Replaces the process; returns only when that failed, with -1, having said why on standard
+// error.
+using HandOverHandler = std::function<int(const HandOver&)>;
+
+// The host's way of starting a program; nullptr (the power-on state of a bare machine) makes
+// execl fail.
+void set_hand_over(HandOverHandler handler);
 
 }  // namespace pc

@@ -2,11 +2,11 @@
 // Loading the glyph tables and the character list from the current directory.
 #include <cstdint>
 
-#include "install/files.h"
 #include "pc/alloc.h"
 #include "pc/exit.h"
 #include "pc/stdio.h"
 #include "text/chi.h"
+#include "text/file_size.h"
 #include "texts/text_chi.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "support/glyphs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -112,7 +112,7 @@ TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {
                          dir.path().string(), true);
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
-  auto img = pc::read_indexed_png(dir.file("end.png"));
+  auto img = host::read_indexed_png(dir.file("end.png"));
   EXPECT_EQ(img.error, "");
   EXPECT_EQ(img.width, 640);
   EXPECT_EQ(img.height, 480);
@@ -151,7 +151,7 @@ TEST(HeadlessRun, ScriptSnapsAndSoundAreTheSameOnEveryRun) {
                             "--audio-out", "a.wav", "--screenshot", "end.png"},
                            dir.str(), true);
     EXPECT_EQ(run.status, 4) << run.err;
-    auto img = pc::read_indexed_png(dir.file("first.png"));
+    auto img = host::read_indexed_png(dir.file("first.png"));
     ASSERT_EQ(img.error, "");
     EXPECT_EQ(img.width, 640);
     png[i] = bytes_of(dir.file("end.png"));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "support/disk_sets.h"
 #include "support/fat_images.h"
 #include "support/glyphs.h"
@@ -83,7 +83,9 @@ class Installation : public MachineTest {
     std::getline(in, args);
     return pwd + " | " + args;
   }
-  pc::IndexedImage snap(const char* name) { return pc::read_indexed_png((dir / name).string()); }
+  host::IndexedImage snap(const char* name) {
+    return host::read_indexed_png((dir / name).string());
+  }
 
   ScratchDir dir{"install"};
 };

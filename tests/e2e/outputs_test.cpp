@@ -17,8 +17,8 @@
 #include <iterator>
 #include <thread>
 
-#include "pc/front/window_host.h"
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
+#include "host/window/window_host.h"
 #include "support/device_node.h"
 #include "support/glyphs.h"
 #include "support/run_program.h"
@@ -122,7 +122,7 @@ TEST(Outputs, LinksAreReplacedByNameAndWhatTheyShareIsKept) {
     EXPECT_EQ(dir.read("outside/target"), "outside");
     EXPECT_EQ(dir.read("linked"), "shared");
     if (kind != Output::kAudio) {
-      EXPECT_EQ(pc::read_indexed_png(dir.file("soft")).error, "");
+      EXPECT_EQ(host::read_indexed_png(dir.file("soft")).error, "");
     }
   }
 }
@@ -179,7 +179,7 @@ pid_t start_in_window(const qtest::TempDir& dir, const std::vector<std::string>&
 }
 
 TEST(Outputs, SignalEndsTheRunWithItsStatusAfterTheOutputsAreFinished) {
-  if (!pc::front::display_available()) GTEST_SKIP() << "no display";
+  if (!host::display_available()) GTEST_SKIP() << "no display";
   for (auto [sig, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     qtest::TempDir dir;
     dir.write("s.txt", "snap ready.png\n");  // then the program waits for a key for ever
@@ -194,7 +194,7 @@ TEST(Outputs, SignalEndsTheRunWithItsStatusAfterTheOutputsAreFinished) {
     ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
     ASSERT_TRUE(WIFEXITED(wstatus)) << sig;
     EXPECT_EQ(WEXITSTATUS(wstatus), status);
-    EXPECT_EQ(pc::read_indexed_png(dir.file("end.png")).error, "");
+    EXPECT_EQ(host::read_indexed_png(dir.file("end.png")).error, "");
     std::string wav = dir.read("a.wav");
     ASSERT_GE(wav.size(), 44u);
     std::uint32_t data = static_cast<std::uint8_t>(wav[40]) |
@@ -207,7 +207,7 @@ TEST(Outputs, SignalEndsTheRunWithItsStatusAfterTheOutputsAreFinished) {
 }
 
 TEST(Outputs, KilledRunKeepsTheOlderFileAndLeavesItsSoundPlayableBesideIt) {
-  if (!pc::front::display_available()) GTEST_SKIP() << "no display";
+  if (!host::display_available()) GTEST_SKIP() << "no display";
   qtest::TempDir dir;
   dir.write("a.wav", "older");
   dir.write("s.txt", "wait 1500\nsnap ready.png\n");  // more than a second of sound first

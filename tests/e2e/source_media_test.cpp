@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "support/disk_sets.h"
 #include "support/glyphs.h"
 #include "support/screen_text.h"
@@ -61,7 +61,9 @@ class SourceMedia : public ::testing::Test {
     return r.output.find("the run script ran out while the program waits for a key") !=
            std::string::npos;
   }
-  pc::IndexedImage snap(const char* name) { return pc::read_indexed_png((dir / name).string()); }
+  host::IndexedImage snap(const char* name) {
+    return host::read_indexed_png((dir / name).string());
+  }
 
   ScratchDir dir{"media"};
 };

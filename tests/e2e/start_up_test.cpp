@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "support/glyphs.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -25,7 +25,7 @@ TEST(StartUp, HeadlessRunThatQuitsAtOnce) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
 
-  auto menu = pc::read_indexed_png(dir.file("menu.png"));
+  auto menu = host::read_indexed_png(dir.file("menu.png"));
   ASSERT_EQ(menu.error, "");
   EXPECT_EQ(menu.at(300, 300), 14) << "the menu's face";
   EXPECT_EQ(menu.at(154, 114), 12);
@@ -38,11 +38,11 @@ TEST(StartUp, HeadlessRunThatQuitsAtOnce) {
   EXPECT_FALSE(menu.palette[11].r == menu.palette[14].r && menu.palette[11].g == menu.palette[14].g)
       << "the title's palette gives ink and face different colours";
 
-  auto refused = pc::read_indexed_png(dir.file("refused.png"));
+  auto refused = host::read_indexed_png(dir.file("refused.png"));
   ASSERT_EQ(refused.error, "");
   EXPECT_EQ(refused.at(220, 220), 12) << "the refusal panel";
 
-  auto end = pc::read_indexed_png(dir.file("end.png"));
+  auto end = host::read_indexed_png(dir.file("end.png"));
   ASSERT_EQ(end.error, "");
   EXPECT_EQ(end.at(485, 113), 13) << "the rim pixel outside the saved area stays";
   EXPECT_NE(end.at(300, 300), 14) << "the title picture is back under the menu";

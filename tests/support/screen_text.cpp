@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "pc/vga.h"
 #include "text/chi.h"
 
@@ -56,7 +56,7 @@ bool area_is(int x1, int y1, int x2, int y2, int c) {
   return true;
 }
 
-bool image_shows_text(const pc::IndexedImage& image, const char* text, int x, int y, int ink,
+bool image_shows_text(const host::IndexedImage& image, const char* text, int x, int y, int ink,
                       int background) {
   if (image.width != 640 || image.height != 480) return false;
   std::vector<int> saved;

@@ -12,7 +12,7 @@ bool area_is(int x1, int y1, int x2, int y2, int c);
 
 }  // namespace qtest
 
-namespace pc {
+namespace host {
 struct IndexedImage;
 }
 
@@ -20,7 +20,7 @@ namespace qtest {
 
 // True when the screenshot shows text at (x, y) as Chi draws it in these colours (drawn on
 // the machine's screen to compare; the glyph files must be loaded).
-bool image_shows_text(const pc::IndexedImage& image, const char* text, int x, int y, int ink,
+bool image_shows_text(const host::IndexedImage& image, const char* text, int x, int y, int ink,
                       int background);
 
 }  // namespace qtest

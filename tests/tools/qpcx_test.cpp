@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/screenshot.h"
 #include "pc/drives.h"
-#include "pc/screenshot.h"
 #include "pc/vga.h"
 #include "screen/pictures.h"
 #include "support/disk_sets.h"
@@ -49,7 +49,7 @@ class Qpcx : public qtest::MachineTest {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
         px[static_cast<std::size_t>(y * kW + x)] = static_cast<std::uint8_t>(pattern(x, y));
-    ASSERT_EQ(pc::write_indexed_png(dir.file("in.png"), kW, kH, px.data(), kColours), "");
+    ASSERT_EQ(host::write_indexed_png(dir.file("in.png"), kW, kH, px.data(), kColours), "");
     pc::MachineOptions o;
     o.start_dir = dir.str();
     ASSERT_EQ(pc::configure_drives(o), "");
@@ -100,7 +100,7 @@ TEST_F(Qpcx, HeldEntriesKeepTheirNumbersAndDecodeGivesThePixelsBack) {
       qpcx("encode --dither 0 " + q(dir.file("in.png")) + " " + q(dir.file("e.pcx")) + fixed_all()),
       0);
   ASSERT_EQ(qpcx("decode " + q(dir.file("e.pcx")) + " " + q(dir.file("back.png"))), 0);
-  auto back = pc::read_indexed_png(dir.file("back.png"));
+  auto back = host::read_indexed_png(dir.file("back.png"));
   ASSERT_EQ(back.error, "");
   ASSERT_EQ(back.width, kW);
   for (int y = 0; y < kH; ++y)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/screenshot.h"
+#include "host/screenshot.h"
 #include "support/disk_sets.h"
 #include "support/temp_dir.h"
 
@@ -20,8 +20,8 @@ namespace {
 TEST(ToolOutputs, QpcxRefusesWhatIsNotAFileAndReplacesALinkItself) {
   qtest::TempDir dir;
   std::vector<std::uint8_t> px(16 * 4, 3);
-  ASSERT_EQ(pc::write_indexed_png(dir.file("in.png"), 16, 4, px.data(),
-                                  {{0, 0, 0}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}}),
+  ASSERT_EQ(host::write_indexed_png(dir.file("in.png"), 16, 4, px.data(),
+                                    {{0, 0, 0}, {9, 9, 9}, {1, 2, 3}, {4, 5, 6}}),
             "");
   auto qpcx = [&](const std::string& sub, const std::string& in, const std::string& out) {
     return qtest::run_command(std::string(QPCX_EXE) + " " + sub + " " +
@@ -55,7 +55,7 @@ TEST(ToolOutputs, QpcxRefusesWhatIsNotAFileAndReplacesALinkItself) {
   fs::create_symlink(dir.file("outside"), dir.file("link.png"));
   ASSERT_EQ(qpcx("decode", "in.pcx", "link.png").status, 0);
   EXPECT_FALSE(fs::is_symlink(dir.file("link.png")));
-  EXPECT_EQ(pc::read_indexed_png(dir.file("link.png")).error, "");
+  EXPECT_EQ(host::read_indexed_png(dir.file("link.png")).error, "");
   EXPECT_EQ(dir.read("outside"), "outside");
 }
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "output_file.h"
+#include "outfile/output_file.h"
 
 namespace qtool {
 

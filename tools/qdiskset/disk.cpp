@@ -14,9 +14,10 @@
 #include <optional>
 #include <system_error>
 
-#include "dos_name.h"
+#include "fat/dos_name.h"
+#include "fat/format_error.h"
+#include "fat/shown_name.h"
 #include "install/catalogue.h"
-#include "pc/media/dos_name.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -43,7 +44,7 @@ bool has_extension(const DiskFile& f, const char* ext) {
 }
 
 bool is_image_name(const fs::path& p) {
-  std::string ext = ascii_lower(p.extension().string());
+  std::string ext = fat::ascii_lower(p.extension().string());
   return ext == ".img" || ext == ".ima";
 }
 
@@ -54,8 +55,8 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
   d->where_ = where;
   d->is_image_ = true;
   try {
-    d->image_ = std::make_unique<FatImage>(bytes, where);
-  } catch (const ToolError& e) {
+    d->image_ = std::make_unique<fat::CheckedImage>(bytes, where);
+  } catch (const fat::FormatError& e) {
     d->usable_ = false;
     d->unusable_bytes_ = std::move(bytes);
     std::string why = e.what();
@@ -66,9 +67,9 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
   d->faults_ = d->image_->faults();
   const auto& entries = d->image_->files();
   for (std::size_t i = 0; i < entries.size(); ++i)
-    d->files_.push_back({pc::upper_dos(entries[i].name),
-                         entries[i].attributes,
-                         entries[i].size,
+    d->files_.push_back({fat::upper_dos(entries[i].entry.name),
+                         entries[i].entry.attributes,
+                         entries[i].entry.size,
                          "",
                          i,
                          entries[i].sound,
@@ -92,10 +93,10 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
   if (ec || !d->folder_)
     throw ToolError(where.string() + ": cannot be read (" + ec.message() + ")");
   // The host names under each DOS name, as the emulated PC maps a host folder.
-  std::map<pc::DosName, std::vector<std::string>> hosts;
+  std::map<fat::DosName, std::vector<std::string>> hosts;
   for (const auto& e : it) {
     std::string name = e.path().filename().string();
-    if (std::optional<pc::DosName> dos = pc::host_name_as_dos(name)) hosts[*dos].push_back(name);
+    if (std::optional<fat::DosName> dos = fat::host_name_as_dos(name)) hosts[*dos].push_back(name);
   }
   for (auto& [dos, names] : hosts) {
     std::sort(names.begin(), names.end());  // the first in host order is the one it shows
@@ -115,12 +116,18 @@ const std::vector<std::uint8_t>& Disk::image_bytes() const {
 }
 
 std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
-  if (image_) return image_->read(image_->files()[f.index]);
+  if (image_) {
+    try {
+      return image_->read(image_->files()[f.index]);
+    } catch (const fat::FormatError& e) {
+      throw ToolError(e.what());
+    }
+  }
   std::string path = where_ + "/" + f.host;
   if (!f.also.empty()) {
     std::string others;
     for (const auto& a : f.also) others += (others.empty() ? "" : ", ") + a;
-    throw ToolError(path + ": its DOS name " + shown(f.name) + " is also that of " + others +
+    throw ToolError(path + ": its DOS name " + fat::shown(f.name) + " is also that of " + others +
                     " there; the emulated PC opens none of them");
   }
   pc::UniqueFd fd(pc::open_beneath(folder_.get(), folder_root_, f.host,
@@ -139,7 +146,7 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
 }
 
 const DiskFile* Disk::find(const std::string& name) const {
-  std::string want = pc::upper_dos(name);
+  std::string want = fat::upper_dos(name);
   for (const auto& f : files_)
     if (f.name == want) return &f;
   return nullptr;
@@ -168,7 +175,7 @@ namespace {
 
 // 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima; 0 for any other name.
 int disk_number(const fs::path& p, bool image) {
-  std::string name = ascii_lower(p.filename().string());
+  std::string name = fat::ascii_lower(p.filename().string());
   if (image) {
     if (!is_image_name(p)) return 0;
     name.resize(name.size() - 4);

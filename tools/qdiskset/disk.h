@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fat_image.h"
+#include "fat/checked_image.h"
 #include "pc/media/beneath.h"
 
 namespace qdiskset {
@@ -44,7 +44,7 @@ class Disk {
   // The whole image file (images only).
   const std::vector<std::uint8_t>& image_bytes() const;
   // What is wrong with the disk itself: its geometry, FATs, chains and stored names.
-  const std::vector<ImageFault>& faults() const { return faults_; }
+  const std::vector<fat::ImageFault>& faults() const { return faults_; }
   // False when nothing on it could be read.
   bool usable() const { return usable_; }
 
@@ -60,10 +60,10 @@ class Disk {
   std::string where_;
   pc::UniqueFd folder_;
   std::string folder_root_;  // its canonical path
-  std::unique_ptr<FatImage> image_;
+  std::unique_ptr<fat::CheckedImage> image_;
   std::vector<std::uint8_t> unusable_bytes_;  // an image kept for its digests
   std::vector<DiskFile> files_;
-  std::vector<ImageFault> faults_;
+  std::vector<fat::ImageFault> faults_;
   bool is_image_ = false;
   bool usable_ = true;
 };

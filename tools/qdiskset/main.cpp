@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/stop_signals.h"
 #include "named_sets.h"
-#include "pc/front/stop_signals.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
@@ -211,15 +211,15 @@ int main(int argc, char** argv) {
     if (*d) return write_dat(sets, dat);
     // What build and extract write is whole or gone: a stop signal ends them at the next
     // file, and the unwinding removes the temporaries.
-    pc::front::catch_stop_signals();
+    host::catch_stop_signals();
     int status = *b ? build(game, out, images, layout, capacity, force_build)
                     : extract(sets, options, force_extract);
-    pc::front::stop_if_signalled();
+    host::stop_if_signalled();
     return status;
   } catch (const pc::ProgramExit& e) {
     std::fprintf(stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
                  options.progress ? "\nqdiskset: " : "qdiskset: ",
-                 pc::front::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
+                 host::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
     return e.status;
   } catch (const CLI::ValidationError& e) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());

@@ -2,7 +2,7 @@
 // Manifests: the JSON lines of verify --json, read back as records of sets.
 #include "manifest.h"
 
-#include "dos_name.h"
+#include "fat/shown_name.h"
 #include "json_reader.h"
 #include "tool_error.h"
 
@@ -33,7 +33,7 @@ class ManifestSet {
       if (!disks.items.empty())
         first_disk = json_host_bytes(member(disks.items[0], "path", Kind::kString));
       for (const JsonValue& f : member(object_, "installed", Kind::kArray).items)
-        s.installed.push_back(file(f, shown(dos_name(f))));
+        s.installed.push_back(file(f, fat::shown(dos_name(f))));
     }
     if (const JsonValue* name = object_.find("name")) {
       if (name->kind != Kind::kString) fail(*name, "\"name\" should be a string");
@@ -133,7 +133,7 @@ class ManifestSet {
     bool is_image = image->kind == Kind::kObject;
     if (is_image) s->files.push_back(file(*image, disk));
     for (const JsonValue& f : member(d, "files", Kind::kArray).items) {
-      std::string name = shown(dos_name(f));
+      std::string name = fat::shown(dos_name(f));
       if (!is_image)
         if (const JsonValue* host = f.find("host")) {
           if (host->kind != Kind::kString || host->raw.empty())

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output_file.h"
-#include "pc/front/stop_signals.h"
+#include "host/stop_signals.h"
+#include "outfile/output_file.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -18,7 +18,7 @@ void write_host_file(const std::string& path, std::string_view bytes) {
   if (err.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size())
     err = std::strerror(errno);
   // The last moment at which the target is still the one that was there before.
-  pc::front::stop_if_signalled();
+  host::stop_if_signalled();
   if (err.empty()) err = out.commit();
   if (!err.empty()) throw ToolError(path + ": " + err);
 }

@@ -8,7 +8,7 @@
 namespace qdiskset {
 
 // Writes bytes to path through a temporary renamed over it. When SIGINT or SIGTERM came
-// (see pc::front::catch_stop_signals) before it is put in place, the temporary is dropped,
+// (see host::catch_stop_signals) before it is put in place, the temporary is dropped,
 // the target stays as it was and pc::ProgramExit is thrown. Throws ToolError naming the path
 // when it cannot be written.
 void write_host_file(const std::string& path, std::string_view bytes);

@@ -2,7 +2,7 @@
 // Checking a whole set and telling what was found.
 #include "report.h"
 
-#include "dos_name.h"
+#include "fat/shown_name.h"
 #include "installed_digests.h"
 #include "json.h"
 #include "tool_error.h"
@@ -110,10 +110,11 @@ void print_digests(const SetReport& r, std::ostream& out) {
       continue;
     }
     for (const FileReport& f : d.files)
-      out << disk << " file " << shown(f.name) << ": " << digest_text(f.size, f.digests) << "\n";
+      out << disk << " file " << fat::shown(f.name) << ": " << digest_text(f.size, f.digests)
+          << "\n";
   }
   for (const FileReport& f : r.installed)
-    out << r.name << ": installs " << shown(f.name) << ": " << digest_text(f.size, f.digests)
+    out << r.name << ": installs " << fat::shown(f.name) << ": " << digest_text(f.size, f.digests)
         << "\n";
 }
 

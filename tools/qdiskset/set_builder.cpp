@@ -12,13 +12,15 @@
 #include <system_error>
 
 #include "disk.h"
-#include "dos_name.h"
-#include "fat_image.h"
+#include "fat/dos_name.h"
+#include "fat/dos_time.h"
+#include "fat/floppy_image.h"
+#include "fat/format_error.h"
+#include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "install/catalogue.h"
+#include "outfile/output_file.h"
 #include "output.h"
-#include "output_file.h"
-#include "pc/front/stop_signals.h"
-#include "pc/media/dos_name.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -27,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::uint64_t clusters_of(std::uint64_t bytes) {
-  return (bytes + kSectorBytes - 1) / kSectorBytes;
+  return (bytes + fat::kSectorBytes - 1) / fat::kSectorBytes;
 }
 
 long long mtime_of(const fs::path& p) {
@@ -36,10 +38,10 @@ long long mtime_of(const fs::path& p) {
   return static_cast<long long>(st.st_mtime);
 }
 
-// Why a host file name has no DOS name (host_name_as_dos answered none).
+// Why a host file name has no DOS name (fat::host_name_as_dos answered none).
 std::string why_no_dos_name(const std::string& host) {
-  std::optional<pc::DosName> typed = pc::normalize_component(host, false);
-  if (typed && pc::is_device_name(*typed)) return "a DOS device name, which is never a file";
+  std::optional<fat::DosName> typed = fat::normalize_component(host, false);
+  if (typed && fat::is_device_name(*typed)) return "a DOS device name, which is never a file";
   return "not a DOS 8.3 file name (a base of 1-8 and an extension of 0-3 bytes, a UTF-8 name "
          "counted in Big5)";
 }
@@ -91,7 +93,7 @@ struct TempFolder {
 }  // namespace
 
 Capacity floppy_capacity() {
-  return {kFloppyClusters, kRootEntries - 1};
+  return {fat::kFloppyClusters, fat::kFloppyRootEntries - 1};
 }
 
 GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
@@ -107,7 +109,7 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
     if (!e.is_regular_file(entry_ec))
       throw ToolError(e.path().string() + ": " + why_not_a_file(e) + ", not a game file");
     // The name the emulated PC shows for it: Big5 for a UTF-8 host name.
-    std::optional<pc::DosName> as_dos = pc::host_name_as_dos(name);
+    std::optional<fat::DosName> as_dos = fat::host_name_as_dos(name);
     if (!as_dos) throw ToolError(e.path().string() + ": " + why_no_dos_name(name));
     const std::string& dos = *as_dos;
     if (by_name.count(dos))
@@ -135,7 +137,7 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
         set.breaks.push_back(set.files.size());
         continue;
       }
-      std::optional<pc::DosName> listed = pc::host_name_as_dos(line);
+      std::optional<fat::DosName> listed = fat::host_name_as_dos(line);
       auto it = listed ? by_name.find(*listed) : by_name.end();
       std::string at = layout.string() + ":" + std::to_string(line_no) + ": ";
       if (it == by_name.end() && listed && placed.count(*listed))
@@ -193,7 +195,7 @@ std::vector<DiskPlan> plan_set(const GameSet& set, Capacity capacity) {
       if (free_clusters > 0 && left > 0) {
         // The piece fills the disk; the rest continues under the same number on the next one.
         std::uint64_t piece = std::min<std::uint64_t>(
-            static_cast<std::uint64_t>(free_clusters) * kSectorBytes, 0xFFFFFE00ull);
+            static_cast<std::uint64_t>(free_clusters) * fat::kSectorBytes, 0xFFFFFE00ull);
         d.volumes.push_back({g, offset, piece, volume_no});
         d.continues = true;
         offset += piece;
@@ -264,7 +266,7 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
   for (int k = 0; k < kDisksPerSet; ++k) {
     fs::path final_path = out / disk_name(k);
     const DiskPlan& d = plan[k];
-    std::vector<ImageFile> files;
+    std::vector<fat::ImageFile> files;
     TempFolder temp;
     if (form == Output::kFolders) {
       if (std::string err =
@@ -274,24 +276,31 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     }
     auto add = [&](const std::string& name, std::vector<std::uint8_t> data, long long mtime) {
       if (form == Output::kImages) {
-        files.push_back({name, 0x20, dos_time_of(mtime), dos_date_of(mtime), std::move(data)});
+        files.push_back(
+            {name, 0x20, fat::dos_time_of(mtime), fat::dos_date_of(mtime), std::move(data)});
       } else {
         // A folder disk holds the host names the emulated PC shows under these DOS names.
-        std::string host = pc::dos_name_as_host(name);
-        if (host.empty()) throw ToolError(shown(name) + ": has no host file name");
+        std::string host = fat::dos_name_as_host(name);
+        if (host.empty()) throw ToolError(fat::shown(name) + ": has no host file name");
         write_host(fs::path(temp.path) / host, data);
       }
     };
     add(catalogue_name(k), catalogue_bytes(set, d), newest);
     for (const Volume& v : d.volumes) {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       const GameFile& g = set.files[v.game];
       add(volume_name(set, v), slice(g.host, v.offset, v.size), g.mtime);
     }
     if (form == Output::kImages) {
-      write_host(final_path, write_floppy_image("DISK" + std::to_string(k + 1), files));
+      std::vector<std::uint8_t> image;
+      try {
+        image = fat::write_floppy_image("DISK" + std::to_string(k + 1), files);
+      } catch (const fat::FormatError& e) {
+        throw ToolError(e.what());
+      }
+      write_host(final_path, image);
     } else {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       if (std::string err = host_output::put_folder_in_place(temp.path, final_path.string());
           !err.empty())
         throw ToolError(err);

@@ -10,12 +10,12 @@
 #include <set>
 #include <system_error>
 
-#include "dos_name.h"
+#include "fat/dos_name.h"
+#include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "install/catalogue.h"
+#include "outfile/output_file.h"
 #include "output.h"
-#include "output_file.h"
-#include "pc/front/stop_signals.h"
-#include "pc/media/dos_name.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -52,13 +52,13 @@ std::string ext_bytes(const std::uint8_t* ext) {
 }
 
 std::string ext_text(const std::uint8_t* ext) {
-  return shown(ext_bytes(ext));
+  return fat::shown(ext_bytes(ext));
 }
 
 // The name as shown, padded with spaces to width terminal columns.
 std::string column(std::string_view dos_bytes, std::size_t width) {
-  std::size_t used = shown_columns(dos_bytes);
-  return shown(dos_bytes) + std::string(used < width ? width - used : 0, ' ');
+  std::size_t used = fat::shown_columns(dos_bytes);
+  return fat::shown(dos_bytes) + std::string(used < width ? width - used : 0, ' ');
 }
 
 std::string disk_label(const Disk& d, int k) {
@@ -79,8 +79,8 @@ std::string base_of(const std::string& name) {
 // The name DOS gives the installer's destination, upper-cased as DOS stores it; empty when
 // DOS cannot create it on the hard disk's folder (a device name, or no host form).
 std::string installed_name(const std::string& found, const std::uint8_t* ext) {
-  std::optional<pc::DosName> dos = pc::normalize_component(target_of(found, ext), false);
-  if (!dos || pc::is_device_name(*dos) || pc::dos_name_as_host(*dos).empty()) return {};
+  std::optional<fat::DosName> dos = fat::normalize_component(target_of(found, ext), false);
+  if (!dos || fat::is_device_name(*dos) || fat::dos_name_as_host(*dos).empty()) return {};
   return *dos;
 }
 
@@ -102,7 +102,7 @@ std::string fault_line(const DiskSet& set, const Fault& f) {
   std::string line;
   if (f.disk >= 1 && f.disk <= static_cast<int>(set.size()))
     line = disk_label(*set[f.disk - 1], f.disk - 1) + ": ";
-  if (!f.file.empty()) line += shown(f.file) + ": ";
+  if (!f.file.empty()) line += fat::shown(f.file) + ": ";
   return line + f.text;
 }
 
@@ -138,12 +138,12 @@ void list_set(const DiskSet& set, std::ostream& out) {
       out << "  " << std::setw(3) << i << "  *." << digits << "  " << std::setw(10)
           << CatalogueSize(&c.cat, i) << "  " << column(ext_bytes(ext), 3) << "  "
           << column(f ? f->name : "(missing)", 12) << "  "
-          << (f ? shown(installed_name(f->name, ext)) : "") << "\n";
+          << (f ? fat::shown(installed_name(f->name, ext)) : "") << "\n";
     }
     if (CatalogueSplits(&c.cat)) --volume_no;
     for (const DiskFile& f : d.files()) {
       if (f.name == catalogue_name(k) || claimed.count(&f)) continue;
-      out << "  other file: " << shown(f.name) << " (" << f.size << " bytes)\n";
+      out << "  other file: " << fat::shown(f.name) << " (" << f.size << " bytes)\n";
     }
   }
 }
@@ -154,7 +154,7 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
     if (notes) notes->push_back(s);
   };
   for (int k = 0; k < static_cast<int>(set.size()); ++k)
-    for (const ImageFault& f : set[k]->faults()) faults.push_back({k + 1, f.file, f.text});
+    for (const fat::ImageFault& f : set[k]->faults()) faults.push_back({k + 1, f.file, f.text});
   int volume_no = 0, volumes = 0;
   std::string carried_base, carried_ext;  // the piece that continues on the next disk
   bool carried = false;
@@ -205,19 +205,19 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
       claimed.insert(f);
       if (int n = d.count_volume(volume_no); n > 1)
         fault(f->name, row + ": " + std::to_string(n) + " files carry this number; " +
-                           shown(f->name) + " is found first");
+                           fat::shown(f->name) + " is found first");
       std::uint32_t size = CatalogueSize(&c.cat, i);
       if (f->size != size)
         fault(f->name, row + ": has " + std::to_string(f->size) + " bytes, its row says " +
                            std::to_string(size));
       if (installed_name(f->name, ext).empty())
-        fault(f->name, row + ": Ext " + ext_text(ext) + " gives " + shown(target_of(f->name, ext)) +
-                           ", not a name DOS can create");
+        fault(f->name, row + ": Ext " + ext_text(ext) + " gives " +
+                           fat::shown(target_of(f->name, ext)) + ", not a name DOS can create");
       if (i == 0 && carried) {
         if (base_of(f->name) != carried_base || ext_bytes(ext) != carried_ext)
-          fault(f->name, row + ": continues " + shown(carried_base) + " with Ext " +
-                             shown(carried_ext) + " from the disk before, but is " +
-                             shown(f->name) + " with Ext " + ext_text(ext));
+          fault(f->name, row + ": continues " + fat::shown(carried_base) + " with Ext " +
+                             fat::shown(carried_ext) + " from the disk before, but is " +
+                             fat::shown(f->name) + " with Ext " + ext_text(ext));
       }
       if (i == rows - 1) {
         carried_base = base_of(f->name);
@@ -238,7 +238,7 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
                       std::isdigit(static_cast<unsigned char>(ext[1])) &&
                       std::isdigit(static_cast<unsigned char>(ext[2]));
       if (numbered && !claimed.count(&f))
-        note(where + ": " + shown(f.name) + " is not in the catalogue and is not copied");
+        note(where + ": " + fat::shown(f.name) + " is not in the catalogue and is not copied");
     }
   }
   if (faults.empty() && volumes != 20)
@@ -290,7 +290,7 @@ InstallPlan plan_install(const DiskSet& set) {
       const std::uint8_t* ext = CatalogueExt(&c.cat, i);
       std::string name = installed_name(f->name, ext);
       if (name.empty()) {
-        stop(f->name, "the catalogue names it \"" + shown(target_of(f->name, ext)) +
+        stop(f->name, "the catalogue names it \"" + fat::shown(target_of(f->name, ext)) +
                           "\", which DOS cannot create");
         return plan;
       }
@@ -315,7 +315,7 @@ namespace {
 
 // The host name the installer's file gets in the output folder: empty when it has none.
 std::string output_name(const InstalledFile& file, const ExtractOptions& options) {
-  return pc::dos_name_as_host(options.lowercase ? pc::lower_dos(file.name) : file.name);
+  return fat::dos_name_as_host(options.lowercase ? fat::lower_dos(file.name) : file.name);
 }
 
 }  // namespace
@@ -328,10 +328,10 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     throw ToolError(err);
   // What DIR holds already, by DOS name: another host name beside one of them would make a
   // name the emulated PC opens for neither (qel1.exe beside QEL1.EXE).
-  std::map<pc::DosName, std::string> there;
+  std::map<fat::DosName, std::string> there;
   for (const auto& e : fs::directory_iterator(options.output, ec)) {
     std::string name = e.path().filename().string();
-    if (std::optional<pc::DosName> dos = pc::host_name_as_dos(name)) there.emplace(*dos, name);
+    if (std::optional<fat::DosName> dos = fat::host_name_as_dos(name)) there.emplace(*dos, name);
   }
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
@@ -348,7 +348,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     std::string host = output_name(file, options);
     if (host.empty()) {
       // The plan stops before such a name, as the installer does; never join "" to the path.
-      result.left_out.push_back(shown(file.name) +
+      result.left_out.push_back(fat::shown(file.name) +
                                 " not written: the name has no host form, so the installer "
                                 "cannot create it");
       continue;
@@ -363,11 +363,11 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     data.reserve(file.size);
     std::string unreadable;
     for (const Piece& p : file.pieces) {
-      pc::front::stop_if_signalled();
+      host::stop_if_signalled();
       try {
         std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
         if (bytes.size() != p.file->size)
-          throw ToolError(shown(p.file->name) + " could not be read whole");
+          throw ToolError(fat::shown(p.file->name) + " could not be read whole");
         data.append(bytes.begin(), bytes.end());
       } catch (const ToolError& e) {
         unreadable = e.what();
@@ -383,7 +383,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     result.volumes_copied += static_cast<int>(file.pieces.size());
     result.bytes += data.size();
     if (options.progress) {
-      std::string name = column(options.lowercase ? pc::lower_dos(file.name) : file.name, 12);
+      std::string name = column(options.lowercase ? fat::lower_dos(file.name) : file.name, 12);
       std::fprintf(stderr, "\r%3d%%  %s",
                    plan.volumes ? result.volumes_copied * 100 / plan.volumes : 100, name.c_str());
       std::fflush(stderr);

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "dat_reader.h"
-#include "dos_name.h"
+#include "fat/shown_name.h"
 #include "manifest.h"
 #include "pc/media/beneath.h"
 #include "tool_error.h"
@@ -96,11 +96,11 @@ SetRecord record_of(const SetReport& report, const std::string& name) {
     std::string disk = last_name(d.path);
     if (d.image) r.files.push_back({disk, d.image_bytes, d.image_digests});
     for (const FileReport& f : d.files)
-      r.files.push_back(
-          {disk + "/" + (d.image ? shown(f.name) : host_text(f.host)), f.size, f.digests, d.image});
+      r.files.push_back({disk + "/" + (d.image ? fat::shown(f.name) : host_text(f.host)), f.size,
+                         f.digests, d.image});
   }
   for (const FileReport& f : report.installed)
-    r.installed.push_back({shown(f.name), f.size, f.digests});
+    r.installed.push_back({fat::shown(f.name), f.size, f.digests});
   return r;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output_file.h"
+#include "outfile/output_file.h"
 #include "pc/sbk/driver_image.h"
 #include "tool_cli.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "output_file.h"
+#include "outfile/output_file.h"
 #include "text_source.h"
 #include "tool_cli.h"
 

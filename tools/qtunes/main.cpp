@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "output_file.h"
+#include "outfile/output_file.h"
 #include "smf_writer.h"
 #include "tool_cli.h"
 #include "tunes.h"

@@ -233,7 +233,7 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
   while (!text.empty()) {
     // A Big5 trail byte 5Ch is part of its character, not a separator.
     std::size_t n = 0;
-    while (n < text.size() && !is_sep(text[n])) n += name_char_bytes(text, n);
+    while (n < text.size() && !is_sep(text[n])) n += fat::name_char_bytes(text, n);
     std::string_view part = text.substr(0, n);
     text.remove_prefix(n < text.size() ? n + 1 : n);
     bool last = text.empty();
@@ -246,12 +246,12 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
       r.path.pop_back();
       continue;
     }
-    auto name = normalize_component(part, wildcards && last);
+    auto name = fat::normalize_component(part, wildcards && last);
     if (!name) {
       r.error = last ? dos::kFileNotFound : dos::kPathNotFound;
       return r;
     }
-    if (is_device_name(*name)) {  // taken by a device, never a file or a directory
+    if (fat::is_device_name(*name)) {  // taken by a device, never a file or a directory
       r.error = last ? dos::kAccessDenied : dos::kPathNotFound;
       return r;
     }

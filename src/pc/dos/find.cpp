@@ -72,7 +72,7 @@ int findfirst(const char* pattern, ffblk* block, int attributes) {
   pc::ResolvedPath r = pc::resolve_path(pattern, true);
   std::memset(block, 0, sizeof *block);
   if (r.error || r.path.empty()) return -1;
-  pc::FcbName wanted = pc::to_fcb(r.path.back());
+  fat::FcbName wanted = fat::to_fcb(r.path.back());
   r.path.pop_back();
   std::vector<pc::DirEntry> entries;
   std::uint16_t e = pc::run_guarded(r.drive, false, [&] {
@@ -87,7 +87,7 @@ int findfirst(const char* pattern, ffblk* block, int attributes) {
   s.matches.clear();
   for (auto& entry : entries)
     if (pc::attributes_match(entry.attributes, attributes) &&
-        pc::fcb_matches(wanted, pc::to_fcb(entry.name)))
+        fat::fcb_matches(wanted, fat::to_fcb(entry.name)))
       s.matches.push_back(std::move(entry));
   pc::store_state(block, slot, s.generation, 0);
   return pc::deliver(block, slot);

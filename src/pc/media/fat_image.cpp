@@ -1,21 +1,40 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A FAT disk image as a read-only medium: lookups by path, reading files, write protection.
+// The image's format is fat::Volume's; this turns its answers into DOS's.
 #include "pc/media/fat_image.h"
 
 #include <algorithm>
 #include <fstream>
 
+#include "fat/layout.h"
+#include "fat/volume.h"
 #include "pc/dos.h"
-#include "pc/media/fat_volume.h"
 
 namespace pc {
 namespace {
 
 constexpr std::uintmax_t kMaxImageBytes = 512ull << 20;  // beyond FAT16's 2 GB in practice
 
+// An entry as DOS reports it, with where its data starts.
+struct FatEntry {
+  DirEntry entry;
+  std::uint32_t first_cluster = 0;
+};
+
+FatEntry as_dos(const fat::DirectoryEntry& e) {
+  FatEntry f;
+  f.entry.name = fat::upper_dos(e.name);
+  f.entry.attributes = e.attributes & fat::kDosAttributes;
+  f.entry.time = e.time;
+  f.entry.date = e.date;
+  f.entry.size = (e.attributes & fat::kDirectory) ? 0 : e.size;
+  f.first_cluster = e.first_cluster;
+  return f;
+}
+
 class FatFile final : public MediumFile {
  public:
-  FatFile(std::shared_ptr<const FatVolume> volume, std::uint32_t first, std::uint32_t size)
+  FatFile(std::shared_ptr<const fat::Volume> volume, std::uint32_t first, std::uint32_t size)
       : volume_(std::move(volume)), first_(first), size_(size) {}
 
   std::uint32_t size() const override { return size_; }
@@ -27,7 +46,7 @@ class FatFile final : public MediumFile {
     count = std::min(count, size_ - offset);
     if (count == 0) return 0;
     if (!chained_) {
-      if (std::uint16_t e = volume_->chain(first_, &clusters_)) return e;
+      if (!volume_->chain(first_, &clusters_)) return dos::kGeneralFailure;
       chained_ = true;
     }
     const std::uint32_t cluster_bytes = volume_->cluster_bytes();
@@ -52,7 +71,7 @@ class FatFile final : public MediumFile {
   std::uint16_t truncate(std::uint32_t) override { return dos::kWriteProtected; }
 
  private:
-  std::shared_ptr<const FatVolume> volume_;
+  std::shared_ptr<const fat::Volume> volume_;
   std::uint32_t first_, size_;
   bool chained_ = false;
   std::vector<std::uint32_t> clusters_;
@@ -61,7 +80,7 @@ class FatFile final : public MediumFile {
 class FatImage final : public Medium {
  public:
   FatImage(std::vector<std::uint8_t> bytes, std::string description)
-      : volume_(std::make_shared<FatVolume>(std::move(bytes))),
+      : volume_(std::make_shared<fat::Volume>(std::move(bytes))),
         description_(std::move(description)) {}
 
   std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) override {
@@ -70,9 +89,9 @@ class FatImage final : public Medium {
     if (std::uint16_t e = locate(dir, &d))
       return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
     if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-    std::vector<FatEntry> entries;
-    if (std::uint16_t e = volume_->read_directory(d.first_cluster, &entries)) return e;
-    for (auto& f : entries) out->push_back(f.entry);
+    std::vector<fat::DirectoryEntry> entries;
+    if (!volume_->read_directory(d.first_cluster, &entries)) return dos::kGeneralFailure;
+    for (const auto& f : entries) out->push_back(as_dos(f).entry);
     return 0;
   }
 
@@ -133,16 +152,16 @@ class FatImage final : public Medium {
     FatEntry current;
     current.entry.name = "\\";
     current.entry.attributes = dos::FA_DIREC;
-    std::vector<FatEntry> entries;
+    std::vector<fat::DirectoryEntry> entries;
     for (std::size_t i = 0; i < path.size(); ++i) {
       const bool last = i + 1 == path.size();
       if (!(current.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-      if (std::uint16_t e = volume_->read_directory(current.first_cluster, &entries)) return e;
-      auto it = std::find_if(entries.begin(), entries.end(), [&](const FatEntry& f) {
-        return !(f.entry.attributes & dos::FA_LABEL) && f.entry.name == path[i];
+      if (!volume_->read_directory(current.first_cluster, &entries)) return dos::kGeneralFailure;
+      auto it = std::find_if(entries.begin(), entries.end(), [&](const fat::DirectoryEntry& f) {
+        return !(f.attributes & fat::kLabel) && fat::upper_dos(f.name) == path[i];
       });
       if (it == entries.end()) return last ? dos::kFileNotFound : dos::kPathNotFound;
-      current = *it;
+      current = as_dos(*it);
       // A sub-directory at cluster 0 is the root only when it is "..".
       if ((current.entry.attributes & dos::FA_DIREC) && current.first_cluster == 0)
         return dos::kGeneralFailure;
@@ -157,7 +176,7 @@ class FatImage final : public Medium {
     return e ? e : std::uint16_t{dos::kWriteProtected};
   }
 
-  std::shared_ptr<const FatVolume> volume_;
+  std::shared_ptr<const fat::Volume> volume_;
   std::string description_;
 };
 

@@ -110,7 +110,7 @@ void HostDirectory::rescan(int fd, const struct stat& st, Folder* f) {
     ++reads.entries;
     std::string_view host = e->d_name;
     if (host == "." || host == "..") continue;
-    auto dos_name = host_name_as_dos(host);
+    auto dos_name = fat::host_name_as_dos(host);
     if (!dos_name) continue;
     auto [it, fresh] = f->names.try_emplace(std::move(*dos_name), Name{std::string(host)});
     if (fresh) continue;
@@ -171,7 +171,7 @@ std::uint16_t HostDirectory::walk(const DosPath& path, std::size_t count, Dir* o
   }
 }
 
-std::uint16_t HostDirectory::child(Dir& d, const DosName& name, Found* out) {
+std::uint16_t HostDirectory::child(Dir& d, const fat::DosName& name, Found* out) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto it = d.index->names.find(name);
     if (it == d.index->names.end()) return dos::kFileNotFound;
@@ -212,7 +212,7 @@ std::uint16_t HostDirectory::locate(const DosPath& path, Dir* parent, Found* out
   return child(*parent, path.back(), out);
 }
 
-DirEntry HostDirectory::describe(const Found& f, const DosName& name) const {
+DirEntry HostDirectory::describe(const Found& f, const fat::DosName& name) const {
   DirEntry d;
   d.name = name;
   dos_time_stamp(f.st.st_mtime, &d.time, &d.date);
@@ -242,12 +242,12 @@ std::unique_ptr<MediumFile> HostDirectory::make_file(int fd, const struct stat& 
 }
 
 std::uint16_t HostDirectory::list(const DosPath& dir, std::vector<DirEntry>* out) {
-  FcbName all;
+  fat::FcbName all;
   all.fill('?');
   return find(dir, all, out);
 }
 
-std::uint16_t HostDirectory::find(const DosPath& dir, const FcbName& pattern,
+std::uint16_t HostDirectory::find(const DosPath& dir, const fat::FcbName& pattern,
                                   std::vector<DirEntry>* out) {
   out->clear();
   Dir d;
@@ -259,11 +259,11 @@ std::uint16_t HostDirectory::find(const DosPath& dir, const FcbName& pattern,
     self.directory = true;
     if (::fstat(d.fd, &self.st) != 0) return errno_to_dos();
     for (const char* dots : {".", ".."})
-      if (fcb_matches(pattern, to_fcb(dots))) out->push_back(describe(self, dots));
+      if (fat::fcb_matches(pattern, fat::to_fcb(dots))) out->push_back(describe(self, dots));
   }
-  std::vector<const std::pair<const DosName, Name>*> matches;
+  std::vector<const std::pair<const fat::DosName, Name>*> matches;
   for (const auto& entry : d.index->names)
-    if (fcb_matches(pattern, to_fcb(entry.first))) matches.push_back(&entry);
+    if (fat::fcb_matches(pattern, fat::to_fcb(entry.first))) matches.push_back(&entry);
   std::sort(matches.begin(), matches.end(),
             [](const auto* a, const auto* b) { return a->first < b->first; });
   for (const auto* m : matches) {
@@ -287,7 +287,7 @@ std::uint16_t HostDirectory::stat(const DosPath& path, DirEntry* out) {
   Found f;
   std::uint16_t e = locate(path, &d, &f);
   if (e != 0) return e;
-  *out = describe(f, path.empty() ? DosName("\\") : path.back());
+  *out = describe(f, path.empty() ? fat::DosName("\\") : path.back());
   return 0;
 }
 
@@ -338,7 +338,7 @@ std::uint16_t HostDirectory::create(const DosPath& path, std::uint8_t attributes
     } else {
       if (refusal()) return refusal();
       // New names take the host form of the DOS name (upper case, as DOS stores them).
-      std::string host = dos_name_as_host(path.back());
+      std::string host = fat::dos_name_as_host(path.back());
       if (host.empty()) return dos::kAccessDenied;  // no host form: a name this disk cannot hold
       fd = UniqueFd(
           ::openat(d.fd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -390,7 +390,7 @@ std::uint16_t HostDirectory::make_directory(const DosPath& path) {
   if (e == 0) return dos::kAccessDenied;
   if (e != dos::kFileNotFound) return e;
   if (refusal()) return refusal();
-  std::string host = dos_name_as_host(path.back());
+  std::string host = fat::dos_name_as_host(path.back());
   if (host.empty()) return dos::kAccessDenied;  // no host form, as for create
   if (::mkdirat(d.fd, host.c_str(), 0777) != 0) {
     if (errno == EEXIST) d.index->read = false;

@@ -35,7 +35,7 @@ class HostDirectory final : public Medium {
                 HostAccess access = HostAccess::kWritable);
 
   std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) override;
-  std::uint16_t find(const DosPath& dir, const FcbName& pattern,
+  std::uint16_t find(const DosPath& dir, const fat::FcbName& pattern,
                      std::vector<DirEntry>* out) override;
   std::uint16_t stat(const DosPath& path, DirEntry* out) override;
   std::uint16_t open(const DosPath& path, bool write, std::unique_ptr<MediumFile>* out) override;
@@ -74,7 +74,7 @@ class HostDirectory final : public Medium {
     struct timespec mtime {};
     struct timespec ctime {};
     bool read = false;
-    std::unordered_map<DosName, Name> names;
+    std::unordered_map<fat::DosName, Name> names;
   };
   // A folder reached from the root: its path below the root, a descriptor, its index.
   struct Dir {
@@ -98,10 +98,10 @@ class HostDirectory final : public Medium {
   // The folder of the first `count` components; 0, or 3 for a missing or non-directory one.
   std::uint16_t walk(const DosPath& path, std::size_t count, Dir* out);
   // One entry of a folder; 2 when there is none the program may see.
-  std::uint16_t child(Dir& d, const DosName& name, Found* out);
+  std::uint16_t child(Dir& d, const fat::DosName& name, Found* out);
   // walk() and child() for a whole path; the root answers as a directory.
   std::uint16_t locate(const DosPath& path, Dir* parent, Found* out);
-  DirEntry describe(const Found& f, const DosName& name) const;
+  DirEntry describe(const Found& f, const fat::DosName& name) const;
   int open_at(const std::string& rel, int flags, unsigned mode = 0) const;
   std::unique_ptr<MediumFile> make_file(int fd, const struct stat& st, bool writable);
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "pc/media/dos_name.h"
+#include "fat/dos_name.h"
 
 namespace pc {
 
 // A path inside a medium: its components from the root, each a normalized DOS name.
-using DosPath = std::vector<DosName>;
+using DosPath = std::vector<fat::DosName>;
 
 struct DirEntry {
-  DosName name;
+  fat::DosName name;
   std::uint8_t attributes = 0;
   std::uint32_t size = 0;
   std::uint16_t time = 0;  // DOS packed time and date
@@ -51,13 +51,13 @@ class Medium {
   virtual std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) = 0;
   // The entries of list() whose names match an 11-byte pattern, in the same order; a medium
   // that can look only at the matching names overrides it.
-  virtual std::uint16_t find(const DosPath& dir, const FcbName& pattern,
+  virtual std::uint16_t find(const DosPath& dir, const fat::FcbName& pattern,
                              std::vector<DirEntry>* out) {
     std::vector<DirEntry> all;
     std::uint16_t e = list(dir, &all);
     out->clear();
     for (auto& entry : all)
-      if (fcb_matches(pattern, to_fcb(entry.name))) out->push_back(std::move(entry));
+      if (fat::fcb_matches(pattern, fat::to_fcb(entry.name))) out->push_back(std::move(entry));
     return e;
   }
   // One entry; the root answers as a directory named "\".

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The DOSBox configuration of one installation.
+#include "host/game/dosbox_config.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace host::game {
+namespace {
+
+// DOSBox runs [autoexec] as a batch file: % must be doubled; a quote or a line end cannot be
+// given inside a quoted path at all.
+bool batch_text(const std::string& in, std::string* out) {
+  out->clear();
+  for (char c : in) {
+    if (c == '"' || static_cast<unsigned char>(c) < 0x20) return false;
+    if (c == '%') *out += '%';
+    *out += c;
+  }
+  return true;
+}
+
+bool plain_line(const std::string& in) {
+  for (char c : in)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
+std::string hex(unsigned v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%x", v);
+  return b;
+}
+
+}  // namespace
+
+bool is_dosbox(const std::string& launcher) {
+  std::string name = std::filesystem::path(launcher).filename().string();
+  return name == "dosbox" || name == "dosbox-staging" || name == "dosbox-x";
+}
+
+std::string dosbox_config(const DosboxGame& g, std::string* error) {
+  std::string root, dir, program;
+  if (!batch_text(g.drive_root, &root) || !batch_text(g.dos_dir, &dir) ||
+      !batch_text(g.program, &program) || !plain_line(g.captures) || !plain_line(g.description)) {
+    *error = "DOSBox cannot be given the path " + g.drive_root + g.dos_dir +
+             " (a quote or a control character in it)";
+    return {};
+  }
+  std::string c = "# quorvex-setup: the game in " + g.description +
+                  "; written anew each time the game is started.\n\n";
+  c += "[dosbox]\ncaptures=" + g.captures + "\n\n";
+  c += "[sblaster]\nsbtype=" + g.sound.sbtype + "\n";
+  const auto& s = g.sound.settings;
+  if (g.sound.sbtype != "none" && s.port && s.irq && s.dma) {
+    c += "sbbase=" + hex(*s.port) + "\n";
+    c += "irq=" + std::to_string(*s.irq) + "\n";
+    c += "dma=" + std::to_string(*s.dma) + "\n";
+    if (s.high_dma) c += "hdma=" + std::to_string(*s.high_dma) + "\n";
+  }
+  // The user's own [autoexec] runs first and may have taken C: already.
+  c += "\n[autoexec]\n@echo off\nmount -u c\n";
+  c += "mount c \"" + root + "\"\n";
+  c += "c:\n";
+  c += "cd " + (dir.empty() ? std::string("\\") : dir) + "\n";
+  c += program + "\n";
+  c += "exit\n";
+  return c;
+}
+
+std::vector<std::string> dosbox_arguments(const std::string& launcher, const std::string& conf) {
+  std::vector<std::string> args{launcher};
+  // DOSBox and DOSBox-X read the user's own settings only when asked; DOSBox Staging always
+  // does. Ours come last, so they win.
+  if (std::filesystem::path(launcher).filename() != "dosbox-staging") args.push_back("-userconf");
+  args.push_back("-conf");
+  args.push_back(conf);
+  return args;
+}
+
+}  // namespace host::game

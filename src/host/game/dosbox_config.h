@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Starting the installed game in DOSBox: which launchers are DOSBox, and the configuration
+// file that mounts the installation, sets up the chosen card and runs the game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/game/game_sound.h"
+
+namespace host::game {
+
+// dosbox, dosbox-staging or dosbox-x, by the file name of the launcher.
+bool is_dosbox(const std::string& launcher);
+
+struct DosboxGame {
+  std::string drive_root;   // host folder of the drive the game was installed to: DOSBox's C:
+  std::string dos_dir;      // the installation directory on it, "\QEL"
+  std::string program;      // the game file's host name, "QEL1.EXE"
+  std::string captures;     // host folder for DOSBox's screenshots and recordings
+  std::string description;  // the game's host folder, for the file's first line
+  GameSound sound;
+};
+
+// The configuration text, or empty with a one-line reason when a path cannot be written into
+// DOSBox's start-up commands.
+std::string dosbox_config(const DosboxGame& game, std::string* error);
+
+// The command line that runs DOSBox on a configuration file.
+std::vector<std::string> dosbox_arguments(const std::string& launcher, const std::string& conf);
+
+}  // namespace host::game

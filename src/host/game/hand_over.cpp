@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The host side of execl: what to run, with which arguments, from which folder.
+#include "host/game/hand_over.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/game/dosbox_config.h"
+#include "host/game/game_sound.h"
+#include "host/game/private_files.h"
+#include "pc/machine.h"
+
+namespace host::game {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::function<void()> before_exec;
+std::string launcher;
+
+pc::MachinePart exec_part(
+    "program execution", [] { launcher.clear(); },
+    [](const pc::MachineOptions& o) {
+      launcher = o.launcher;
+      return std::string{};
+    });
+
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", why.c_str());
+  return -1;
+}
+
+bool is_dos_program(const std::string& host) {
+  char magic[2] = {};
+  std::ifstream in(host, std::ios::binary);
+  in.read(magic, 2);
+  return in.gcount() == 2 &&
+         ((magic[0] == 'M' && magic[1] == 'Z') || (magic[0] == 'Z' && magic[1] == 'M'));
+}
+
+// One configuration file per installation folder, so runs of different games do not meet.
+std::string conf_name(const std::string& game_dir) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : game_dir) h = (h ^ c) * 1099511628211ull;
+  char name[40];
+  std::snprintf(name, sizeof name, "dosbox-%016llx.conf", static_cast<unsigned long long>(h));
+  return name;
+}
+
+struct Start {
+  std::string program;
+  std::vector<std::string> argv;
+  std::string folder;
+  std::string error;
+};
+
+Start failed(const std::string& why) {
+  Start s;
+  s.error = why;
+  return s;
+}
+
+Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
+  std::string why;
+  std::string folder = private_folder(&why);
+  if (folder.empty()) return failed(why);
+  DosboxGame g;
+  g.drive_root = r.drive_root;
+  g.dos_dir = r.dos_dir;
+  g.program = fs::path(r.host_file).filename().string();
+  g.captures = folder + "/capture";
+  g.description = fs::path(r.host_file).parent_path().string();
+  g.sound = sound;
+  std::string text = dosbox_config(g, &why);
+  if (text.empty()) return failed(why);
+  std::string conf = folder + "/" + conf_name(g.description);
+  if (!write_file_safely(conf, text, &why)) return failed(why);
+  // DOSBox writes its captures relative to where it runs: not into the game's folder.
+  return {launcher, dosbox_arguments(launcher, conf), folder, {}};
+}
+
+// What every launcher (and the game itself) finds in its environment.
+void describe_game(const std::string& host, const GameSound& sound) {
+  ::setenv("QUORVEX_GAME", host.c_str(), 1);
+  ::setenv("QUORVEX_BLASTER", sound.blaster.c_str(), 1);
+  ::setenv("QUORVEX_SBTYPE", sound.sbtype.c_str(), 1);
+}
+
+}  // namespace
+
+void set_before_exec(std::function<void()> hook) {
+  before_exec = std::move(hook);
+}
+void set_launcher(std::string program) {
+  launcher = std::move(program);
+}
+
+int start_game(const pc::HandOver& r) {
+  const std::string& host = r.host_file;
+  const std::string game_dir = fs::path(host).parent_path().string();
+  GameSound sound = game_sound_of_folder(game_dir);
+  if (!sound.problem.empty())
+    std::fprintf(stderr, "quorvex-setup: %s; the game is given no sound card\n",
+                 sound.problem.c_str());
+
+  Start start;
+  if (launcher.empty()) {
+    start = {host, r.args.empty() ? std::vector<std::string>{host} : r.args, game_dir, {}};
+  } else if (is_dosbox(launcher)) {
+    start = dosbox_start(r, sound);
+    if (!start.error.empty()) return refuse(start.error);
+  } else {
+    start = {launcher, {launcher}, game_dir, {}};
+    start.argv.insert(start.argv.end(), r.args.begin(), r.args.end());
+  }
+  std::vector<char*> argv;
+  for (auto& a : start.argv) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  if (before_exec) before_exec();
+  describe_game(host, sound);
+  std::fflush(nullptr);
+  std::error_code ec;
+  fs::path old_dir = fs::current_path(ec);
+  if (::chdir(start.folder.c_str()) != 0)
+    return refuse("cannot enter " + start.folder + ": " + std::strerror(errno));
+  if (launcher.empty())
+    ::execv(start.program.c_str(), argv.data());
+  else
+    ::execvp(start.program.c_str(), argv.data());
+  int err = errno;
+  if (!old_dir.empty()) {
+    if (::chdir(old_dir.c_str()) != 0) { /* stays in the game's folder */
+    }
+  }
+  std::string why = start.program + ": " + std::strerror(err);
+  if (launcher.empty() && is_dos_program(host))
+    why += "; it is a DOS program: try --launcher dosbox";
+  else if (!launcher.empty() && is_dosbox(launcher) && err == ENOENT)
+    why += " (on Debian: apt install dosbox)";
+  return refuse(why);
+}
+
+}  // namespace host::game

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Files of ours outside the emulated drives: a per-user folder, written safely.
+#pragma once
+
+#include <string>
+
+namespace host::game {
+
+// $XDG_RUNTIME_DIR/quorvex-setup, else $XDG_CACHE_HOME/quorvex-setup, else
+// ~/.cache/quorvex-setup; made (mode 0700) when missing. Empty with a one-line reason when no
+// such folder can be had, or the one there is not a folder of this user's.
+std::string private_folder(std::string* error);
+
+// Writes bytes to path through a new temporary file beside it (never following a link) and a
+// rename, so the file is whole or unchanged. False with a one-line reason.
+bool write_file_safely(const std::string& path, const std::string& bytes, std::string* error);
+
+}  // namespace host::game

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Media changes through the drive table, with a message when the drive cannot do it.
+#include "host/media_control.h"
+
+#include "pc/drives.h"
+
+namespace host {
+
+std::string eject_medium(char drive) {
+  if (pc::eject_floppy(drive)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive";
+}
+
+std::string insert_medium(char drive, int medium) {
+  if (pc::insert_floppy(drive, medium)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive or has no medium " +
+         std::to_string(medium) + " in its list";
+}
+
+std::string next_medium(char drive) {
+  if (pc::next_floppy(drive)) return {};
+  return std::string("drive ") + drive + ": is not a floppy drive or has no media";
+}
+
+std::string floppy_summary() {
+  return pc::floppy_status();
+}
+
+}  // namespace host

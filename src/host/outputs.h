@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What a run leaves besides its files: the closing screenshot and the sound as a WAV file.
+#pragma once
+
+#include <string>
+
+#include "host/wav_writer.h"
+
+namespace host {
+
+// One line when path cannot be written (its directory is missing or read-only, or it names
+// something that is not a writable plain file or a symbolic link), else empty. Creates nothing.
+std::string check_writable(const std::string& path);
+
+class RunOutputs {
+ public:
+  // Checks the screenshot path and creates the WAV file before the run; empty paths are
+  // left out. Returns one line when an output cannot be made.
+  std::string prepare(const std::string& screenshot, const std::string& audio_out);
+  // Writes the screenshot of the screen as it is and closes the WAV file. Safe to call again
+  // (the WAV is finished once; the screenshot is written anew). Returns one line per failure.
+  std::string finish();
+  // The run did not start after all: drops the sound and writes no screenshot; files that were
+  // there stay as they were.
+  void abandon();
+
+ private:
+  std::string screenshot_;
+  std::string audio_out_;
+  WavWriter wav_;
+  bool wav_attached_ = false;
+};
+
+}  // namespace host

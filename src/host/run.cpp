@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The run from start to end: everything that can be wrong with the input is found before the
+// screen opens; whatever ends the program, the outputs are finished.
+#include "host/run.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "host/demo/demo_machine.h"
+#include "host/game/hand_over.h"
+#include "host/headless/headless_host.h"
+#include "host/outputs.h"
+#include "host/run_script.h"
+#include "host/start_dir.h"
+#include "host/stop_signals.h"
+#include "host/window/window_host.h"
+#include "pc/alloc.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web/web_host.h"
+#endif
+#include "pc/machine.h"
+
+namespace host {
+namespace {
+
+struct BuiltinScript {
+  std::string name, text;
+  bool given = false;
+};
+BuiltinScript builtin;
+
+void say(const std::string& lines) {
+  if (lines.empty()) return;
+  std::size_t pos = 0;
+  while (pos <= lines.size()) {
+    std::size_t nl = lines.find('\n', pos);
+    std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    std::fprintf(stderr, "quorvex-setup: %s\n", line.c_str());
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+}
+
+std::string absolute(const std::string& dir, const std::string& path) {
+  if (path.empty()) return path;
+  return resolve_path(dir, path);
+}
+
+// Snap files are checked before the run as the other outputs are.
+std::string check_snaps(const RunScript& script, const std::string& dir) {
+  for (const auto& c : script.commands) {
+    if (c.kind != ScriptCommand::Kind::kSnap) continue;
+    std::string err = check_writable(resolve_path(dir, c.path));
+    if (!err.empty()) return script.name + ":" + std::to_string(c.line) + ": snap " + err;
+  }
+  return {};
+}
+
+// The script of a run in virtual time, whose unused commands are worth a note when the
+// program ends first (in a window the user carries on by hand instead).
+const ScriptPlayer* virtual_time_script(const pc::Host& host) {
+#ifdef __EMSCRIPTEN__
+  return web_virtual_time_script(host);
+#else
+  auto* headless = dynamic_cast<const HeadlessHost*>(&host);
+  return headless ? headless->script() : nullptr;
+#endif
+}
+
+}  // namespace
+
+void use_builtin_script(std::string name, std::string text) {
+  builtin = {std::move(name), std::move(text), true};
+}
+
+int run(pc::MachineOptions o, int (*program_main)()) {
+  // Before the window opens, so that SDL leaves the two signals to us.
+  catch_stop_signals();
+  struct Release {
+    ~Release() { release_stop_signals(); }
+  } release;
+  std::error_code ec;
+  if (o.invocation_dir.empty()) o.invocation_dir = std::filesystem::current_path(ec).string();
+  const std::string& here = o.invocation_dir;
+  const std::string script_name = o.script;  // messages name it as the user wrote it
+  o.script = absolute(here, o.script);
+  o.screenshot = absolute(here, o.screenshot);
+  o.audio_out = absolute(here, o.audio_out);
+  // The hand-over runs the launcher from the game's folder: a path to it is taken from here,
+  // as every other path is; a bare name is still looked up on PATH.
+  if (o.launcher.find('/') != std::string::npos) o.launcher = absolute(here, o.launcher);
+
+  // Without a display only the demo has something sensible to do: run headless.
+  if (!o.headless && !display_available()) {
+    if (!o.demo) {
+      say("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless");
+      return 2;
+    }
+    o.headless = true;
+  }
+
+  // The demo machine fills in the drives, start directory and launcher the user left open.
+  if (o.demo) {
+    if (std::string err = prepare_demo(o); !err.empty()) {
+      say(err);
+      return 2;
+    }
+  }
+
+  std::string start_note;
+  if (std::string err = settle_start_dir(o, start_note); !err.empty()) {
+    say(err);
+    return 2;
+  }
+
+  ScriptParse script;
+  if (!o.script.empty()) {
+    script = load_run_script(o.script, script_name);
+    if (!script.error.empty()) {
+      say(script.error);
+      return 2;
+    }
+  }
+
+  if (std::string err = configure_machine(o); !err.empty()) {
+    say(err);
+    return 2;
+  }
+  if (o.script.empty() && o.headless && builtin.given) {
+    script = parse_run_script(builtin.text, builtin.name);
+    if (!script.error.empty()) {
+      say(script.error);
+      return 2;
+    }
+  }
+  bool has_script = !o.script.empty() || (o.headless && builtin.given);
+  if (has_script) {
+    if (std::string err = check_snaps(script.script, here); !err.empty()) {
+      say(err);
+      return 2;
+    }
+  }
+
+  RunOutputs outputs;
+  if (std::string err = outputs.prepare(o.screenshot, o.audio_out); !err.empty()) {
+    say(err);
+    return 2;
+  }
+
+  std::unique_ptr<ScriptPlayer> player;
+  if (has_script)
+    player = std::make_unique<ScriptPlayer>(std::move(script.script), here, pc::clock().now());
+
+  std::unique_ptr<pc::Host> host;
+#ifdef __EMSCRIPTEN__
+  // The page is the window; a headless run in it keeps virtual time and the page's canvas.
+  host = open_web_host(o.headless, std::move(player), here);
+#else
+  if (o.headless) {
+    host = std::make_unique<HeadlessHost>(std::move(player));
+  } else {
+    WindowSettings ws;
+    ws.screenshot_dir = here;
+    ws.script = std::move(player);
+    std::string err;
+    host = WindowHost::open(std::move(ws), err);
+    if (!host) {
+      say(err);
+      outputs.abandon();
+      return 2;
+    }
+  }
+#endif
+  say(start_note);  // only once nothing stops the run: a failing one says one line
+  pc::set_host(host.get());
+  // The game replaces this process: the screenshot and the sound must be complete first.
+  pc::set_hand_over(game::start_game);
+  game::set_before_exec([&outputs] {
+    std::string failed = outputs.finish();
+    if (!failed.empty()) say(failed);
+  });
+
+  int status = 0;
+  bool start_failed = false;
+  try {
+    status = program_main() & 0xFF;  // -1, a failed hand-over, is 255 as DOS gives it
+  } catch (const pc::ProgramExit& e) {
+    say(e.message);
+    status = e.status;
+    // The program ends itself with 2 only when it cannot load its start files: a set-up
+    // error, so no output is left behind.
+    start_failed = status == 2 && e.message.empty();
+    if (start_failed) say(unusable_start_files(o));
+  } catch (const std::exception& e) {
+    say(std::string("internal error: ") + e.what());
+    status = 2;
+  }
+
+  if (const ScriptPlayer* played = virtual_time_script(*host))
+    if (int line = played->next_line())
+      say("note: " + played->name() + ": the commands from line " + std::to_string(line) +
+          " on were not used");
+  game::set_before_exec(nullptr);
+  pc::set_hand_over(nullptr);
+  std::string failed;
+  if (start_failed)
+    outputs.abandon();
+  else
+    failed = outputs.finish();
+  pc::set_host(nullptr);
+  host.reset();
+  pc::release_far_memory();  // the program has ended, wherever it was
+  if (!failed.empty()) {
+    say(failed);
+    status = 2;
+  }
+  return status;
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Screenshots: the screen as an 8-bit indexed PNG (pixel = colour number, palette = the colours
+// shown at that moment), and a reader that gives the numbers and the palette back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/vga.h"
+
+namespace host {
+
+// Writes the screen to path through a temporary file beside it: a failed write leaves nothing
+// behind and keeps an older file of that name; a target that is not a plain file is refused.
+// Returns an empty string, or one line naming the file and what went wrong.
+std::string write_screenshot(const std::string& path, const pc::Vga& vga);
+
+// Writes 8-bit indexed pixels (width * height bytes) with a palette of up to 256 colours.
+std::string write_indexed_png(const std::string& path, int width, int height,
+                              const std::uint8_t* indices, const std::vector<pc::Rgb>& palette);
+
+struct IndexedImage {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> indices;  // one byte a pixel, row by row
+  std::vector<pc::Rgb> palette;
+  std::string error;  // empty when the image was read
+  std::uint8_t at(int x, int y) const {
+    return indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                   static_cast<std::size_t>(x)];
+  }
+};
+
+// Reads an indexed (palette) PNG of any bit depth, interlaced or not, up to 4096 pixels a side;
+// other PNGs are refused with a message.
+IndexedImage read_indexed_png(const std::string& path);
+// The same from bytes in memory; name labels the message.
+IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
+                                const std::string& name);
+
+}  // namespace host

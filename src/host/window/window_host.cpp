@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The SDL window: presentation, keys, real-time waiting and the window's own hotkeys.
+#include "host/window/window_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/key_input.h"
+#include "host/media_control.h"
+#include "host/screenshot.h"
+#include "host/stop_signals.h"
+#include "host/window/disk_hint.h"
+#include "host/window/key_map.h"
+#include "host/window/sdl_audio.h"
+#include "pc/audio.h"
+#include "pc/clock.h"
+#include "pc/drives.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
+
+namespace host {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kW = pc::Vga::kWidth, kH = pc::Vga::kHeight;
+constexpr pc::Micros kPumpEvery = 20000;     // while the program is busy: keys and window events
+constexpr pc::Micros kPresentEvery = 16000;  // at most about 60 frames a second
+constexpr pc::Micros kNoticeFor = 4000000;   // how long the title shows a notice
+constexpr Uint32 kIdleSliceMs = 5;
+
+}  // namespace
+
+bool display_available() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+class WindowHost::Impl {
+ public:
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::unique_ptr<SdlAudioSink> sound;
+  std::unique_ptr<ScriptPlayer> script;
+  std::string screenshot_dir;
+  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kW * kH);
+
+  SteadyClock::time_point real_start = SteadyClock::now();
+  pc::Micros machine_start = pc::clock().now();
+  pc::Micros last_pump = 0, last_present = 0;
+  std::uint64_t presented_generation = ~0ull;
+  bool presented_graphics = false;
+  std::vector<std::string> hint;  // the disk hint over the picture, as last drawn
+  bool no_audio = false;
+  std::string notice;
+  pc::Micros notice_until = 0;
+  std::string title_shown;
+
+  ~Impl() {
+    if (sound) pc::audio().remove_sink(sound.get());
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  pc::Micros real_now() const {
+    auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - real_start);
+    return machine_start + us.count();
+  }
+
+  // Machine time follows real time; it never goes back and never runs ahead of limit.
+  void sync_time(pc::Micros limit = INT64_MAX) {
+    pc::Micros t = std::min(real_now(), limit);
+    if (t > pc::clock().now()) pc::clock().advance_to(t);
+  }
+
+  void present(bool force) {
+    const auto& v = pc::vga();
+    std::vector<std::string> lines = disk_hint_lines();
+    if (!force && v.generation() == presented_generation &&
+        v.graphics_mode() == presented_graphics && lines == hint)
+      return;
+    hint = std::move(lines);
+    presented_generation = v.generation();
+    presented_graphics = v.graphics_mode();
+    if (v.graphics_mode())
+      v.to_argb(frame.data());
+    else
+      std::fill(frame.begin(), frame.end(), 0xFF000000u);  // text mode: nothing of ours to show
+    SDL_UpdateTexture(texture, nullptr, frame.data(), kW * 4);
+    draw();
+    SDL_RenderPresent(renderer);
+    last_present = real_now();
+  }
+
+  void draw() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    draw_hint(renderer, hint);
+  }
+
+  void update_title() {
+    std::string title = "quorvex-setup";
+    std::string drives = floppy_summary();
+    if (!drives.empty()) title += " - " + drives + " (Ctrl+F4 next disk, Ctrl+F3 eject)";
+    if (no_audio) title += " - no audio device";
+    if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
+    if (title != title_shown) {
+      SDL_SetWindowTitle(window, title.c_str());
+      title_shown = title;
+    }
+  }
+
+  void show_notice(const std::string& text) {
+    notice = text;
+    notice_until = real_now() + kNoticeFor;
+    update_title();
+  }
+
+  void take_screenshot() {
+    namespace fs = std::filesystem;
+    fs::path dir = screenshot_dir.empty() ? fs::path(".") : fs::path(screenshot_dir);
+    fs::path file;
+    for (int n = 1; n < 10000; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, "quorvex-%04d.png", n);
+      std::error_code ec;
+      if (!fs::exists(dir / name, ec)) {
+        file = dir / name;
+        break;
+      }
+    }
+    if (file.empty()) {
+      show_notice("screenshot not written: too many screenshots");
+      return;
+    }
+    std::string err = write_screenshot(file.string(), pc::vga());
+    if (!err.empty()) {
+      std::fprintf(stderr, "quorvex-setup: %s\n", err.c_str());
+      show_notice(err);
+      return;
+    }
+    std::printf("quorvex-setup: screenshot written to %s\n", file.string().c_str());
+    std::fflush(stdout);
+    show_notice("screenshot " + file.string());
+  }
+
+  void change_medium(bool next) {
+    std::string err = next ? next_medium('A') : eject_medium('A');
+    if (!err.empty()) show_notice(err);
+    update_title();
+  }
+
+  // A disk image or folder dropped onto the window goes into A:, at the end of its list.
+  void drop(const char* path) {
+    std::string err = pc::add_floppy('A', path);
+    show_notice(err.empty() ? std::string("inserted into A:") : err);
+    present(true);
+  }
+
+  void on_key(const SDL_KeyboardEvent& k) {
+    SDL_Keycode sym = k.keysym.sym;
+    Uint16 mod = k.keysym.mod;
+    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+      if (k.repeat) return;
+      bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      present(true);
+      return;
+    }
+    if (sym == SDLK_F12) {
+      if (!k.repeat) take_screenshot();
+      return;
+    }
+    if ((mod & KMOD_CTRL) && (sym == SDLK_F3 || sym == SDLK_F4)) {
+      if (!k.repeat) change_medium(sym == SDLK_F4);
+      return;
+    }
+    enter_key_codes(dos_codes_for_key(sym, mod));
+  }
+
+  // Takes every pending window event. Closing the window ends the program.
+  void pump() {
+    stop_if_signalled();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          throw pc::ProgramExit{0, {}};
+        case SDL_KEYDOWN:
+          on_key(e.key);
+          break;
+        case SDL_DROPFILE:
+          if (e.drop.file) {
+            drop(e.drop.file);
+            SDL_free(e.drop.file);
+          }
+          break;
+        case SDL_TEXTINPUT:
+          if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)))
+            for (auto c : dos_codes_for_text(e.text.text)) enter_key_codes({c});
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present(true);
+          break;
+        default:
+          break;
+      }
+    }
+    last_pump = real_now();
+    update_title();
+  }
+
+  void run_script() {
+    if (script) script->run_due(pc::clock().now());
+  }
+
+  // One slice of waiting: events, the script, the screen, then a short sleep.
+  void idle_until(pc::Micros limit) {
+    pump();
+    run_script();
+    present(false);
+    pc::Micros slice =
+        idle_slice(script.get(), pc::clock().now(), limit, real_now(), kIdleSliceMs * 1000);
+    if (slice > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((slice + 999) / 1000));
+    sync_time(limit);
+  }
+};
+
+std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
+  if (!display_available()) {
+    error = "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  // SDL falls back to an invisible off-screen driver when the display cannot be reached;
+  // a window nobody sees would wait for keys for ever. A driver the user chose is kept.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
+    const char* d = std::getenv("DISPLAY");
+    error = std::string("cannot open the window: the display ") + (d && *d ? d : "") +
+            " cannot be reached";
+    return nullptr;
+  }
+  impl->screenshot_dir = settings.screenshot_dir;
+  impl->script = std::move(settings.script);
+
+  int scale = settings.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, kW, kH};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
+  }
+  impl->window = SDL_CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
+  if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  if (impl->renderer) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
+    SDL_RenderSetIntegerScale(impl->renderer, SDL_TRUE);
+    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  }
+  if (!impl->texture) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(impl->window, kW, kH);
+  SDL_StartTextInput();
+
+  if (settings.audio) {
+    std::string why;
+    impl->sound = SdlAudioSink::open(why);
+    if (impl->sound) {
+      pc::audio().add_sink(impl->sound.get());
+    } else {
+      pc::audio().set_output_unavailable(true);
+      impl->no_audio = true;
+      std::fprintf(stderr, "quorvex-setup: %s; the sound card will not start\n", why.c_str());
+    }
+  }
+  impl->update_title();
+  impl->present(true);
+  return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
+}
+
+WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowHost::~WindowHost() {
+  impl_.reset();
+  SDL_Quit();  // also lets go of the desktop-bus connection SDL's video opened
+}
+
+void WindowHost::wait_for_key() {
+  impl_->sync_time();
+  while (pc::keyboard().empty()) impl_->idle_until(INT64_MAX);
+}
+
+void WindowHost::poll_keys() {
+  impl_->sync_time();
+  impl_->pump();
+  impl_->run_script();
+  impl_->present(false);
+}
+
+void WindowHost::wait_ms(unsigned ms) {
+  impl_->sync_time();
+  pc::Micros target = pc::clock().now() + static_cast<pc::Micros>(ms) * 1000;
+  while (pc::clock().now() < target) impl_->idle_until(target);
+  pc::clock().advance_to(target);
+}
+
+void WindowHost::graphics_mode_changed(bool) {
+  impl_->present(true);
+}
+
+void WindowHost::catch_up() {
+  pc::Micros now = impl_->real_now();
+  if (now - pc::clock().now() < 1000) return;  // cheap: most calls stop here
+  impl_->sync_time();
+  if (now - impl_->last_pump >= kPumpEvery) impl_->pump();
+  if (now - impl_->last_present >= kPresentEvery) impl_->present(false);
+}
+
+std::string WindowHost::title() const {
+  return SDL_GetWindowTitle(impl_->window);
+}
+
+void WindowHost::present() {
+  impl_->present(true);
+}
+
+bool WindowHost::read_back(std::vector<std::uint32_t>& argb, int& width, int& height) {
+  impl_->present(true);
+  // What a frame shows is read from a freshly drawn one: after presenting it is undefined.
+  impl_->draw();
+  SDL_RenderSetLogicalSize(impl_->renderer, 0, 0);  // read the whole output, not the view
+  bool ok = SDL_GetRendererOutputSize(impl_->renderer, &width, &height) == 0;
+  if (ok) {
+    argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                              width * 4) == 0;
+  }
+  SDL_RenderSetLogicalSize(impl_->renderer, kW, kH);
+  SDL_RenderPresent(impl_->renderer);
+  return ok;
+}
+
+}  // namespace host

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Our per-user folder and the safe writer of the files in it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/game/private_files.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets a variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PrivateFiles, TheFolderIsMadeUnderTheRuntimeDirectoryAndMustBeARealFolder) {
+  qtest::TempDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.str());
+  std::string error;
+  EXPECT_EQ(host::game::private_folder(&error), dir.file("quorvex-setup")) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("quorvex-setup").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  qtest::TempDir other;
+  fs::create_directory(other.path() / "elsewhere");
+  fs::remove(dir.path() / "quorvex-setup");
+  fs::create_directory_symlink(other.path() / "elsewhere", dir.path() / "quorvex-setup");
+  EXPECT_EQ(host::game::private_folder(&error), "");
+  EXPECT_NE(error.find("is not a folder of this user's"), std::string::npos) << error;
+}
+
+TEST(PrivateFiles, WithoutARuntimeDirectoryTheCacheFolderIsMadeWithItsParents) {
+  qtest::TempDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/ignored");
+  ScopedEnv cache("XDG_CACHE_HOME", dir.file("deep/cache"));
+  std::string error;
+  EXPECT_EQ(host::game::private_folder(&error), dir.file("deep/cache/quorvex-setup")) << error;
+}
+
+TEST(PrivateFiles, AFileIsReplacedWholeOrLeftAsItWas) {
+  qtest::TempDir dir;
+  std::string error;
+  std::string path = dir.file("game.conf");
+  ASSERT_TRUE(host::game::write_file_safely(path, "first\n", &error)) << error;
+  ASSERT_TRUE(host::game::write_file_safely(path, "second\n", &error)) << error;
+  EXPECT_EQ(dir.read("game.conf"), "second\n");
+  EXPECT_FALSE(host::game::write_file_safely(dir.file("missing/game.conf"), "x", &error));
+  EXPECT_NE(error.find("missing/game.conf: cannot be written"), std::string::npos) << error;
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(dir.path())) entries += e.exists();
+  EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+}
+
+}  // namespace

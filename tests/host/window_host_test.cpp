@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The window shows exactly the pixels of the emulated screen (read back at scale 1), and its
+// waiting keeps machine time going in real time. Skipped where there is no display.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "host/screenshot.h"
+#include "host/window/window_host.h"
+#include "pc/audio.h"
+#include "pc/clock.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+#include "pc/keyboard.h"
+#include "pc/stdio.h"
+#include "support/machine_test.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using host::WindowHost;
+
+class Window : public qtest::MachineTest {
+ protected:
+  void SetUp() override {
+    if (!host::display_available()) GTEST_SKIP() << "no display";
+    qtest::MachineTest::SetUp();
+    // The software renderer: the same on every machine, and no GL driver in the process.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    host::WindowSettings s;
+    s.scale = 1;
+    s.audio = false;
+    s.screenshot_dir = shots_.str();
+    if (!script().empty()) {
+      auto parsed = host::parse_run_script(script(), "w.txt");
+      s.script = std::make_unique<host::ScriptPlayer>(std::move(parsed.script), shots_.str(),
+                                                      pc::clock().now());
+    }
+    std::string err;
+    host_ = WindowHost::open(std::move(s), err);
+    if (!host_) GTEST_SKIP() << "the window cannot open here: " << err;
+    pc::set_host(host_.get());
+  }
+  void TearDown() override {
+    pc::set_host(nullptr);
+    host_.reset();
+  }
+  virtual std::string script() const { return {}; }
+  static void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  static void push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    SDL_PushEvent(&e);
+  }
+
+  qtest::TempDir shots_;
+  std::unique_ptr<WindowHost> host_;
+};
+
+class WindowWithScript : public Window {
+ protected:
+  std::string script() const override { return "wait 60\nkey a\nsnap w.png\n"; }
+};
+
+TEST_F(WindowWithScript, PlaysInRealTime) {
+  EXPECT_EQ(dos::getch(), 'a');
+  // Machine time follows real time from the window's opening: the wait has really passed.
+  EXPECT_GE(pc::clock().now_ms(), 60.0);
+  bgi::setfillstyle(bgi::SOLID_FILL, 7);
+  bgi::bar(0, 0, 9, 9);
+  dos::delay(20);  // the snap happens while the program waits
+  auto img = host::read_indexed_png(shots_.file("w.png"));
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.at(5, 5), 7);
+}
+
+TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
+  for (int c = 0; c < 16; ++c) {
+    bgi::setfillstyle(bgi::SOLID_FILL, c);
+    bgi::bar(c * 40, c * 30, c * 40 + 39, 479);
+  }
+  bgi::setcolor(14);
+  bgi::line(0, 0, 639, 479);
+  bgi::setpalette(2, 60);
+  pc::vga().set_dac_entry(60, {10, 40, 63});
+
+  std::vector<std::uint32_t> shown;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host_->read_back(shown, w, h)) << SDL_GetError();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  std::vector<std::uint32_t> expect(640 * 480);
+  pc::vga().to_argb(expect.data());
+  int wrong = 0;
+  for (std::size_t i = 0; i < expect.size(); ++i)
+    if ((shown[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  pc::Rgb c2 = pc::vga().shown_colour(2);
+  EXPECT_EQ(shown[400 * 640 + 85] & 0xFFFFFF,
+            (std::uint32_t{c2.r} << 16) | (std::uint32_t{c2.g} << 8) | c2.b);
+}
+
+TEST_F(Window, DelayPassesInRealTimeWithTicks) {
+  Uint64 start = SDL_GetTicks64();
+  dos::delay(120);
+  Uint64 took = SDL_GetTicks64() - start;
+  EXPECT_GE(took, 110u);
+  EXPECT_GE(pc::clock().now_ms(), 120.0);
+  EXPECT_GE(pc::clock().ticks(), 2u);
+  EXPECT_EQ(dos::kbhit(), 0);
+}
+
+TEST_F(Window, KeysArriveAsDosCodesInOrder) {
+  push_key(SDLK_UP);
+  push_text("y");
+  push_key(SDLK_RETURN);
+  push_key(SDLK_F3);
+  int expect[] = {0, 72, 'y', 13, 0, 61};
+  for (int code : expect) EXPECT_EQ(dos::getch(), code);
+}
+
+TEST_F(Window, F12WritesAScreenshotBesideTheProgram) {
+  bgi::setfillstyle(bgi::SOLID_FILL, 12);
+  bgi::bar(0, 0, 99, 99);
+  push_key(SDLK_F12);  // taken by the window, not given to the program
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  auto img = host::read_indexed_png(shots_.file("quorvex-0001.png"));
+  ASSERT_EQ(img.error, "");
+  EXPECT_EQ(img.at(50, 50), 12);
+  EXPECT_EQ(img.at(100, 50), 0);
+}
+
+TEST_F(Window, F12ThatCannotWriteSaysWhyInTheTitleAndOnStandardErrorAndGoesOn) {
+  std::filesystem::remove_all(shots_.path());  // the folder it writes to has gone
+  testing::internal::CaptureStderr();
+  push_key(SDLK_F12);
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("does not exist"), std::string::npos) << err;
+  SDL_Window* window = SDL_GetKeyboardFocus() ? SDL_GetKeyboardFocus() : SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(std::string(SDL_GetWindowTitle(window)).find("does not exist"), std::string::npos)
+      << SDL_GetWindowTitle(window);
+  std::filesystem::create_directories(shots_.path());  // for the clean-up
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheProgram) {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  try {
+    dos::getch();
+    FAIL() << "getch returned after the window was closed";
+  } catch (const pc::ProgramExit& x) {
+    EXPECT_EQ(x.status, 0);
+  }
+}
+
+// Window pixels that differ from the emulated screen's, counted in the rows from y on.
+int pixels_unlike_the_screen(WindowHost& host, int from_y) {
+  std::vector<std::uint32_t> shown;
+  int w = 0, h = 0;
+  if (!host.read_back(shown, w, h) || w != 640 || h != 480) return -1;
+  std::vector<std::uint32_t> expect(640 * 480);
+  pc::vga().to_argb(expect.data());
+  int differ = 0;
+  for (std::size_t i = static_cast<std::size_t>(from_y) * 640; i < expect.size(); ++i)
+    differ += (shown[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF);
+  return differ;
+}
+
+// Floppy drive A: with two folder disks; only the second holds DISK2.INF.
+class WindowWithFloppies : public Window {
+ protected:
+  void SetUp() override {
+    Window::SetUp();
+    if (IsSkipped()) return;
+    disks_.write("one/DISK1.INF", "1");
+    disks_.write("two/DISK2.INF", "2");
+    pc::MachineOptions o;
+    o.floppies = {"A=" + disks_.file("one") + "," + disks_.file("two")};
+    ASSERT_EQ(pc::configure_drives(o), "");
+    bgi::setfillstyle(bgi::SOLID_FILL, 14);
+    bgi::bar(0, 0, 639, 479);
+  }
+  qtest::TempDir disks_;
+};
+
+TEST_F(WindowWithFloppies, AWrongDiskShowsTheHintOverThePictureButNotInTheScreenshot) {
+  EXPECT_EQ(pixels_unlike_the_screen(*host_, 0), 0) << "no hint before the program looks";
+  EXPECT_EQ(dos::fopen("A:\\DISK2.INF", "rb"), nullptr);  // disk 1 is in
+  EXPECT_GT(pixels_unlike_the_screen(*host_, 380), 1000) << "the hint along the bottom";
+  EXPECT_EQ(pixels_unlike_the_screen(*host_, 0), pixels_unlike_the_screen(*host_, 380))
+      << "and nothing above it";
+  push_key(SDLK_F12);
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  auto img = host::read_indexed_png(shots_.file("quorvex-0001.png"));
+  ASSERT_EQ(img.error, "");
+  int not_face = 0;
+  for (int y = 380; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) not_face += img.at(x, y) != 14;
+  EXPECT_EQ(not_face, 0) << "the screenshot is the emulated screen alone";
+
+  ASSERT_TRUE(pc::next_floppy('A'));
+  dos::FILE* f = dos::fopen("A:\\DISK2.INF", "rb");
+  ASSERT_NE(f, nullptr);
+  dos::fclose(f);
+  EXPECT_EQ(pixels_unlike_the_screen(*host_, 0), 0) << "the right disk ends the hint";
+}
+
+WindowHost* dialogue_host = nullptr;
+int hint_in_dialogue = -1;
+
+int look_at_the_window(int, int, int, int) {
+  hint_in_dialogue = pixels_unlike_the_screen(*dialogue_host, 380);
+  return dos::_HARDERR_FAIL;
+}
+
+TEST_F(WindowWithFloppies, AnEmptyDriveShowsTheHintDuringTheDiskErrorDialogue) {
+  dialogue_host = host_.get();
+  dos::_harderr(look_at_the_window);
+  ASSERT_TRUE(pc::eject_floppy('A'));
+  EXPECT_EQ(dos::fopen("A:\\DISK1.INF", "rb"), nullptr);
+  EXPECT_GT(hint_in_dialogue, 1000);
+}
+
+TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
+  disks_.write("three/DISK3.INF", "3");
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(disks_.file("three").c_str());
+  SDL_PushEvent(&e);
+  e.drop.file = SDL_strdup(disks_.file("not-there.img").c_str());
+  SDL_PushEvent(&e);
+  dos::kbhit();  // the window takes its events
+  EXPECT_EQ(pc::floppy_status(), "A: three (3/3)") << "the missing image changed nothing";
+  dos::FILE* f = dos::fopen("A:\\DISK3.INF", "rb");
+  ASSERT_NE(f, nullptr);
+  dos::fclose(f);
+  EXPECT_EQ(dos::fopen("A:\\NEW.TXT", "wb"), nullptr) << "a dropped folder is write-protected";
+  EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
+}
+
+TEST(WindowTitle, SaysWhenThereIsNoAudioDevice) {
+  if (!host::display_available()) GTEST_SKIP() << "no display";
+  pc::set_host(nullptr);
+  pc::reset_machine();
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  host::WindowSettings s;
+  s.scale = 1;
+  std::string err;
+  auto host = WindowHost::open(std::move(s), err);
+  ::unsetenv("SDL_AUDIODRIVER");
+  if (!host) GTEST_SKIP() << "the window cannot open here: " << err;
+  EXPECT_NE(host->title().find("no audio device"), std::string::npos) << host->title();
+  pc::audio().set_output_unavailable(false);
+}
+
+}  // namespace
