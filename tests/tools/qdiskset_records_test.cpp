@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// qdiskset's records of sets: verify --against a manifest or a DAT file finds each changed,
-// added and removed file and names it; dat writes a DAT file that another reader agrees with.
+// qdiskset for archives: verify --against a manifest or a DAT file finds each changed, added
+// and removed file and names it; dat writes a DAT file that another reader agrees with;
+// extract keeps the dates of the volume files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -389,6 +394,64 @@ TEST(QdisksetRecords, ARecordThatIsNotWhatItClaimsIsRefusedWithItsLine) {
     EXPECT_EQ(qtest::lines_of(v.output).size(), 1u) << v.output;
     EXPECT_EQ(v.output.rfind("qdiskset: " + (t / "record").string() + ":" + c.says, 0), 0u)
         << v.output;
+  }
+}
+
+void set_time(const fs::path& p, std::time_t when) {
+  const std::timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+}
+
+std::time_t time_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mtim.tv_sec;
+}
+
+TEST(QdisksetDates, ExtractGivesEachFileItsVolumeFilesDateAndEachFolderMadeItsFirstFiles) {
+  // Even seconds: a directory entry holds them in steps of two. Images hold local time, read
+  // back in the same zone (eight hours east, as where the game was sold).
+  const std::time_t a = 981173106, b = 946684798, b2 = 1000000000, c = 1276603200;
+  const std::string zone = "TZ=CST-8 ";
+  for (bool images : {true, false}) {
+    SCOPED_TRACE(images ? "images" : "folders");
+    qtest::ScratchDir t("dates");
+    make_game(t / "game");
+    set_time(t / "game" / "A.DAT", a);
+    set_time(t / "game" / "B.DAT", b);
+    set_time(t / "game" / "C.DAT", c);
+    fs::path set = t / "set";
+    qtest::write_file(t / "layout", std::string(images ? "A.DAT\nB.DAT\n--\n--\nC.DAT\n"
+                                                       : "A.DAT\nB.DAT\n--\nC.DAT\n"));
+    auto built = run_command(
+        zone +
+        qdiskset(std::string("build ") + (images ? "--images " : "--capacity 8192 ") + "--layout " +
+                 quoted(t / "layout") + " " + quoted(t / "game") + " " + quoted(set)));
+    ASSERT_EQ(built.status, 0) << built.output;
+    if (!images) {
+      // A folder disk's files carry their own dates; a split file takes its first piece's.
+      set_time(set / "disk1" / "A.000", a);
+      set_time(set / "disk1" / "B.001", b);
+      set_time(set / "disk2" / "B.001", b2);
+      set_time(set / "disk3" / "C.002", c);
+    }
+    std::time_t before = std::time(nullptr);
+    fs::path out = t / "made" / "here";
+    auto x = run_command(zone + qdiskset("extract -q -o " + quoted(out) + " " + quoted(set)));
+    ASSERT_EQ(x.status, 0) << x.output;
+    EXPECT_EQ(time_of(out / "A.DAT"), a);
+    EXPECT_EQ(time_of(out / "B.DAT"), b);
+    EXPECT_EQ(time_of(out / "C.DAT"), c);
+    EXPECT_EQ(time_of(out), a);
+    EXPECT_EQ(time_of(t / "made"), a);
+    EXPECT_GE(time_of(t.path()), before);  // it was there: not made, not dated
+
+    fs::path plain = t / "plain";
+    auto now = run_command(
+        zone + qdiskset("extract -q --no-dates -o " + quoted(plain) + " " + quoted(set)));
+    ASSERT_EQ(now.status, 0) << now.output;
+    for (const char* f : {"A.DAT", "B.DAT", "C.DAT"}) EXPECT_GE(time_of(plain / f), before) << f;
+    EXPECT_GE(time_of(plain), before);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "fat/dos_name.h"
 #include "fat/format_error.h"
 #include "fat/shown_name.h"
+#include "file_dates.h"
 #include "install/catalogue.h"
 #include "tool_error.h"
 
@@ -73,7 +74,8 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
                          "",
                          i,
                          entries[i].sound,
-                         {}});
+                         {},
+                         dos_entry_time(entries[i].entry.date, entries[i].entry.time)});
   return d;
 }
 
@@ -105,8 +107,8 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     std::vector<std::string> also(names.begin() + 1, names.end());
     bool sound = also.empty();
-    d->files_.push_back(
-        {dos, 0x20, static_cast<std::uint64_t>(st.st_size), names[0], 0, sound, std::move(also)});
+    d->files_.push_back({dos, 0x20, static_cast<std::uint64_t>(st.st_size), names[0], 0, sound,
+                         std::move(also), st.st_mtim});
   }
   return d;
 }

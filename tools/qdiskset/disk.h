@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct DiskFile {
   bool sound = true;  // its bytes can be read correctly
   // A folder's other host files under the same DOS name: the emulated PC opens none of them.
   std::vector<std::string> also;
+  // A folder's file's modification time, or an image entry's date and time (none when it
+  // holds no real moment).
+  std::optional<std::timespec> modified;
 };
 
 class Disk {

@@ -183,6 +183,10 @@ int main(int argc, char** argv) {
   x->add_flag("--overwrite", options.overwrite,
               "Replace files already in DIR (otherwise they stop the extraction)");
   x->add_flag("-q,--quiet", quiet, "No progress line on a terminal");
+  bool no_dates = false;
+  x->add_flag("--no-dates", no_dates,
+              "Give the files the time of the run, not their volume files' dates (image "
+              "entries' dates and times, folder files' modification times)");
   x->add_flag("--force", force_extract,
               "Extract a damaged set: every file that can be read correctly, nothing that "
               "cannot");
@@ -204,6 +208,7 @@ int main(int argc, char** argv) {
     return Statuses::kError;
   }
   options.output = output;
+  options.keep_dates = !no_dates;
   options.progress = *x && !quiet && isatty(2);
   try {
     check.list = l->parsed();

@@ -12,6 +12,7 @@
 
 #include "fat/dos_name.h"
 #include "fat/shown_name.h"
+#include "file_dates.h"
 #include "host/stop_signals.h"
 #include "install/catalogue.h"
 #include "outfile/output_file.h"
@@ -324,8 +325,11 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
                           const ExtractOptions& options) {
   ExtractResult result;
   std::error_code ec;
+  std::vector<fs::path> made =
+      options.keep_dates ? missing_folders(options.output) : std::vector<fs::path>{};
   if (std::string err = host_output::make_folders(options.output.string()); !err.empty())
     throw ToolError(err);
+  std::optional<std::timespec> first_date;
   // What DIR holds already, by DOS name: another host name beside one of them would make a
   // name the emulated PC opens for neither (qel1.exe beside QEL1.EXE).
   std::map<fat::DosName, std::string> there;
@@ -378,7 +382,10 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
       result.left_out.push_back(host + " not written: " + unreadable);
       continue;
     }
-    write_host_file((options.output / host).string(), data);
+    const std::optional<std::timespec>& date = file.pieces.front().file->modified;
+    bool dated = options.keep_dates && date;
+    write_host_file((options.output / host).string(), data, dated ? &*date : nullptr);
+    if (dated && !first_date) first_date = date;
     ++result.files_written;
     result.volumes_copied += static_cast<int>(file.pieces.size());
     result.bytes += data.size();
@@ -390,6 +397,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     }
   }
   if (options.progress) std::fprintf(stderr, "\n");
+  if (first_date) date_folders(made, *first_date);
   return result;
 }
 
