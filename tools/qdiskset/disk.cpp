@@ -132,6 +132,7 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
     throw ToolError(path + ": its DOS name " + fat::shown(f.name) + " is also that of " + others +
                     " there; the emulated PC opens none of them");
   }
+  if (auto it = kept_.find(&f); it != kept_.end()) return it->second;
   pc::UniqueFd fd(pc::open_beneath(folder_.get(), folder_root_, f.host,
                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
@@ -144,6 +145,7 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
     if (n < 0) throw ToolError(path + ": read error (" + std::strerror(errno) + ")");
     data.insert(data.end(), buf, buf + n);
   }
+  if (data.size() <= kKeptBytes) kept_.emplace(&f, data);
   return data;
 }
 

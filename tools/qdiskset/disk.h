@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,8 @@ class Disk {
   const std::string& where() const { return where_; }
   // Root files in directory order (a folder's sorted by name).
   const std::vector<DiskFile>& files() const { return files_; }
-  // Throws ToolError when the file cannot be read correctly.
+  // Throws ToolError when the file cannot be read correctly. A folder's small files (a
+  // catalogue, read by every step of a check) are read from the host once.
   std::vector<std::uint8_t> read(const DiskFile& f) const;
 
   bool is_image() const { return is_image_; }
@@ -71,6 +73,8 @@ class Disk {
   std::vector<fat::ImageFault> faults_;
   bool is_image_ = false;
   bool usable_ = true;
+  static constexpr std::uint64_t kKeptBytes = 4096;
+  mutable std::map<const DiskFile*, std::vector<std::uint8_t>> kept_;  // small files read
 };
 
 inline constexpr int kDisksPerSet = 3;

@@ -133,12 +133,14 @@ void JsonReader::parse_value(JsonValue* v, int depth) {
       if (at_ == text_.size() || text_[at_] != '"') fail_here("a member's name should be here");
       JsonValue key;
       parse_string(&key);
-      std::string name = json_utf8(key);
+      std::string_view name = key.raw;
+      if (name.find('\\') != std::string_view::npos)
+        name = escaped_names_.emplace_back(json_utf8(key));
       skip_space();
       if (at_ == text_.size() || text_[at_] != ':')
-        fail_here("a ':' should follow \"" + name + "\"");
+        fail_here("a ':' should follow \"" + std::string(name) + "\"");
       ++at_;
-      v->members.push_back({std::move(name), JsonValue{}});
+      v->members.push_back({name, JsonValue{}});
       parse_value(&v->members.back().value, depth + 1);
     } else {
       v->items.emplace_back();
@@ -158,12 +160,21 @@ void JsonReader::parse_value(JsonValue* v, int depth) {
 }
 
 void JsonReader::check_names(const JsonValue& object) const {
+  const auto& m = object.members;
+  auto twice_in = [&](std::string_view name) {
+    fail(object.line, "the member \"" + std::string(name) + "\" appears twice in an object");
+  };
+  if (m.size() <= 16) {  // what verify writes: no sorting, no allocation
+    for (std::size_t i = 0; i < m.size(); ++i)
+      for (std::size_t j = i + 1; j < m.size(); ++j)
+        if (m[i].name == m[j].name) twice_in(m[i].name);
+    return;
+  }
   std::vector<std::string_view> names;
-  for (const JsonMember& m : object.members) names.push_back(m.name);
+  for (const JsonMember& member : m) names.push_back(member.name);
   std::sort(names.begin(), names.end());
   auto twice = std::adjacent_find(names.begin(), names.end());
-  if (twice != names.end())
-    fail(object.line, "the member \"" + std::string(*twice) + "\" appears twice in an object");
+  if (twice != names.end()) twice_in(*twice);
 }
 
 unsigned JsonReader::hex4() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ struct JsonValue {
 };
 
 struct JsonMember {
-  std::string name;  // as UTF-8
+  std::string_view name;  // as UTF-8: a view of the text, or of a name the reader keeps
   JsonValue value;
 };
 
@@ -38,7 +39,8 @@ class JsonReader {
  public:
   static constexpr int kMaxDepth = 64;
   JsonReader(std::string_view text, std::string where);
-  // The next value; false at the end of the text (only white space left).
+  // The next value; false at the end of the text (only white space left). The views it holds
+  // last as long as the text and the reader.
   bool next(JsonValue* value);
   [[noreturn]] void fail(int line, const std::string& what) const;
 
@@ -57,6 +59,7 @@ class JsonReader {
   std::string where_;
   std::size_t at_ = 0;
   int line_ = 1;
+  std::deque<std::string> escaped_names_;  // member names that had escapes, read
 };
 
 // A string's text as UTF-8 (for keys and texts).

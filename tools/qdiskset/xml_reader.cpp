@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A strict XML 1.0 reader without DTDs: what a DAT file needs and nothing that can run away.
+// It builds no tree, and an attribute's value is a view into the text unless a reference or
+// white space in it has to be read: a large DAT is read at the speed of a scan.
 #include "xml_reader.h"
+
+#include <deque>
 
 #include "tool_error.h"
 #include "utf8.h"
 
 namespace qdiskset {
 
-const std::string* XmlElement::attribute(std::string_view key) const {
-  for (const auto& [key_name, value] : attributes)
-    if (key_name == key) return &value;
+const std::string_view* xml_attribute(const std::vector<XmlAttribute>& attributes,
+                                      std::string_view name) {
+  for (const XmlAttribute& a : attributes)
+    if (a.name == name) return &a.value;
   return nullptr;
 }
 
@@ -44,9 +49,10 @@ std::string lower(std::string_view s) {
 
 class Parser {
  public:
-  Parser(std::string_view text, const std::string& where) : text_(text), where_(where) {}
+  Parser(std::string_view text, const std::string& where, XmlHandler& handler)
+      : text_(text), where_(where), handler_(handler) {}
 
-  XmlElement document() {
+  void document() {
     check_characters();
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") at_ = 3;
     if (starts("<?xml") && at_ + 5 < text_.size() && is_space(text_[at_ + 5])) declaration();
@@ -57,11 +63,9 @@ class Parser {
     }
     if (!starts("<") || at_ + 1 >= text_.size() || !is_name_start(text_[at_ + 1]))
       fail("no root element");
-    XmlElement root;
-    element(&root, 1);
+    element(1);
     misc();
     if (at_ != text_.size()) fail("more after the root element ends");
-    return root;
   }
 
  private:
@@ -92,19 +96,24 @@ class Parser {
   // Every byte is part of valid UTF-8 and every character one XML allows.
   void check_characters() const {
     for (std::size_t i = 0; i < text_.size();) {
+      auto c = static_cast<unsigned char>(text_[i]);
+      if (c >= 0x20 && c < 0x80) {
+        ++i;
+        continue;
+      }
       std::size_t n = utf8_length(text_, i);
       if (!n) fail_at(i, "a byte that is no part of valid UTF-8 (a DAT file is UTF-8)");
-      char32_t c = utf8_code_point(text_.substr(i, n));
-      if (!is_xml_char(c)) fail_at(i, "a character XML does not allow");
+      if (!is_xml_char(utf8_code_point(text_.substr(i, n))))
+        fail_at(i, "a character XML does not allow");
       i += n;
     }
   }
 
-  std::string name(const char* what) {
+  std::string_view name(const char* what) {
     std::size_t start = at_;
     if (at_ >= text_.size() || !is_name_start(text_[at_])) fail(std::string("no ") + what);
     while (at_ < text_.size() && is_name_char(text_[at_])) ++at_;
-    return std::string(text_.substr(start, at_ - start));
+    return text_.substr(start, at_ - start);
   }
 
   // Up to and past the end marker; what lies between.
@@ -116,15 +125,11 @@ class Parser {
     return inside;
   }
 
-  std::string quoted(const char* what) {
-    if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
-      fail(std::string(what) + " needs a quoted value");
+  void skip_quoted(const char* what) {
     char q = text_[at_++];
     std::size_t end = text_.find(q, at_);
     if (end == std::string_view::npos) fail(std::string(what) + " is not closed");
-    std::string value(text_.substr(at_, end - at_));
     at_ = end + 1;
-    return value;
   }
 
   void declaration() {
@@ -136,24 +141,23 @@ class Parser {
     if (q == std::string_view::npos) fail("the XML declaration's encoding has no value");
     std::size_t end = inside.find(inside[q], q + 1);
     if (end == std::string_view::npos) fail("the XML declaration's encoding is not closed");
-    std::string encoding = lower(inside.substr(q + 1, end - q - 1));
-    if (encoding != "utf-8" && encoding != "utf8" && encoding != "us-ascii")
-      fail("the encoding " + std::string(inside.substr(q + 1, end - q - 1)) +
-           " (only UTF-8 is read)");
+    std::string_view encoding = inside.substr(q + 1, end - q - 1);
+    std::string e = lower(encoding);
+    if (e != "utf-8" && e != "utf8" && e != "us-ascii")
+      fail("the encoding " + std::string(encoding) + " (only UTF-8 is read)");
   }
 
   void comment() {
     at_ += 4;
-    std::string_view inside = until("--", "a comment");
-    (void)inside;
+    until("--", "a comment");
     if (!starts(">")) fail("\"--\" inside a comment");
     ++at_;
   }
 
   void processing_instruction() {
     at_ += 2;
-    std::string target = name("target of a processing instruction");
-    if (lower(target) == "xml") fail("an XML declaration that is not at the start");
+    if (lower(name("target of a processing instruction")) == "xml")
+      fail("an XML declaration that is not at the start");
     until("?>", "a processing instruction");
   }
 
@@ -177,7 +181,7 @@ class Parser {
     while (at_ < text_.size()) {
       char c = text_[at_];
       if (c == '"' || c == '\'') {
-        quoted("a literal of the document type");
+        skip_quoted("a literal of the document type");
         continue;
       }
       if (!subset && c == '>') {
@@ -199,7 +203,7 @@ class Parser {
     fail("the document type is not closed");
   }
 
-  // A reference after its '&': appends the character.
+  // A reference after its '&': appends the character (to out, unless it is nullptr).
   void reference(std::string* out) {
     std::size_t start = at_ - 1;
     std::size_t semi = text_.find(';', at_);
@@ -211,7 +215,7 @@ class Parser {
         {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
     for (const auto& [n, c] : kNamed)
       if (ref == n) {
-        *out += c;
+        if (out) *out += c;
         return;
       }
     if (ref.size() < 2 || ref[0] != '#')
@@ -230,74 +234,100 @@ class Parser {
       if (c > 0x10FFFF) break;
     }
     if (!is_xml_char(c)) fail_at(start, "a character reference to a character XML does not allow");
-    append_utf8(out, c);
+    if (out) append_utf8(out, c);
   }
 
-  // Character data up to the next '<' (or the quote q, in an attribute), references read and
-  // line ends made one '\n'; in attributes every white space character is a space.
-  void characters(std::string* out, char q) {
+  // Character data up to the next '<', checked and passed over.
+  void text() {
     while (at_ < text_.size()) {
       char c = text_[at_];
-      if (c == '<') {
-        if (q) fail("a '<' inside an attribute's value");
-        return;
-      }
-      if (q && c == q) return;
+      if (c == '<') return;
       ++at_;
-      if (c == '&') {
-        reference(out);
-        continue;
-      }
-      if (c == '\r') {
-        if (at_ < text_.size() && text_[at_] == '\n') ++at_;
-        c = '\n';
-      }
-      if (q && (c == '\n' || c == '\t')) c = ' ';
-      if (!q && c == '>' && at_ >= 3 && text_.substr(at_ - 3, 2) == "]]") fail("\"]]>\" in text");
-      *out += c;
+      if (c == '&')
+        reference(nullptr);
+      else if (c == '>' && at_ >= 3 && text_.substr(at_ - 3, 2) == "]]")
+        fail("\"]]>\" in text");
     }
   }
 
-  void element(XmlElement* e, int depth) {
+  // An attribute's value after its opening quote q: a view of the text, or, when it holds a
+  // reference or white space other than spaces, the value read into scratch.
+  std::string_view value(char q, std::string* scratch) {
+    std::size_t start = at_;
+    bool plain = true;
+    for (; at_ < text_.size() && text_[at_] != q; ++at_) {
+      char c = text_[at_];
+      if (c == '<') fail("a '<' inside an attribute's value");
+      if (c == '&' || c == '\t' || c == '\n' || c == '\r') plain = false;
+    }
+    if (at_ >= text_.size()) fail("an attribute's value is not closed");
+    std::size_t end = at_++;
+    if (plain) return text_.substr(start, end - start);
+    scratch->clear();
+    for (std::size_t i = start; i < end;) {
+      char c = text_[i++];
+      if (c == '&') {
+        std::size_t after = at_;
+        at_ = i;
+        reference(scratch);
+        i = at_;
+        at_ = after;
+        continue;
+      }
+      if (c == '\r' && i < end && text_[i] == '\n') ++i;
+      *scratch += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+    }
+    return *scratch;
+  }
+
+  void element(int depth) {
     if (depth > kXmlMaxDepth) fail("elements nest deeper than " + std::to_string(kXmlMaxDepth));
-    e->line = line_of(at_);
+    int line = line_of(at_);
     ++at_;  // '<'
-    e->name = name("element name");
+    std::string_view tag = name("element name");
+    attributes_.clear();
+    bool empty = false;
     for (;;) {
       std::size_t before = at_;
       skip_space();
       if (starts("/>")) {
         at_ += 2;
-        return;
+        empty = true;
+        break;
       }
       if (starts(">")) {
         ++at_;
         break;
       }
-      if (at_ == before) fail("a space, '>' or \"/>\" should follow in <" + e->name + ">");
-      std::string key = name("attribute name");
-      if (e->attribute(key)) fail("the attribute " + key + " appears twice in <" + e->name + ">");
-      if (e->attributes.size() >= static_cast<std::size_t>(kXmlMaxAttributes))
-        fail("more than " + std::to_string(kXmlMaxAttributes) + " attributes in <" + e->name + ">");
+      if (at_ == before) fail("a space, '>' or \"/>\" should follow in <" + std::string(tag) + ">");
+      std::string_view key = name("attribute name");
+      if (xml_attribute(attributes_, key))
+        fail("the attribute " + std::string(key) + " appears twice in <" + std::string(tag) + ">");
+      if (attributes_.size() >= static_cast<std::size_t>(kXmlMaxAttributes))
+        fail("more than " + std::to_string(kXmlMaxAttributes) + " attributes in <" +
+             std::string(tag) + ">");
       skip_space();
       expect("=", "an attribute needs '=' and a value");
       skip_space();
       if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
-        fail("the attribute " + key + " needs a quoted value");
+        fail("the attribute " + std::string(key) + " needs a quoted value");
       char q = text_[at_++];
-      std::string value;
-      characters(&value, q);
-      if (at_ >= text_.size()) fail("the value of " + key + " is not closed");
-      ++at_;
-      e->attributes.emplace_back(std::move(key), std::move(value));
+      if (scratch_.size() <= attributes_.size()) scratch_.emplace_back();
+      attributes_.push_back({key, value(q, &scratch_[attributes_.size()])});
     }
+    handler_.start(tag, attributes_, depth, line);
+    if (!empty) content(tag, depth);
+    handler_.end(tag, depth);
+  }
+
+  void content(std::string_view tag, int depth) {
     for (;;) {
-      characters(&e->text, 0);
-      if (at_ >= text_.size()) fail("<" + e->name + "> is not closed");
+      text();
+      if (at_ >= text_.size()) fail("<" + std::string(tag) + "> is not closed");
       if (starts("</")) {
         at_ += 2;
-        std::string end = name("name in an end tag");
-        if (end != e->name) fail("</" + end + "> closes <" + e->name + ">");
+        std::string_view end = name("name in an end tag");
+        if (end != tag) fail("</" + std::string(end) + "> closes <" + std::string(tag) + ">");
         skip_space();
         expect(">", "an end tag needs its '>'");
         return;
@@ -306,37 +336,31 @@ class Parser {
         comment();
       } else if (starts("<![CDATA[")) {
         at_ += 9;
-        std::string_view data = until("]]>", "a CDATA section");
-        for (std::size_t i = 0; i < data.size(); ++i) {
-          if (data[i] == '\r') {
-            if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
-            e->text += '\n';
-          } else {
-            e->text += data[i];
-          }
-        }
+        until("]]>", "a CDATA section");
       } else if (starts("<?")) {
         processing_instruction();
       } else if (starts("<!")) {
         fail("a declaration inside an element");
       } else {
-        e->children.emplace_back();
-        element(&e->children.back(), depth + 1);
+        element(depth + 1);
       }
     }
   }
 
   std::string_view text_;
   const std::string& where_;
+  XmlHandler& handler_;
   std::size_t at_ = 0;
   std::size_t counted_ = 0;
   int line_ = 1;
+  std::vector<XmlAttribute> attributes_;  // of the element being read
+  std::deque<std::string> scratch_;       // values that had to be read, one per attribute
 };
 
 }  // namespace
 
-XmlElement read_xml(std::string_view text, const std::string& where) {
-  return Parser(text, where).document();
+void read_xml(std::string_view text, const std::string& where, XmlHandler& handler) {
+  Parser(text, where, handler).document();
 }
 
 }  // namespace qdiskset
