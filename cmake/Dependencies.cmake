@@ -8,6 +8,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+pkg_check_modules(ADPLUG REQUIRED IMPORTED_TARGET adplug)  # the FM chips' cores
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)  # FluidSynth's log beneath it
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
@@ -20,6 +21,12 @@ if(NOT TARGET CLI11::CLI11)
   target_link_libraries(CLI11::CLI11 INTERFACE PkgConfig::CLI11)
 endif()
 find_package(Threads REQUIRED)
+# The FM bank the program ships is the GENMIDI lump of Freedoom's WAD (Debian's freedoom).
+find_file(QUORVEX_GENMIDI_WAD NAMES freedoom2.wad freedoom1.wad PATHS /usr/share/games/doom
+          DOC "A WAD holding the GENMIDI lump built into the program")
+if(NOT QUORVEX_GENMIDI_WAD)
+  message(FATAL_ERROR "No freedoom2.wad found: install Debian's freedoom, or set QUORVEX_GENMIDI_WAD")
+endif()
 if(QUORVEX_TESTS)
   find_package(GTest CONFIG REQUIRED)  # its own package: GTest::gmock whatever CMake's age
 endif()

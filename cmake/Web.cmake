@@ -58,6 +58,6 @@ add_compile_options(-fexceptions)
 set(QUORVEX_WEB_LINK_OPTIONS
     -fexceptions -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864 -sMODULARIZE=1 -sEXPORT_NAME=createQuorvex
-    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web -lidbfs.js
+    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sENVIRONMENT=web
     "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
-    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','IDBFS','stringToUTF8','lengthBytesUTF8','UTF8ToString']")
+    "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','stringToUTF8','lengthBytesUTF8','UTF8ToString']")

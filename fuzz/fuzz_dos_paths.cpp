@@ -12,6 +12,7 @@
 #include "fat/dos_name.h"
 #include "fuzz_machine.h"
 #include "pc/dir.h"
+#include "pc/dos.h"
 #include "pc/dos/drive_table.h"
 #include "pc/stdio.h"
 
@@ -68,6 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& c : r.path)
       if (!fat::normalize_component(c, wildcards)) __builtin_trap();
   }
+  // The file calls' form differs only in refusing a path that ends in a separator.
+  pc::ResolvedPath any = pc::resolve_path(path), file = pc::resolve_file_path(path);
+  if (file.path != any.path ||
+      (file.error != any.error &&
+       (any.error != 0 || !any.ends_in_separator || file.error != dos::kPathNotFound)))
+    __builtin_trap();
   if (dos::FILE* f = dos::fopen(path, "rb")) dos::fclose(f);
   dos::ffblk found;
   for (int more = dos::findfirst(path, &found, 0x16), n = 0; more == 0 && n < 64; ++n) {

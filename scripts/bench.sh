@@ -16,7 +16,7 @@ cmake -S . -B "$build" -G Ninja -DQUORVEX_BENCH=ON >/dev/null
 cmake --build "$build" -j4 >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-for b in bench_start_up bench_screen bench_text bench_pictures bench_sound bench_music \
+for b in bench_start_up bench_screen bench_text bench_pictures bench_sound bench_fm bench_music \
          bench_install bench_qdiskset; do
   echo "bench: running $b" >&2
   if ! "$build/bench/$b" --benchmark_repetitions="$reps" --benchmark_filter="$filter" \

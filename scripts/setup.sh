@@ -28,6 +28,7 @@ build_packages=(
   libsdl2-dev
   libasound2-dev
   libfluidsynth-dev
+  libadplug-dev
   libfreetype-dev
   libpng-dev
   libimagequant-dev
@@ -35,6 +36,7 @@ build_packages=(
   libglib2.0-dev
   zlib1g-dev
   nettle-dev
+  freedoom  # its WAD's GENMIDI lump is the FM bank built into the program
 )
 # Fonts the glyph files are made from, and the synthesizer's instruments.
 run_packages=(

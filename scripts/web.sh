@@ -13,7 +13,7 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--test]" >&2; exit 2 ;;
 esac
 
-packages=(emscripten node-acorn chromium timgm6mb-soundfont nodejs)
+packages=(emscripten node-acorn chromium timgm6mb-soundfont nodejs dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -37,19 +37,110 @@ bash scripts/setup.sh build
 out=build-web
 deps=$out/deps
 mkdir -p "$deps"
-# zlib and libpng from Debian's source packages, built with emcc by the web build.
-if ! compgen -G "$deps/zlib-*/zlib.h" >/dev/null || ! compgen -G "$deps/libpng-*/png.h" >/dev/null; then
-  apt_dir=$root/$deps/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-    >"$apt_dir/sources.list"
-  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/none"
-            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-  apt-get "${apt_opts[@]}" update -q >/dev/null
-  (cd "$deps" && apt-get "${apt_opts[@]}" source --download-only zlib libpng1.6 >/dev/null 2>&1)
-  tar -xf "$deps"/zlib_*.orig.tar.* -C "$deps"
-  tar -xf "$deps"/libpng1.6_*.orig.tar.* -C "$deps"
-fi
+
+# Debian's source packages the web build compiles with emcc, each as "source-package folder
+# binary-package": it is unpacked into deps/FOLDER-UPSTREAM_VERSION with Debian's patches
+# applied. The version the installed binary package was built from comes first, so the page
+# writes its files with the same code as the native program; then the newest offered.
+source_packages=(
+  "zlib zlib zlib1g"
+  "libpng1.6 libpng libpng16-16"
+)
+
+# A private apt state whose sources are the deb-src form of the system's own deb lines (one-line
+# files and deb822 stanzas alike), so the system's sources, keys and mirrors are what is used
+# and nothing of the system's apt state changes.
+apt_dir=$root/$deps/apt
+apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+          -o "APT::Sandbox::User=$(id -un)")
+source_lists() {
+  local system_list="" system_parts=""
+  eval "$(apt-config shell system_list Dir::Etc::sourcelist/f system_parts Dir::Etc::sourceparts/d)"
+  rm -rf "$apt_dir/sources.list.d"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+  : >"$apt_dir/sources.list"
+  local f
+  for f in "$system_list" "$system_parts"*.list; do
+    [ -f "$f" ] || continue
+    sed -n -E 's/^[[:space:]]*deb([[:space:]])/deb-src\1/p' "$f" >>"$apt_dir/sources.list"
+  done
+  for f in "$system_parts"*.sources; do
+    [ -f "$f" ] || continue
+    awk 'tolower($1) == "types:" { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) print "Types: deb-src"; else print; next }
+         { print }' "$f" >"$apt_dir/sources.list.d/$(basename "$f")"
+  done
+  if [ ! -s "$apt_dir/sources.list" ] && ! grep -qs -i '^types:.*deb-src' "$apt_dir/sources.list.d/"*.sources; then
+    echo "web: apt has no deb lines to take deb-src lines from (in $system_list or $system_parts)" >&2
+    exit 1
+  fi
+}
+
+# The versions of a source package to try, best first.
+source_versions() {
+  local package=$1 binary=$2 installed="" v
+  if dpkg-query -W -f='${Status}' "$binary" 2>/dev/null | grep -q 'install ok installed'; then
+    installed=$(dpkg-query -W -f='${source:Version}' "$binary")
+    echo "$installed"
+  fi
+  local offered=()
+  mapfile -t offered < <(apt-cache "${apt_opts[@]}" showsrc "$package" 2>/dev/null |
+                         sed -n 's/^Version: //p' | sort -u)
+  # Newest first, by Debian's own ordering of versions.
+  local sorted=()
+  for v in "${offered[@]}"; do
+    local i=0
+    while [ $i -lt ${#sorted[@]} ] && dpkg --compare-versions "${sorted[$i]}" gt "$v"; do i=$((i + 1)); done
+    sorted=("${sorted[@]:0:$i}" "$v" "${sorted[@]:$i}")
+  done
+  for v in "${sorted[@]}"; do [ "$v" = "$installed" ] || echo "$v"; done
+}
+
+# The upstream version of a Debian version: without epoch and Debian revision.
+upstream_version() {
+  echo "$1" | sed -E 's/^[0-9]+://; s/-[^-]*$//'
+}
+
+listed=0
+for entry in "${source_packages[@]}"; do
+  read -r package folder binary <<<"$entry"
+  stamp=$deps/$folder.unpacked
+  if [ -f "$stamp" ] && [ -d "$deps/$(cat "$stamp")" ]; then
+    continue
+  fi
+  if [ "$listed" -eq 0 ]; then
+    source_lists
+    echo "web: reading the source lists of apt's configured sources"
+    if ! apt-get "${apt_opts[@]}" update -q >/dev/null; then
+      echo "web: apt-get update failed for the deb-src form of the configured sources" >&2
+      exit 1
+    fi
+    listed=1
+  fi
+  got=""
+  while read -r version; do
+    [ -n "$version" ] || continue
+    echo "web: fetching the source package $package $version"
+    if (cd "$deps" && apt-get "${apt_opts[@]}" source -q --download-only "$package=$version" >/dev/null); then
+      got=$version
+      break
+    fi
+    echo "web: $package $version cannot be fetched (apt's message above); trying the next version"
+  done < <(source_versions "$package" "$binary")
+  if [ -z "$got" ]; then
+    echo "web: no version of the source package $package could be fetched from apt's sources" >&2
+    exit 1
+  fi
+  file_version=$(echo "$got" | sed -E 's/^[0-9]+://')
+  dsc=$deps/${package}_$file_version.dsc
+  dir=$folder-$(upstream_version "$got")
+  # One unpacked tree a package: the web build takes the only FOLDER-* it finds.
+  rm -rf "${deps:?}/$folder-"*
+  # apt has checked the files against the signed release; without Debian's keyring dpkg-source
+  # can only say it cannot check the signature again.
+  dpkg-source -x "$dsc" "$deps/$dir" 2> >(grep -v -E '^gpgv:|cannot verify inline signature' >&2) >/dev/null
+  echo "$dir" >"$stamp"
+done
 mkdir -p "$deps/include"
 ln -sfn /usr/include/CLI "$deps/include/CLI"
 
@@ -65,11 +156,12 @@ page=$out/page
 rm -rf "$page"
 mkdir -p "$page/demo/start" "$page/demo/floppies"
 cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/"
-cp web/index.html web/page.js web/page.css "$page/"
+page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
+            key_bar.js manifest.webmanifest icon.svg)
+for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
 cp web/node_modules/js-synthesizer/dist/js-synthesizer.min.js \
-   web/node_modules/js-synthesizer/externals/libfluidsynth-2.4.6.js \
-   web/node_modules/fflate/umd/index.js "$page/"
-mv "$page/index.js" "$page/fflate.js"
+   web/node_modules/js-synthesizer/externals/libfluidsynth-2.4.6.js "$page/"
+cp web/node_modules/fflate/umd/index.js "$page/fflate.js"
 cp -L /usr/share/sounds/sf2/TimGM6mb.sf2 "$page/TimGM6mb.sf2"
 start_files=()
 for f in build/demo/start/*; do
@@ -78,9 +170,23 @@ for f in build/demo/start/*; do
   cp "$f" "$page/demo/start/"
   start_files+=("\"$(basename "$f")\"")
 done
+# The demo disks as folders, whose files the page fetches once the program is up; as images
+# for scripted runs, which play the native demo's disks (the offline copy leaves them out).
+build/tools/qdiskset/qdiskset build --force --layout demo/floppies/layout.txt build/demo/game \
+  "$page/demo/disks" >/dev/null
 cp build/demo/floppies/disk[123].img "$page/demo/floppies/"
-(IFS=,; echo "{\"start\":[${start_files[*]}],\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") \
-  >"$page/demo/manifest.json"
+disks=()
+for d in disk1 disk2 disk3; do
+  names=()
+  for f in "$page/demo/disks/$d"/*; do names+=("\"$(basename "$f")\""); done
+  disks+=("{\"name\":\"$d\",\"files\":[$(IFS=,; echo "${names[*]}")]}")
+done
+(IFS=,; echo "{\"start\":[${start_files[*]}],\"disks\":[${disks[*]}]," \
+  "\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") >"$page/demo/manifest.json"
+# The English meanings of the screens' texts, for the screen reader region.
+node web/screen-guide.mjs docs/guide-screens.md "$page/screen-guide.json"
+# The service worker last: it lists and versions what is in the folder now.
+node web/stamp-worker.mjs web/sw.js "$page"
 
 if [ "$mode" = test ]; then
   exec node web/test/run-tests.mjs "$page" build

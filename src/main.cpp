@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "flow/main_flow.h"
 #include "host/machine_file.h"
@@ -18,17 +20,22 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
                   two digits or more, 01..255
   type TEXT       every byte of the rest of the line as a key
   wait MS         wait MS milliseconds of machine time before the next command
-  snap FILE.png   the screen now (a relative name from the current directory)
+  snap FILE.png   the screen now (a relative name from the current directory); it
+                  writes only below the current directory, or over a file that is
+                  already a PNG
   eject A:        take the medium out of a floppy drive
   insert A: N     put medium N (from 1) of the drive's list into it
 
-Machine file (--config): the long options as INI lines, e.g. hd="C=/path/to/dos/c"; the
-command line wins over it. Without --config, $XDG_CONFIG_HOME/quorvex-setup/machine.ini
-(~/.config/quorvex-setup/machine.ini when XDG_CONFIG_HOME is unset) is read if it exists.
+Machine file (--config): the long options, one name="value" a line, e.g.
+hd="C=/path/to/dos/c" (inside the quotes \\ is a backslash, \" a quote, \xNN any other
+byte); the command line wins over it. Without --config,
+$XDG_CONFIG_HOME/quorvex-setup/machine.ini (~/.config/quorvex-setup/machine.ini when
+XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none.
+--write-config saves the paths made absolute.
 
-Window keys: Alt+Enter full screen, F12 screenshot, Ctrl+F4 next floppy in A:,
-Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the window goes
-into A:. Closing the window ends the program (status 0).
+Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
+Shift+F11 or Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the
+window goes into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
@@ -91,8 +98,16 @@ int main(int argc, char** argv) {
   app.add_option("--audio-out", o.audio_out,
                  "Write everything the speaker and the synthesizer play (16-bit stereo WAV)")
       ->type_name("FILE.wav");
+  app.add_option("--midi-device", o.midi_device,
+                 "What plays the MIDI driver's music: fm, the FM chips of the card the driver "
+                 "is for (default), or soundfont, a General MIDI soundfont")
+      ->type_name("fm|soundfont");
+  app.add_option("--fm-bank", o.fm_bank,
+                 "The FM chips' instruments: a GENMIDI (.op2) file, a WAD holding one, or a "
+                 "WOPL bank; default: the built-in bank")
+      ->type_name("FILE");
   app.add_option("--soundfont", o.soundfont,
-                 "The synthesizer's instruments; default: the system's GM soundfont")
+                 "The soundfont device's instruments; default: the system's GM soundfont")
       ->type_name("FILE.sf2");
   app.add_option("--sound-card", o.sound_card,
                  "The Sound Blaster card the machine has: sb2, sbpro, sbpro2 or sb16, with the "
@@ -102,15 +117,25 @@ int main(int argc, char** argv) {
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
-                 "card the sound setup chose; default: run the host file of qel1.exe")
+                 "card the sound setup chose; default: the first of dosbox-staging, dosbox-x "
+                 "and dosbox on PATH, else the host file of qel1.exe (also --launcher \"\")")
       ->type_name("PROG");
+  app.add_option("--play", o.play_dir,
+                 "Start the game installed in DIR (the folder holding qel1.exe) as after an "
+                 "installation, without the setup; without DIR: QEL on a --hd disk")
+      ->type_name("[DIR]")
+      ->expected(0, 1)
+      ->configurable(false);
   app.add_flag("--demo", o.demo,
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
-               "the demo start directory; runs headless with its own script without a display");
+               "the demo start directory; runs headless with its own script without a display; "
+               "reads no machine file")
+      ->configurable(false);
 
-  std::string write_config;
-  host::add_machine_file_options(app, write_config);
+  host::MachineFileChoice machine;
+  host::add_machine_file_options(app, machine);
 
+  const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -119,17 +144,23 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion&) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
-  } catch (const CLI::ConfigError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", host::machine_file_error(app, e).c_str());
-    return 2;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
+    return 2;
+  }
+  if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
+    std::fprintf(stderr, "quorvex-setup: %s\n", err.c_str());
     return 2;
   }
   if (std::string err = swallowed_option(app); !err.empty()) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", err.c_str());
     return 2;
   }
-  if (!write_config.empty()) return host::write_machine_file(app, write_config);
+  if (!machine.write_to.empty()) {
+    std::error_code ec;
+    return host::write_machine_file(app, machine.write_to, std::filesystem::current_path(ec));
+  }
+  o.launcher_given = app.count("--launcher") > 0;
+  o.play = app.count("--play") > 0;
   return host::run(std::move(o), program::main);
 }

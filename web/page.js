@@ -12,6 +12,7 @@
   const kSampleRate = 44100;
   const kSoundfont = "/sf2/TimGM6mb.sf2";
   const kDrive = "/c"; // C: in the program's file system
+  const { DriveStore, DriveOwner } = window.QuorvexDrive;
 
   // What the tests read: levels, keys, times, outputs. Everything else is the page's own.
   const shared = {
@@ -23,21 +24,82 @@
     firstWaitMs: null, // page time when the program first waited for a key
     runMs: null, // how long the program ran
     status: null, // its exit status once it ended
+    runs: 0, // how many runs have ended
+    soundfontFetched: false,
+    screenText: "", // what the screen reader region says now
+    driveWrites: () => (store ? store.writes : 0),
   };
   let resolveDone;
   shared.done = new Promise((resolve) => (resolveDone = resolve));
   window.quorvex = shared;
 
   let module = null;
-  let media = []; // {name, files: [{path, data}]} ; one image, or a folder's files
+  let store = null; // the run's C: kept in the browser, or null for one in memory
+  let media = []; // {name, image, files: [{path, data}]} ; one image, or a folder's files
   let scriptText = null; // a run script: the run keeps virtual time, as headless
+  let scriptName = "the run script";
   let freshDisk = false; // C: in memory and empty instead of the browser's copy
   let demoScript = false; // the demo's own run script, as the headless demo plays it
-  const actions = [];
+  let running = false;
+  let actions = [];
 
   function status(text) {
     $("status").textContent = text;
   }
+
+  // The program's file system is the page's business: messages name what the user gave.
+  function userText(text) {
+    return text
+      .replace(/\/media\/(\d+)(\/[^\s:,)]*)?/g, (all, n) => (media[n - 1] ? media[n - 1].name : "a disk"))
+      .replace(/\/run\/script\.txt/g, scriptName)
+      .replace(new RegExp(kSoundfont.replace(/\//g, "\\/"), "g"), "the soundfont")
+      .replace(/\/start(\/[^\s:,)]*)?/g, "the program's files")
+      .replace(/\/snaps\//g, "")
+      .replace(/(^|[\s(])\/c(\/[^\s:,)]*)?/g, (all, before, rest) => before + "C:" + (rest || "\\").replace(/\//g, "\\"));
+  }
+
+  if (location.protocol === "file:") {
+    status("This page cannot run when opened as a file: the browser does not let a file load its program. " +
+      "Serve its folder with a web server (any static one will do) and open it through http://.");
+    return;
+  }
+
+  // ----- the synthesizer and its soundfont, fetched the first time the music needs them -----
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement("script");
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = () => reject(new Error("the synthesizer could not be loaded"));
+      document.head.appendChild(s);
+    });
+  }
+  let synthesizer = null;
+  let soundfontData = null; // kept for a run started again
+  // The program asks for JSSynth when it first opens the synthesizer: this stands in for the
+  // library until then, and lays the soundfont where the program reads it.
+  window.JSSynth = {
+    waitForReady() {
+      if (!synthesizer) {
+        synthesizer = (async () => {
+          const sf2 = fetchBytes("TimGM6mb.sf2");
+          await loadScript("libfluidsynth-2.4.6.js");
+          await loadScript("js-synthesizer.min.js"); // replaces this stand-in
+          await window.JSSynth.waitForReady();
+          soundfontData = await sf2;
+          shared.soundfontFetched = true;
+          module.FS.writeFile(kSoundfont, soundfontData);
+        })();
+        synthesizer.catch(() => (synthesizer = null));
+      }
+      return synthesizer;
+    },
+  };
+
+  // The English meaning of the screens' texts, from the screen guide (Chinese without spaces
+  // -> English); empty until it is fetched, or when the page was built without the guide.
+  let screenGuide = {};
+  fetch("screen-guide.json").then((r) => (r.ok ? r.json() : {})).then((g) => (screenGuide = g), () => {});
 
   // ----- the program's side of the bridge (Module.page) -----
   let audioContext = null;
@@ -53,19 +115,42 @@
       return actions.shift() || null;
     },
     showStatus(text) {
-      $("disks").textContent = text;
+      $("disks").textContent = userText(text);
     },
     showHint(text) {
       const hint = $("hint");
       hint.hidden = !text;
-      hint.textContent = text ? text + " Press Next disk or Insert below (Ctrl+F4 next disk, " +
-        "Ctrl+F3 eject), or drop a disk image or folder on the page." : "";
+      hint.textContent = text ? userText(text) + " Press Next disk or Insert below (Ctrl+F4 next disk, " +
+        "Ctrl+F3 eject), or drop a disk image, folder or zip on the page." : "";
+      fit();
     },
     keyTaken(ms, code) {
       shared.keyLog.push([ms, code]);
     },
     waiting() {
-      if (shared.firstWaitMs === null) shared.firstWaitMs = performance.now();
+      if (shared.firstWaitMs === null) {
+        shared.firstWaitMs = performance.now();
+        mediaReady().catch(fail);
+        keepOffline();
+      }
+    },
+    // The screen's texts as lines of Big5, items split by tabs, a highlighted one marked.
+    showText(big5) {
+      const lines = new TextDecoder("big5").decode(big5).split("\n").filter(Boolean).map((line) =>
+        line.split("\t").map((item) => {
+          const marked = item.startsWith("\x01");
+          const text = (marked ? item.slice(1) : item).trim();
+          const english = screenGuide[text.replace(/[\s\u3000]+/g, "")];
+          return text + (english ? " (" + english + ")" : "") + (marked ? ", selected" : "");
+        }).join("; "));
+      shared.screenText = lines.join("\n");
+      const region = $("screen-text");
+      region.textContent = "";
+      for (const line of lines) {
+        const div = document.createElement("div");
+        div.textContent = line;
+        region.appendChild(div);
+      }
     },
     offerFile(path) {
       addDownload(path.split("/").pop(), module.FS.readFile(path), "image/png");
@@ -121,15 +206,51 @@
     }
   }
 
-  // ----- screen scaling: whole factors only -----
+  // ----- offline: the service worker keeps the page, the program and the demo set -----
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    navigator.serviceWorker.register("sw.js").catch((e) => console.log("offline copy not kept: " + e.message));
+  }
+
+  // ----- the screen: as large as the room allows at 4:3 -----
+  const stage = $("stage");
+  const keyBar = $("keys");
+  // The room for the screen with the keys below it or beside it.
+  function room(side) {
+    stage.classList.toggle("side", side);
+    const taken = ["header", "hint", "controls", "ended"].reduce((sum, id) => {
+      const el = id === "header" ? document.querySelector("header") : $(id);
+      return sum + (el && !el.hidden ? el.offsetHeight : 0);
+    }, 0);
+    const keys = keyBar.hidden ? { w: 0, h: 0 } : { w: keyBar.offsetWidth, h: keyBar.offsetHeight };
+    const width = document.documentElement.clientWidth - 16 - (side ? keys.w + 8 : 0);
+    const height = window.innerHeight - taken - 24 - (side ? 0 : keys.h);
+    return Math.max(0.1, Math.min(width / 640, height / 480));
+  }
   function fit() {
-    const room = Math.min((window.innerWidth - 32) / 640, (window.innerHeight - 140) / 480);
-    const scale = Math.max(1, Math.floor(room));
-    canvas.style.width = 640 * scale + "px";
-    canvas.style.height = 480 * scale + "px";
+    if (canvas.hidden) return;
+    const below = room(false);
+    const side = !keyBar.hidden && window.innerWidth > window.innerHeight ? room(true) : 0;
+    let scale = side > below ? side : below;
+    stage.classList.toggle("side", side > below);
+    // Whole factors keep every pixel the same size: taken when they lose little of the room.
+    const whole = Math.floor(scale);
+    if (whole >= 1 && whole / scale >= 0.9) scale = whole;
+    const apply = () => {
+      canvas.style.width = Math.floor(640 * scale) + "px";
+      canvas.style.height = Math.floor(480 * scale) + "px";
+    };
+    apply();
+    // Margins and wrapped rows the estimate missed: what still runs past the bottom.
+    const bottom = Math.max(...["stage", "controls", "ended"].map((id) => $(id).hidden ? 0 :
+      $(id).getBoundingClientRect().bottom + window.scrollY));
+    const over = bottom - window.innerHeight;
+    if (over > 0) {
+      scale = Math.max(0.1, scale - over / 480);
+      apply();
+    }
   }
   window.addEventListener("resize", fit);
-  fit();
 
   // ----- keys: the window's keys, then DOS keys by their DOM name (translated by the program)
   const kNamed = new Set(["Enter", "Escape", "Backspace", "Tab", "ArrowUp", "ArrowDown",
@@ -137,6 +258,8 @@
   canvas.addEventListener("keydown", (e) => {
     openAudio();
     const ctrl = e.ctrlKey, alt = e.altKey;
+    // Shift+Tab is no key of the program's: it leaves the screen, as everywhere on a page.
+    if (e.key === "Tab" && e.shiftKey) return;
     if (ctrl && (e.key === "F4" || e.key === "F3")) {
       e.preventDefault();
       if (!e.repeat) actions.push({ kind: e.key === "F4" ? 2 : 3 });
@@ -155,9 +278,29 @@
     actions.push({ kind: 1, key: e.key, ctrl, alt });
   });
   canvas.addEventListener("mousedown", () => canvas.focus());
-  $("next-disk").onclick = () => { actions.push({ kind: 2 }); canvas.focus(); };
-  $("eject").onclick = () => { actions.push({ kind: 3 }); canvas.focus(); };
-  $("shot").onclick = () => { actions.push({ kind: 5 }); canvas.focus(); };
+  const action = (a) => () => {
+    openAudio();
+    actions.push(a);
+  };
+  $("next-disk").onclick = action({ kind: 2 });
+  $("eject").onclick = action({ kind: 3 });
+  $("shot").onclick = action({ kind: 5 });
+
+  const touchFirst = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
+  QuorvexKeys.buildKeyBar(keyBar, (key) => {
+    openAudio();
+    actions.push({ kind: 1, key, ctrl: false, alt: false });
+  });
+  function showKeys(on) {
+    keyBar.hidden = !on || canvas.hidden;
+    $("show-keys").setAttribute("aria-pressed", on ? "true" : "false");
+    fit();
+  }
+  let keysOn = touchFirst;
+  $("show-keys").onclick = () => {
+    keysOn = !keysOn;
+    showKeys(keysOn);
+  };
 
   function insertButtons() {
     const box = $("controls");
@@ -167,7 +310,7 @@
       b.type = "button";
       b.className = "insert";
       b.textContent = "Insert " + (i + 1) + ": " + m.name;
-      b.onclick = () => { actions.push({ kind: 4, medium: i + 1 }); canvas.focus(); };
+      b.onclick = action({ kind: 4, medium: i + 1 });
       box.insertBefore(b, $("shot"));
     });
   }
@@ -227,21 +370,45 @@
     list.textContent = "";
     for (const m of media) {
       const li = document.createElement("li");
-      li.textContent = m.name + (m.image ? "" : " (folder, " + m.files.length + " files)");
+      li.textContent = m.name + (m.image ? "" : " (folder, " + (m.files.length || m.count || 0) + " files)");
       list.appendChild(li);
     }
-    $("start").disabled = media.length === 0;
+    updateStart();
   }
-  async function addImages(files) {
+  // Images, zip files of disks, or (dropped) files: each checked before it becomes a disk.
+  async function addFiles(files) {
     for (const f of [...files].sort(byName)) {
-      if (!/\.(img|ima)$/i.test(f.name)) {
-        status(f.name + ": not a floppy image (.img or .ima)");
+      const data = await readFile(f);
+      if (/\.zip$/i.test(f.name)) {
+        addZip(f.name, data);
         continue;
       }
-      addMedium({ name: f.name, image: true, files: [{ path: f.name, data: await readFile(f) }] });
+      if (!/\.(img|ima)$/i.test(f.name)) {
+        status(f.name + ": not a floppy image (.img or .ima) or a zip of disks");
+        continue;
+      }
+      const why = QuorvexFloppy.floppyProblem(data);
+      if (why) {
+        status(f.name + ": " + why);
+        continue;
+      }
+      addMedium({ name: f.name, image: true, files: [{ path: f.name, data }] });
     }
   }
-  $("pick-images").onchange = (e) => addImages(e.target.files);
+  function addZip(name, data) {
+    let set;
+    try {
+      set = QuorvexZip.readZipDisks(name, data, { inflateSync: fflate.inflateSync, check: QuorvexFloppy.floppyProblem });
+    } catch (e) {
+      if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
+      status(name + " refused: " + e.message);
+      return;
+    }
+    for (const m of set.media) addMedium(m);
+    const kept = set.media.map((m) => m.name).join(", ");
+    status(name + ": " + kept + (set.leftOut.length ? " (left out: " + set.leftOut.join(", ") + ")" : ""));
+  }
+  $("pick-images").onchange = (e) => addFiles(e.target.files).catch(fail);
   $("pick-folder").onchange = async (e) => {
     const files = [...e.target.files];
     if (!files.length) return;
@@ -255,8 +422,12 @@
     const f = e.target.files[0];
     if (!f) return;
     scriptText = await f.text();
+    scriptName = f.name;
     status("Run script " + f.name + ": it runs when you start, in the headless run's time");
   };
+  for (const [button, input] of [["choose-images", "pick-images"], ["choose-folder", "pick-folder"],
+    ["choose-script", "pick-script"]])
+    $(button).onclick = () => $(input).click();
 
   // A dropped folder, read through the entries API.
   function entries(dirEntry) {
@@ -279,29 +450,38 @@
     }
     return out;
   }
-  // Before the run the drop zone takes disks; during it, the whole page does.
+  // The whole page takes dropped disks: the drop zone only shows where.
   const drop = $("drop");
   document.addEventListener("dragover", (e) => {
     e.preventDefault();
     if (!running) drop.classList.add("over");
   });
-  document.addEventListener("dragleave", () => drop.classList.remove("over"));
+  document.addEventListener("dragleave", (e) => {
+    if (!e.relatedTarget) drop.classList.remove("over");
+  });
   document.addEventListener("drop", async (e) => {
     e.preventDefault();
     drop.classList.remove("over");
-    if (!running && !drop.contains(e.target)) return;
     // Folders come as entries; files as entries too, or only as files (from a page's script).
     const items = [...e.dataTransfer.items].filter((i) => i.kind === "file")
       .map((i) => ({ entry: i.webkitGetAsEntry ? i.webkitGetAsEntry() : null, file: i.getAsFile() }));
-    const images = [];
+    if (!items.length) {
+      status("Only files can be dropped here: floppy images, folders or zip files of disks");
+      return;
+    }
+    const files = [];
     const folders = [];
     for (const { entry, file } of items) {
       if (entry && entry.isDirectory) folders.push(entry);
-      else if (file) images.push(file);
+      else if (file) files.push(file);
     }
-    for (const entry of folders.sort(byName))
-      addMedium({ name: entry.name, image: false, files: await folderFiles(entry, "", []) });
-    await addImages(images);
+    try {
+      for (const entry of folders.sort(byName))
+        addMedium({ name: entry.name, image: false, files: await folderFiles(entry, "", []) });
+      await addFiles(files);
+    } catch (err) {
+      fail(err);
+    }
   });
 
   async function fetchBytes(url) {
@@ -309,30 +489,98 @@
     if (!r.ok) throw new Error(url + ": " + r.status + " " + r.statusText);
     return new Uint8Array(await r.arrayBuffer());
   }
-  const manifest = fetch("demo/manifest.json").then((r) => r.json());
-  async function demoMedia() {
-    const m = await manifest;
-    return Promise.all(m.floppies.map(async (name) => ({
-      name, image: true, files: [{ path: name, data: await fetchBytes("demo/floppies/" + name) }],
-    })));
+  let manifest = null;
+  const demoManifest = () => (manifest = manifest || fetch("demo/manifest.json").then((r) => r.json()));
+  // The demo disks. A scripted run gets them as the native demo has them, images, before it
+  // starts. Otherwise they are folders whose files are fetched once the program shows its
+  // first menu, which needs none of them: a disk asked for before its files are in is asked
+  // for again.
+  async function demoMedia(images) {
+    const m = await demoManifest();
+    if (images)
+      return Promise.all(m.floppies.map(async (name) => ({
+        name, image: true, files: [{ path: name, data: await fetchBytes("demo/floppies/" + name) }],
+      })));
+    return m.disks.map(({ name, files }) => {
+      const medium = { name, image: false, files: [], count: files.length };
+      let loaded;
+      medium.loaded = new Promise((resolve) => (loaded = resolve));
+      medium.load = () => {
+        if (!medium.loading)
+          medium.loading = Promise.all(files.map(async (path) =>
+            ({ path, data: await fetchBytes(`demo/disks/${name}/${path}`) }))).then((got) => {
+            medium.files = got;
+            loaded();
+            showMedia();
+          });
+        return medium.loading;
+      };
+      return medium;
+    });
   }
+  const mediaReady = () => Promise.all(media.map((m) => (m.load ? m.load() : null)));
+  shared.mediaReady = () => mediaReady().then(() => true);
   $("use-demo").onclick = async () => {
-    media = [];
-    for (const m of await demoMedia()) addMedium(m);
+    try {
+      media = [];
+      for (const m of await demoMedia(false)) addMedium(m);
+      status("The demo disks are in: start when you like");
+    } catch (e) {
+      fail(e);
+    }
   };
-  // C: lives in the database the browser's file system names after its mount point.
+
+  // ----- drive C: and its owner -----
+  const owner = new DriveOwner();
+  shared.storagePersisted = () => owner.persisted; // the browser's answer, once asked
+  function updateStart() {
+    const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
+    $("start").disabled = media.length === 0 || !mine || running;
+    $("clear-c").disabled = owner.state !== "owned" || running;
+  }
+  function showOwner(state) {
+    const note = $("c-state");
+    const take = $("take-over");
+    take.hidden = state !== "elsewhere";
+    if (freshDisk) note.textContent = "Drive C: is empty and kept in this tab only.";
+    else if (state === "owned")
+      note.textContent = "Drive C: is kept in this browser, so an installation survives a reload" +
+        (owner.persisted === true ? "; the browser keeps it even when space runs low." :
+          owner.persisted === false ? "; the browser may clear it when space runs low." : ".");
+    else if (state === "elsewhere")
+      note.textContent = "Drive C: is in use in another tab of this page. Take it over and that tab " +
+        "saves it and lets go (at once, or when its program ends).";
+    else if (state === "waiting")
+      note.textContent = "Waiting for the other tab to save drive C: and let go (its program has to end first)…";
+    else if (state === "unsupported")
+      note.textContent = "This browser cannot keep drive C: safe from its other tabs: C: is kept in this tab only.";
+    updateStart();
+  }
+  owner.onChange = showOwner;
+  let letGoAsked = false;
+  owner.onAsked = () => {
+    letGoAsked = true;
+    if (running) $("c-asked").hidden = false;
+    else letGo();
+  };
+  async function letGo() {
+    if (store) await store.flush();
+    letGoAsked = false;
+    $("c-asked").hidden = true;
+    owner.letGo();
+  }
+  $("take-over").onclick = () => owner.takeOver().catch(fail);
+
+  // C: lives in the database the browser's file system once named after its mount point.
   $("clear-c").onclick = () => {
-    const r = indexedDB.deleteDatabase(kDrive);
-    r.onsuccess = () => status("Drive C: is empty now");
-    r.onerror = () => status("Drive C: could not be emptied: " + r.error);
-    r.onblocked = () => status("Drive C: is in use by another tab of this page; close it first");
+    DriveStore.empty(kDrive).then(() => status("Drive C: is empty now"),
+      (e) => status("Drive C: could not be emptied: " + e.message));
   };
 
   // ----- the run -----
-  const soundfont = fetchBytes("TimGM6mb.sf2");
-  const startFiles = manifest.then((m) => Promise.all(m.start.map(async (name) =>
-    ({ name, data: await fetchBytes("demo/start/" + name) }))));
-
+  let startFiles = null;
+  const demoStart = () => (startFiles = startFiles || demoManifest().then((m) => Promise.all(m.start.map(
+    async (name) => ({ name, data: await fetchBytes("demo/start/" + name) })))));
   function mkdirs(FS, path) {
     let at = "";
     for (const part of path.split("/").filter(Boolean)) {
@@ -340,20 +588,29 @@
       if (!FS.analyzePath(at).exists) FS.mkdir(at);
     }
   }
-  // One synchronisation at a time: a periodic one may still run when the program ends.
-  let syncing = Promise.resolve();
-  // A medium's files in the program's file system; returns what --floppy names for it.
+  // A medium's files in the program's file system; returns what --floppy names for it. The
+  // last part of the name is what the disk is called on the page (no comma: --floppy's
+  // separator).
   function placeMedium(m, n) {
-    const FS = module.FS, dir = "/media/" + n;
+    const FS = module.FS, into = module;
+    const name = (m.image ? m.files[0].path : m.name).replace(/[,/]/g, "_") || "disk";
+    const dir = "/media/" + n + (m.image ? "" : "/" + name);
     mkdirs(FS, dir);
-    for (const f of m.files) {
-      const path = dir + "/" + f.path;
-      mkdirs(FS, path.slice(0, path.lastIndexOf("/")));
-      FS.writeFile(path, f.data);
-    }
-    return m.image ? dir + "/" + m.files[0].path : dir;
+    const write = () => {
+      if (module !== into) return; // a run started again has its own file system
+      for (const f of m.files) {
+        const path = dir + "/" + (m.image ? name : f.path);
+        mkdirs(FS, path.slice(0, path.lastIndexOf("/")));
+        FS.writeFile(path, f.data);
+      }
+      // A listing of the folder taken before now is out of date, whatever the clock's grain.
+      const later = Date.now() + 1;
+      FS.utime(dir, later, later);
+    };
+    if (m.loaded && !m.files.length) m.loaded.then(write);
+    else write();
+    return m.image ? dir + "/" + name : dir;
   }
-  let running = false;
   // During the run, a dropped disk goes to the end of A:'s list and into the drive.
   function addWhileRunning(m) {
     media.push(m);
@@ -361,24 +618,18 @@
     insertButtons();
   }
 
-  function syncC(fromBrowser) {
-    if (freshDisk) return syncing;
-    syncing = syncing.then(() => new Promise((resolve) => {
-      module.FS.syncfs(fromBrowser, (err) => {
-        if (err) status("Drive C: could not be kept in the browser: " + err);
-        resolve();
-      });
-    }));
-    return syncing;
-  }
-
   async function start() {
+    const keepC = !freshDisk && owner.state === "owned";
+    if (scriptText !== null || demoScript) await mediaReady(); // a script's keys do not wait for disks
     $("choose").hidden = true;
+    $("ended").hidden = true;
     canvas.hidden = false;
     $("controls").hidden = false;
+    showKeys(keysOn);
     openAudio();
     status("Starting…");
-    const [sf2, start] = await Promise.all([soundfont, startFiles]);
+    actions = [];
+    const start = await demoStart();
     const say = (line) => { shared.messages.push(line); console.log(line); };
     module = await createQuorvex({ page: bridge, print: say, printErr: say });
     const FS = module.FS;
@@ -387,19 +638,21 @@
     if (demoScript) scriptText = shared.demoScript("/snaps");
     mkdirs(FS, "/start");
     for (const f of start) FS.writeFile("/start/" + f.name, f.data);
+    // The soundfont comes when the synthesizer first opens; the program finds its place taken.
     mkdirs(FS, "/sf2");
-    FS.writeFile(kSoundfont, sf2);
+    FS.writeFile(kSoundfont, soundfontData || new Uint8Array(0));
     const sources = media.map((m, i) => placeMedium(m, i + 1));
     mkdirs(FS, kDrive);
-    if (!freshDisk) {
-      FS.mount(module.IDBFS, {}, kDrive);
-      await syncC(true);
+    store = null;
+    if (keepC) {
+      store = await DriveStore.load(FS, kDrive);
+      store.onError = (e) => status("Drive C: could not be kept in the browser: " + e.message);
     }
     mkdirs(FS, "/snaps");
     FS.chdir("/snaps"); // a script's relative snap names land here
     // The free space C: shows: as asked, else what the browser lets the page store.
     let free = params.get("free");
-    if (!free && !freshDisk && navigator.storage && navigator.storage.estimate) {
+    if (!free && keepC && navigator.storage && navigator.storage.estimate) {
       const e = await navigator.storage.estimate();
       if (e.quota) free = Math.max(0, e.quota - (e.usage || 0)) + "B";
     }
@@ -415,24 +668,55 @@
     }
     insertButtons();
     running = true;
+    updateStart();
+    fit();
     canvas.focus();
-    status(scriptText !== null ? "Running the script…" : "Running: click the screen and type");
-    const keep = freshDisk ? null : setInterval(() => syncC(false), 3000);
+    status(scriptText !== null ? "Running the script…" : "Running: tap or click the screen and type");
     const began = performance.now();
     const statusCode = await runMain(args);
     shared.runMs = performance.now() - began;
-    if (keep) clearInterval(keep);
-    await syncC(false);
-    shared.status = statusCode;
+    if (store) await store.flush();
     running = false;
-    const last = shared.messages.length ? " (" + shared.messages[shared.messages.length - 1] + ")" : "";
-    if (statusCode === 255)
-      status("The game cannot start in a browser" + last + ": download C: as a zip to play it elsewhere");
-    else
-      status("The program ended with status " + statusCode + last);
+    shared.status = statusCode;
+    ++shared.runs;
+    ended(statusCode);
+    if (letGoAsked) await letGo();
     for (const [name, data] of Object.entries(shared.snaps())) addDownload(name, data, "image/png");
     resolveDone(statusCode);
   }
+
+  // The program has ended: say so, and offer the next step.
+  function ended(statusCode) {
+    const last = shared.messages.length ? userText(shared.messages[shared.messages.length - 1]) : "";
+    let text;
+    if (statusCode === 255)
+      text = "The program has ended and would start the game now; a browser cannot run it. " +
+        "Download C: as a zip to play it elsewhere.";
+    else if (statusCode === 0)
+      text = "The program has ended.";
+    else
+      text = "The program has ended with status " + statusCode + (last ? ": " + last : ".");
+    status(text);
+    $("ended-text").textContent = text;
+    $("ended").hidden = false;
+    keyBar.hidden = true;
+    updateStart();
+    fit();
+    $("restart").focus();
+  }
+  $("restart").onclick = () => {
+    if (!freshDisk && owner.state !== "owned" && owner.state !== "unsupported") {
+      status("Drive C: is in another tab now: take it over first");
+      $("ended").hidden = true;
+      canvas.hidden = true;
+      $("choose").hidden = false;
+      return;
+    }
+    start().catch(fail);
+  };
+  $("choose-again").onclick = () => {
+    location.href = location.pathname;
+  };
 
   function runMain(args) {
     const argv = ["quorvex-setup", ...args];
@@ -450,23 +734,31 @@
   $("start").onclick = () => start().catch(fail);
 
   function fail(e) {
-    status("The page could not run the program: " + (e && e.message ? e.message : e));
+    status("The page could not run the program: " + userText(String(e && e.message ? e.message : e)));
+    running = false;
     shared.status = -1;
     resolveDone(-1);
   }
 
   // URL parameters: run=demo (the demo's own run script), script=URL (a run script),
-  // media=demo (the demo disks, started at once), free=SIZE (C:'s free space), fresh=1 (an empty C: kept in memory, as a
-  // scripted run has unless keep=1 asks for the browser's C:), realtime=1 (a script in real time).
+  // media=demo (the demo disks, started at once), free=SIZE (C:'s free space), fresh=1 (an empty
+  // C: kept in memory, as a scripted run has unless keep=1 asks for the browser's C:),
+  // realtime=1 (a script in real time).
   async function fromParameters() {
     const run = params.get("run"), script = params.get("script");
     const scripted = run === "demo" || script !== null;
     freshDisk = params.get("fresh") === "1" || (scripted && params.get("keep") !== "1");
+    if (!freshDisk) await owner.claim();
+    showOwner(owner.state);
     if (run === "demo" || script !== null || params.get("media") === "demo") {
-      media = await demoMedia();
+      media = await demoMedia(scripted);
       if (script !== null) scriptText = new TextDecoder().decode(await fetchBytes(script));
       demoScript = run === "demo";
-      return start();
+      if (freshDisk || owner.state === "owned" || owner.state === "unsupported") return start();
+      $("choose").hidden = false;
+      showMedia();
+      status("Drive C: is in use in another tab of this page: take it over, then start");
+      return;
     }
     $("choose").hidden = false;
     status("Choose the floppies, or use the demo disks");

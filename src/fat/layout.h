@@ -32,6 +32,11 @@ inline constexpr std::uint8_t kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, 
 inline constexpr std::uint8_t kDosAttributes = 0x3F;  // the bits DOS reports
 inline constexpr std::uint8_t kLongNameAttributes = kReadOnly | kHidden | kSystem | kLabel;
 
+// The largest disk image read, by the emulated drives and by qdiskset alike, checked before
+// it is read: room for every FAT12 volume and the FAT16 ones a floppy set could use, short
+// of FAT16's 2 GB.
+inline constexpr std::uint64_t kMaxImageBytes = 512ull << 20;
+
 // The cluster counts that make a FAT12 or a FAT16 volume; more is FAT32.
 inline constexpr std::uint32_t kMaxFat12Clusters = 4084, kMaxFat16Clusters = 65524;
 inline constexpr std::uint32_t kFirstDataCluster = 2;

@@ -19,6 +19,8 @@ std::string insert_medium(char drive, int medium) {
 
 std::string next_medium(char drive) {
   if (pc::next_floppy(drive)) return {};
+  if (pc::floppy_status().find(std::string(1, drive) + ": empty") != std::string::npos)
+    return std::string("no disk to put into ") + drive + ": drop a disk image or folder here";
   return std::string("drive ") + drive + ": is not a floppy drive or has no media";
 }
 

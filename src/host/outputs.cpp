@@ -2,7 +2,16 @@
 // Checking output paths up front, and finishing the outputs at the end of the run.
 #include "host/outputs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
 #include "host/screenshot.h"
+#include "host/script_player.h"
 #include "outfile/output_file.h"
 #include "pc/audio.h"
 #include "pc/vga.h"
@@ -11,6 +20,41 @@ namespace host {
 
 std::string check_writable(const std::string& path) {
   return host_output::check_target(path);
+}
+
+namespace {
+
+bool below(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto [end_outer, end_inner] =
+      std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+  (void)end_inner;
+  return end_outer == outer.end();
+}
+
+// A plain file (not a link) that starts as every PNG file does.
+bool is_png_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  unsigned char head[8] = {};
+  bool png = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 8) == 8 &&
+             std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
+  ::close(fd);
+  return png;
+}
+
+}  // namespace
+
+std::string snap_refusal(const std::string& dir, const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string target = resolve_path(dir, path);
+  std::error_code ec, ec2;
+  fs::path base = fs::canonical(dir, ec);
+  // The folder as it really is: a .. or a link on the way may lead out.
+  fs::path folder = fs::weakly_canonical(fs::path(target).parent_path(), ec2);
+  if ((!dir.empty() && !ec && !ec2 && below(folder, base)) || is_png_file(target)) return {};
+  return "a run script writes only below the folder the program started in (no .. or link "
+         "leading out) or over a PNG file that is already there";
 }
 
 std::string RunOutputs::prepare(const std::string& screenshot, const std::string& audio_out) {

@@ -12,6 +12,11 @@ namespace host {
 // something that is not a writable plain file or a symbolic link), else empty. Creates nothing.
 std::string check_writable(const std::string& path);
 
+// Why a run script may not write its snap at path (empty when it may). Scripts may come from
+// elsewhere: a snap goes below dir, the folder the program started in (through no .. or link
+// leading out), or replaces a plain file that is already a PNG.
+std::string snap_refusal(const std::string& dir, const std::string& path);
+
 class RunOutputs {
  public:
   // Checks the screenshot path and creates the WAV file before the run; empty paths are

@@ -7,14 +7,19 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "host/demo/demo_machine.h"
+#include "host/floppy_media.h"
 #include "host/game/hand_over.h"
+#include "host/game/play.h"
 #include "host/headless/headless_host.h"
 #include "host/outputs.h"
 #include "host/run_script.h"
+#include "host/shown_text.h"
 #include "host/start_dir.h"
 #include "host/stop_signals.h"
+#include "host/unfinished_install.h"
 #include "host/window/window_host.h"
 #include "pc/alloc.h"
 #ifdef __EMSCRIPTEN__
@@ -37,7 +42,7 @@ void say(const std::string& lines) {
   while (pos <= lines.size()) {
     std::size_t nl = lines.find('\n', pos);
     std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    std::fprintf(stderr, "quorvex-setup: %s\n", line.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());  // names from anywhere
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
@@ -52,7 +57,9 @@ std::string absolute(const std::string& dir, const std::string& path) {
 std::string check_snaps(const RunScript& script, const std::string& dir) {
   for (const auto& c : script.commands) {
     if (c.kind != ScriptCommand::Kind::kSnap) continue;
-    std::string err = check_writable(resolve_path(dir, c.path));
+    std::string err = script.built_in ? std::string() : snap_refusal(dir, c.path);
+    if (!err.empty()) err = resolve_path(dir, c.path) + ": " + err;
+    if (err.empty()) err = check_writable(resolve_path(dir, c.path));
     if (!err.empty()) return script.name + ":" + std::to_string(c.line) + ": snap " + err;
   }
   return {};
@@ -92,6 +99,17 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   // as every other path is; a bare name is still looked up on PATH.
   if (o.launcher.find('/') != std::string::npos) o.launcher = absolute(here, o.launcher);
 
+  // --play starts the installed game alone: no machine, no window of ours.
+  if (o.play) {
+    if (o.demo) {
+      if (std::string err = demo_play_options(o); !err.empty()) {
+        say(err);
+        return 2;
+      }
+    }
+    return game::play(o);
+  }
+
   // Without a display only the demo has something sensible to do: run headless.
   if (!o.headless && !display_available()) {
     if (!o.demo) {
@@ -108,6 +126,10 @@ int run(pc::MachineOptions o, int (*program_main)()) {
       return 2;
     }
   }
+
+  // Media the installation will miss are a word at start, not a refusal: a disk can still be
+  // dropped onto the window, and the program runs as it always has.
+  std::vector<std::string> media_notes = settle_floppy_media(o);
 
   std::string start_note;
   if (std::string err = settle_start_dir(o, start_note); !err.empty()) {
@@ -130,6 +152,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   }
   if (o.script.empty() && o.headless && builtin.given) {
     script = parse_run_script(builtin.text, builtin.name);
+    script.script.built_in = true;
     if (!script.error.empty()) {
       say(script.error);
       return 2;
@@ -174,6 +197,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   }
 #endif
   say(start_note);  // only once nothing stops the run: a failing one says one line
+  for (const auto& note : media_notes) say(note);
   pc::set_host(host.get());
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
@@ -189,6 +213,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   } catch (const pc::ProgramExit& e) {
     say(e.message);
     status = e.status;
+    if (stop_signal() != 0) say_unfinished_installation();
     // The program ends itself with 2 only when it cannot load its start files: a set-up
     // error, so no output is left behind.
     start_failed = status == 2 && e.message.empty();

@@ -24,6 +24,7 @@ struct ScriptCommand {
 struct RunScript {
   std::string name;  // the file it came from, for messages
   std::vector<ScriptCommand> commands;
+  bool built_in = false;  // the program's own: its snaps go wherever it says
 };
 
 struct ScriptParse {

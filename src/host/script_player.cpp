@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/media_control.h"
+#include "host/outputs.h"
 #include "host/screenshot.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -58,9 +59,13 @@ void ScriptPlayer::carry_out(const ScriptCommand& cmd) {
   auto where = [&] { return script_.name + ":" + std::to_string(cmd.line) + ": "; };
   std::string err;
   switch (cmd.kind) {
-    case ScriptCommand::Kind::kSnap:
-      err = write_screenshot(resolve_path(snap_dir_, cmd.path), pc::vga());
+    case ScriptCommand::Kind::kSnap: {
+      // Checked again as it is written: the file there may have changed since the start.
+      std::string target = resolve_path(snap_dir_, cmd.path);
+      if (!script_.built_in) err = snap_refusal(snap_dir_, cmd.path);
+      err = err.empty() ? write_screenshot(target, pc::vga()) : target + ": " + err;
       break;
+    }
     case ScriptCommand::Kind::kEject:
       err = eject_medium(cmd.drive);
       break;

@@ -30,6 +30,17 @@ int rename_no_replace(int dir_fd, const char* from, const char* to) {
 #endif
 }
 
+// Swaps two names in one step; -1 where the kernel or the file system cannot.
+int exchange(const char* from, int dir_fd, const char* to) {
+#ifdef __EMSCRIPTEN__
+  (void)from, (void)dir_fd, (void)to;
+  errno = EINVAL;
+  return -1;
+#else
+  return ::renameat2(AT_FDCWD, from, dir_fd, to, RENAME_EXCHANGE);
+#endif
+}
+
 // Room for the random part and ".part" within a name's 255 bytes.
 constexpr std::size_t kMaxBaseInTempName = 200;
 constexpr int kNameAttempts = 100;
@@ -84,6 +95,19 @@ std::string check_in_folder(int dir_fd, const Split& s) {
   if (::faccessat(dir_fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
     return "cannot be written (the directory is not writable)";
   return {};
+}
+
+// Why a folder cannot take base's place, or empty: a link or a folder there is replaced.
+std::string folder_refusal(int dir_fd, const std::string& base) {
+  struct stat st;
+  if (::fstatat(dir_fd, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? std::string() : why(errno);
+  if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) return {};
+  if (S_ISREG(st.st_mode)) return "is a file, not a folder";
+  std::string r = refusal(dir_fd, base);
+  if (std::size_t at = r.rfind("not a file"); at != std::string::npos)
+    r.replace(at, std::string::npos, "not a folder");
+  return r;
 }
 
 std::string random_suffix() {
@@ -248,6 +272,16 @@ std::string make_temp_folder(const std::string& dir, const std::string& stem, st
   return {};
 }
 
+std::string check_folder_target(const std::string& path) {
+  Split s = split(path);
+  if (s.base.empty()) return path + ": names no folder";
+  int fd = -1;
+  std::string r = open_folder(s, &fd);
+  if (r.empty()) r = folder_refusal(fd, s.base);
+  if (fd >= 0) ::close(fd);
+  return r.empty() ? r : path + ": " + r;
+}
+
 std::string put_folder_in_place(const std::string& temp, const std::string& target) {
   Split to = split(target);
   if (to.base.empty()) return target + ": names no folder";
@@ -261,6 +295,14 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
   } else if (S_ISLNK(st.st_mode)) {
     if (::unlinkat(dir_fd, to.base.c_str(), 0) != 0) r = why(errno);
   } else if (S_ISDIR(st.st_mode)) {
+    // Swapped in one step where the file system can, so the target is never missing; moved
+    // aside and replaced otherwise, which a crash between the two renames leaves absent.
+    if (exchange(temp.c_str(), dir_fd, to.base.c_str()) == 0) {
+      std::error_code ec;  // temp now holds the old folder
+      std::filesystem::remove_all(temp, ec);
+      ::close(dir_fd);
+      return {};
+    }
     for (int attempt = 0; attempt < kNameAttempts && old.empty(); ++attempt) {
       std::string aside = to.base.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".old";
       if (rename_no_replace(dir_fd, to.base.c_str(), aside.c_str()) == 0)
@@ -269,12 +311,8 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
         break;
     }
     if (old.empty()) r = why(errno);
-  } else if (S_ISREG(st.st_mode)) {
-    r = "is a file, not a folder";
   } else {
-    r = refusal(dir_fd, to.base);
-    if (std::size_t at = r.rfind("not a file"); at != std::string::npos)
-      r.replace(at, std::string::npos, "not a folder");
+    r = folder_refusal(dir_fd, to.base);
   }
   if (r.empty() && ::renameat(AT_FDCWD, temp.c_str(), dir_fd, to.base.c_str()) != 0) {
     r = why(errno);
@@ -287,6 +325,25 @@ std::string put_folder_in_place(const std::string& temp, const std::string& targ
   }
   ::close(dir_fd);
   return r.empty() ? r : target + ": " + r;
+}
+
+std::string replace_link(const std::string& path, const std::string& target) {
+  Split s = split(path);
+  int dir_fd = -1;
+  std::string r = open_folder(s, &dir_fd);
+  if (r.empty()) r = refusal(dir_fd, s.base);
+  std::string temp;
+  for (int attempt = 0; r.empty() && attempt < kNameAttempts && temp.empty(); ++attempt) {
+    std::string name = s.base.substr(0, kMaxBaseInTempName) + "." + random_suffix() + ".part";
+    if (::symlinkat(target.c_str(), dir_fd, name.c_str()) == 0)
+      temp = name;
+    else if (errno != EEXIST || attempt + 1 == kNameAttempts)
+      r = why(errno);
+  }
+  if (r.empty() && ::renameat(dir_fd, temp.c_str(), dir_fd, s.base.c_str()) != 0) r = why(errno);
+  if (!r.empty() && !temp.empty()) ::unlinkat(dir_fd, temp.c_str(), 0);
+  if (dir_fd >= 0) ::close(dir_fd);
+  return r.empty() ? r : path + ": " + r;
 }
 
 }  // namespace host_output

@@ -62,9 +62,19 @@ std::string make_folders(const std::string& path);
 // before it is put in place; *made receives its path. Empty, or one line "dir: why".
 std::string make_temp_folder(const std::string& dir, const std::string& stem, std::string* made);
 
+// Empty when put_folder_in_place could put a folder at path (nothing there, a link, a
+// folder), else one line "path: why". Changes nothing.
+std::string check_folder_target(const std::string& path);
+
 // Puts the folder temp at target, in the same folder. A link at target is replaced itself; a
-// directory there is replaced with all it holds; anything else is refused and temp is left as
-// it is. Empty, or one line "target: why".
+// directory there is replaced with all it holds, swapped with temp in one rename where the
+// file system can (so target is never missing, even if the process dies), else moved aside
+// first; anything else is refused and temp is left as it is. Empty, or one line "target: why".
 std::string put_folder_in_place(const std::string& temp, const std::string& target);
+
+// Puts a symbolic link to target at path: a new link under a random name beside it, renamed
+// over path. A link or a plain file there is replaced; anything else is refused. Empty, or
+// one line "path: why".
+std::string replace_link(const std::string& path, const std::string& target);
 
 }  // namespace host_output

@@ -27,7 +27,17 @@ bool next_floppy(char drive);
 // string, or one line saying why not (the list is then unchanged).
 std::string add_floppy(char drive, const std::string& host_path);
 
-// "A: disk1.img (1/3)  B: empty", or empty when there is no floppy drive.
+// "A: disk1.img (disk 1 of 3)  B: empty", or empty when there is no floppy drive.
 std::string floppy_status();
+
+// The folder of the file the program last created on a fixed disk: its host folder, its DOS
+// folder ("C:\QEL"), and how many attention signals the speaker had sounded by then. Empty
+// host_folder when there was none since reset.
+struct CreatedOnFixedDisk {
+  std::string host_folder;
+  std::string dos_folder;
+  unsigned attention_signals = 0;
+};
+CreatedOnFixedDisk last_created_on_fixed_disk();
 
 }  // namespace pc

@@ -14,13 +14,18 @@ struct MachineOptions {
   std::vector<std::string> writable_floppies;  // --writable-floppy A, as given
   std::vector<std::string> hard_disks;         // --hd C=DIR[,free=SIZE], as given
   bool headless = false;
-  std::string script;      // --script
-  std::string screenshot;  // --screenshot
-  std::string audio_out;   // --audio-out
-  std::string soundfont;   // --soundfont
-  std::string launcher;    // --launcher
-  std::string sound_card;  // --sound-card MODEL:A220,I5,D1,...
+  std::string script;           // --script
+  std::string screenshot;       // --screenshot
+  std::string audio_out;        // --audio-out
+  std::string midi_device;      // --midi-device fm|soundfont; empty: fm
+  std::string fm_bank;          // --fm-bank
+  std::string soundfont;        // --soundfont
+  std::string launcher;         // --launcher
+  bool launcher_given = false;  // --launcher was given (an empty one: the game's own file)
+  std::string sound_card;       // --sound-card MODEL:A220,I5,D1,...
   bool demo = false;
+  bool play = false;           // --play: start the installed game, not the setup
+  std::string play_dir;        // --play DIR; empty: the installation on a --hd
   std::string invocation_dir;  // the host working directory the program was started in
 };
 

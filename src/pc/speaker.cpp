@@ -9,6 +9,7 @@ namespace pc {
 namespace {
 
 constexpr float kLevel = 0.2f;
+constexpr Micros kShortToneUs = 150000;  // a beep, not a tune
 
 const MachinePart speaker_part("speaker", [] { speaker().reset(); });
 
@@ -22,6 +23,27 @@ void Speaker::reset() {
   frequency_ = 0;
   phase_ = 0.0;
   tones_.clear();
+  attention_signals_ = 0;
+  fanfares_ = 0;
+  last_signal_ = Signal::kNone;
+  attention_at_fanfare_ = 0;
+}
+
+void Speaker::recognise_signal() {
+  std::size_t n = tones_.size();
+  if (n < 4 || tones_[n - 1].frequency_hz != 0) return;
+  const Tone* t = &tones_[n - 4];
+  auto short_from = [&](int i) { return t[i + 1].start - t[i].start <= kShortToneUs; };
+  if (!short_from(0) || !short_from(1) || !short_from(2)) return;
+  if (t[0].frequency_hz != 0 && t[1].frequency_hz == 0 && t[2].frequency_hz == t[0].frequency_hz) {
+    ++attention_signals_;
+    last_signal_ = Signal::kAttention;
+  } else if (t[0].frequency_hz != 0 && t[0].frequency_hz < t[1].frequency_hz &&
+             t[1].frequency_hz < t[2].frequency_hz) {
+    ++fanfares_;
+    last_signal_ = Signal::kFanfare;
+    attention_at_fanfare_ = attention_signals_;
+  }
 }
 
 void Speaker::set_frequency(unsigned hz) {
@@ -29,6 +51,7 @@ void Speaker::set_frequency(unsigned hz) {
   if (hz == frequency_) return;
   frequency_ = hz;
   tones_.push_back({clock().now(), hz});
+  recognise_signal();
 }
 
 void Speaker::mix(float* out, std::size_t frames) {

@@ -22,12 +22,29 @@ class Speaker final : public AudioSource {
   // Every change of tone since reset, in machine time (for tests and tools).
   const std::vector<Tone>& tones() const { return tones_; }
 
+  // Signals recognised as they end, counted since reset: two short beeps of one pitch with a
+  // short pause between (a program calling for attention, e.g. for the next disk), and three
+  // short tones rising without a pause (a fanfare: something finished).
+  unsigned attention_signals() const { return attention_signals_; }
+  unsigned fanfares() const { return fanfares_; }
+  // The kind of the last signal recognised.
+  enum class Signal { kNone, kAttention, kFanfare };
+  Signal last_signal() const { return last_signal_; }
+  // attention_signals() as it was when the last fanfare sounded (0 before any).
+  unsigned attention_signals_at_fanfare() const { return attention_at_fanfare_; }
+
   void mix(float* out, std::size_t frames) override;
 
  private:
   unsigned frequency_ = 0;
   double phase_ = 0.0;
   std::vector<Tone> tones_;
+  unsigned attention_signals_ = 0;
+  unsigned fanfares_ = 0;
+  Signal last_signal_ = Signal::kNone;
+  unsigned attention_at_fanfare_ = 0;
+
+  void recognise_signal();
 };
 
 Speaker& speaker();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/graphics.h"
+#include "pc/screen_text.h"
 #include "text/chi.h"
 
 namespace {
@@ -72,6 +73,7 @@ void _Put_Pic(int x, int y, int width, int height, int skip, const unsigned char
 }
 
 void Chi(const char* s, int x, int y, int ink, int background) {
+  const int left = x;
   const auto* p = reinterpret_cast<const unsigned char*>(s);
   while (*p) {
     unsigned c = *p;
@@ -96,4 +98,6 @@ void Chi(const char* s, int x, int y, int ink, int background) {
       x += 16;
     }
   }
+  // What was drawn, for a host that offers the screen as text.
+  pc::report_drawn_text(s, left, y, x - left, kCellHeight, ink, background);
 }

@@ -107,9 +107,11 @@ TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {
   qtest::TempDir dir;
   for (const char* f : {"asc.1", "spc.1", "std.1", "word", "game.pcx"})  // the program needs them
     std::filesystem::copy_file(qtest::demo_start_dir() + "/" + f, dir.path() / f);
-  auto run = run_quorvex({"--headless", "--start", dir.path().string(), "--screenshot", "end.png",
-                          "--audio-out", "a.wav"},
-                         dir.path().string(), true);
+  std::vector<std::string> args = {"--headless",   "--start", dir.path().string(),
+                                   "--screenshot", "end.png", "--audio-out",
+                                   "a.wav"};
+  for (const auto& a : qtest::demo_media(dir.str())) args.push_back(a);
+  auto run = run_quorvex(args, dir.path().string(), true);
   EXPECT_EQ(run.status, 4) << run.err;
   EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
   auto img = host::read_indexed_png(dir.file("end.png"));
@@ -126,7 +128,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   for (const char* option :
        {"--start", "--floppy", "--floppy-type", "--hd", "--headless", "--script", "--screenshot",
-        "--audio-out", "--soundfont", "--launcher", "--demo", "--version", "Exit status", "255"})
+        "--audio-out", "--midi-device", "--fm-bank", "--soundfont", "--launcher", "--demo",
+        "--version", "Exit status", "255"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   auto version = run_quorvex({"--version"}, dir.path().string());
   EXPECT_EQ(version.status, 0);

@@ -62,6 +62,11 @@ TEST(Demo, HeadlessRunInstallsSetsTheCardPlaysATuneAndHandsOverToTheGame) {
       r.output.find("qel1.exe: the demo game was started in " + (root / "hd" / "QEL").string()),
       std::string::npos)
       << r.output;
+  // The game found the settings the installer wrote, whatever the case of their name.
+  EXPECT_NE(r.output.find("qel1.exe: its sound settings (CONFIG.INI):\n  DRIVE=CTMIDI2.DRV\n"
+                          "  SOUND=A220 I7 D1 \n"),
+            std::string::npos)
+      << r.output;
   // Every file of the demo game, byte for byte; the card's default choices in config.ini.
   fs::path game = fs::path(QUORVEX_BINARY_DIR) / "demo" / "game";
   for (const auto& [name, bytes] : folder_files(game))
@@ -92,6 +97,17 @@ TEST(Demo, HeadlessRunInstallsSetsTheCardPlaysATuneAndHandsOverToTheGame) {
       << again.output;
   EXPECT_TRUE(read_file(own) == sound);
   EXPECT_FALSE(fs::exists(wav));
+
+  // The desktop entry's Play action: the demo's installation again, without the setup, and
+  // nothing of it emptied.
+  auto play = run_command(env + quoted(QUORVEX_EXE) + " --demo --play");
+  EXPECT_EQ(play.status, 0) << play.output;
+  EXPECT_NE(
+      play.output.find("qel1.exe: the demo game was started in " + (root / "hd" / "QEL").string()),
+      std::string::npos)
+      << play.output;
+  EXPECT_EQ(play.output.find("screenshots of each step"), std::string::npos) << play.output;
+  EXPECT_TRUE(fs::exists(root / "hd" / "QEL" / "CONFIG.INI"));
 }
 
 }  // namespace

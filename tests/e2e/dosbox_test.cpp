@@ -18,9 +18,10 @@ namespace {
 
 using namespace qtest;
 
-// Installs from the three disks into C:\QEL and acknowledges the end of the copy.
-constexpr const char* kInstall =
-    "key Enter\nkey Enter\nkey Enter\nkey Enter\n"
+// Installs from the three disks into C: at the path the path keys give (\QEL as it stands)
+// and acknowledges the end of the copy.
+constexpr const char* kChooseDrives = "key Enter\nkey Enter\nkey Enter\n";
+constexpr const char* kCopy =
     "key Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\nkey Enter\n";
 // Leaves the sound setup (its third entry), then quits the program.
 constexpr const char* kLeave = "key Down x2\nkey Enter\nkey Down x2\nkey Enter\n";
@@ -66,18 +67,29 @@ class GameStart : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.output;
   }
 
-  ProgramRun run(const std::string& sound_keys, const std::string& launcher) {
-    write_file(dir / "script.txt",
-               std::string(kInstall) + "key Down\nkey Enter\n" + sound_keys + kLeave);
+  ProgramRun run(const std::string& sound_keys, const std::string& launcher,
+                 const fs::path& hd = {}, const std::string& path_keys = "key Enter\n",
+                 const fs::path& runtime_dir = {}) {
+    write_file(dir / "script.txt", std::string(kChooseDrives) + path_keys + kCopy +
+                                       "key Down\nkey Enter\n" + sound_keys + kLeave);
     std::string set = (dir / "set").string();
     return run_quorvex(
         {"--headless", "--start", demo_start_dir(), "--floppy",
          "A=" + set + "/disk1," + set + "/disk2," + set + "/disk3", "--hd",
-         "C=" + (dir / "hd").string() + ",free=100M", "--launcher", launcher, "--script",
-         "script.txt"},
+         "C=" + (hd.empty() ? dir / "hd" : hd).string() + ",free=100M", "--launcher", launcher,
+         "--script", "script.txt"},
         dir.path().string(), false,
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (dir / "home").string(),
-         "XDG_RUNTIME_DIR=" + (dir / "run").string()});
+         "XDG_RUNTIME_DIR=" + (runtime_dir.empty() ? dir / "run" : runtime_dir).string()});
+  }
+
+  // quorvex-setup --play with these arguments and PATH.
+  ProgramRun play(std::vector<std::string> args, const std::string& path) {
+    args.insert(args.begin(), "--play");
+    return run_quorvex(
+        args, dir.path().string(), false,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (dir / "home").string(),
+         "XDG_RUNTIME_DIR=" + (dir / "run").string(), "PATH=" + path});
   }
 
   void empty_hard_disk() {
@@ -134,6 +146,32 @@ TEST_F(GameStart, DosboxRunsTheGameWithTheCardTheSetupChose) {
   EXPECT_EQ(confs, 1) << "one configuration for the one installation, rewritten";
 }
 
+// Debian's DOSBox aborts on a mounted path of 239 bytes or more, and cannot enter a folder
+// whose Big5 name the host keeps in UTF-8: the game runs in DOSBox all the same.
+TEST_F(GameStart, DosboxRunsTheGameFromALongOrBig5Path) {
+  if (!dosbox_installed()) FAIL() << "dosbox is not installed (apt install dosbox)";
+  const fs::path long_root = dir / std::string(150, 'r') / std::string(150, 's');
+  struct Case {
+    const char* name;
+    fs::path hd;
+    std::string path_keys;
+    fs::path game;
+  } cases[] = {
+      {"a hard disk of more than 300 bytes", long_root, "key Enter\n", long_root / "QEL"},
+      {"a Big5 installation directory", dir / "hd",
+       "key Backspace x3\ntype \xB9\x43\xC0\xB8\nkey Enter\n", dir / "hd" / "遊戲"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    empty_hard_disk();
+    fs::create_directories(c.hd);
+    auto r = run("key Enter\nkey Up\nkey Enter\n", "dosbox", c.hd, c.path_keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto env = environment_block(read_file(c.game / "ENV.TXT"));
+    EXPECT_EQ(variable(env, "COMSPEC"), "Z:\\COMMAND.COM") << "the game ran inside DOSBox";
+  }
+}
+
 // The launcher is given by a relative path: it is found from where the program started, not
 // from the game's folder the hand-over runs it in.
 TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
@@ -153,21 +191,86 @@ TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
 }
 
 TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
+  // Our folder in a runtime directory with a control character in its name, and one that
+  // others may write in: the line names that folder, not the game's path.
+  const fs::path odd = dir / "run\x1b[2J";
+  fs::create_directories(dir / "open" / "quorvex-setup");
+  fs::permissions(dir / "open" / "quorvex-setup", fs::perms::all);
+  const std::string open_folder = (dir / "open" / "quorvex-setup").string();
   struct Case {
-    const char* launcher;
-    const char* advice;
+    std::string launcher;
+    fs::path runtime_dir;
+    std::string advice;
   } cases[] = {
-      {"", "QEL1.EXE: Permission denied; it is a DOS program: try --launcher dosbox"},
-      {"/nonexistent/dosbox", "dosbox: No such file or directory (on Debian: apt install dosbox)"},
+      {"", {}, "QEL1.EXE: Permission denied; it is a DOS program: try --launcher dosbox"},
+      {"/nonexistent/dosbox",
+       {},
+       "dosbox: No such file or directory (on Debian: apt install dosbox)"},
+      {"dosbox", odd,
+       "the folder for our files, " + (dir / "run").string() +
+           "\\x1B[2J/quorvex-setup (from XDG_RUNTIME_DIR), holds a control character"},
+      {"dosbox", dir / "open",
+       open_folder + ": group or others may write in it (chmod 700 " + open_folder + ")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.launcher);
     empty_hard_disk();
-    auto r = run("key Enter\nkey Up\nkey Enter\n", c.launcher);
+    if (!c.runtime_dir.empty()) fs::create_directories(c.runtime_dir);
+    auto r = run("key Enter\nkey Up\nkey Enter\n", c.launcher, {}, "key Enter\n", c.runtime_dir);
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.err.find("quorvex-setup: cannot start the game: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.advice), std::string::npos) << r.err;
   }
+}
+
+// A user who installed yesterday starts the game today: --play finds the installation of an
+// earlier run (by its folder, or as QEL on the --hd disk) and DOSBox, found on PATH without
+// --launcher, is given the card from its config.ini.
+TEST_F(GameStart, PlayStartsAnEarlierInstallationInTheDosboxFoundOnPath) {
+  if (!dosbox_installed()) FAIL() << "dosbox is not installed (apt install dosbox)";
+  auto installed =
+      run("key Enter\nkey Down\nkey Enter\nkey Down\nkey Enter\nkey Down x2\n"
+          "key Enter\nkey Up\nkey Enter\n",
+          "true");
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  ASSERT_FALSE(fs::exists(dir / "hd" / "QEL" / "ENV.TXT")) << "the setup itself started nothing";
+  std::string path = std::getenv("PATH");
+  const std::vector<std::string> ways[] = {{"hd/QEL"}, {"--hd", "C=hd,free=100M"}};
+  for (const auto& args : ways) {
+    SCOPED_TRACE(args[0]);
+    fs::remove(dir / "hd" / "QEL" / "ENV.TXT");
+    auto r = play(args, path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("quorvex-setup: the game starts in dosbox, found on PATH"),
+              std::string::npos)
+        << r.err;
+    auto env = game_environment();
+    EXPECT_EQ(variable(env, "BLASTER"), "A240 I11 D0 T2");
+    EXPECT_EQ(variable(env, "COMSPEC"), "Z:\\COMMAND.COM") << "the game ran inside DOSBox";
+  }
+}
+
+// Without a DOSBox on PATH the game's own file is run, and the line says so; --launcher ""
+// asks for that even with a DOSBox there. A folder without the game is refused at once.
+TEST_F(GameStart, PlayWithoutDosboxRunsTheGameFileAndRefusesAFolderWithoutTheGame) {
+  fs::create_directories(dir / "hd" / "QEL");
+  fs::copy_file(dir / "game" / "QEL1.EXE", dir / "hd" / "QEL" / "QEL1.EXE");
+  auto bare = play({"hd/QEL"}, (dir / "home").string());
+  EXPECT_EQ(bare.status, 255);
+  EXPECT_EQ(lines_of(bare.err).front(),
+            "quorvex-setup: no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own "
+            "file is run (--launcher chooses a launcher)");
+  EXPECT_NE(bare.err.find("it is a DOS program: try --launcher dosbox"), std::string::npos);
+  auto chosen = play({"hd/QEL", "--launcher", ""}, std::getenv("PATH"));
+  EXPECT_EQ(chosen.status, 255);
+  EXPECT_EQ(chosen.err.find("found on PATH"), std::string::npos) << chosen.err;
+
+  auto none = play({"home"}, std::getenv("PATH"));
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(lines_of(none.err),
+            std::vector<std::string>{"quorvex-setup: --play home: no installation of the game "
+                                     "there (no qel1.exe); give the folder the setup installed "
+                                     "into, e.g. --play /path/to/c/QEL"});
 }
 
 }  // namespace

@@ -127,6 +127,44 @@ TEST(Outputs, LinksAreReplacedByNameAndWhatTheyShareIsKept) {
   }
 }
 
+// A run script may come from elsewhere: its snaps stay below the folder the program starts
+// in, or replace a PNG file that is already there, and nothing else is touched.
+TEST(Outputs, ASnapOutsideTheStartFolderReplacesOnlyAPng) {
+  qtest::TempDir dir, away;
+  dir.mkdir("here");
+  away.write(".bashrc", "the user's settings");
+  ASSERT_EQ(run_with_output(dir, Output::kSnap, "a.png").status, 4);
+  fs::copy_file(dir.file("a.png"), away.file("old.png"));
+  fs::create_directory_symlink(away.path(), dir.path() / "here" / "away");
+  const std::string refusal =
+      ": a run script writes only below the folder the program started in (no .. or link "
+      "leading out) or over a PNG file that is already there";
+  struct Case {
+    std::string name;
+    bool written;
+  } cases[] = {
+      {"here/new.png", true},        {dir.file("here/whole.png"), true},
+      {away.file("old.png"), true},  {away.file(".bashrc"), false},
+      {away.file("new.png"), false}, {"here/../../x.png", false},
+      {"here/away/.bashrc", false},  {"here/away/new.png", false},
+  };
+  for (const auto& c : cases) {
+    auto run = run_with_output(dir, Output::kSnap, c.name);
+    std::string path = c.name.front() == '/' ? c.name : dir.file(c.name);
+    if (c.written) {
+      EXPECT_EQ(run.status, 4) << c.name << ": " << run.err;
+      EXPECT_EQ(host::read_indexed_png(path).error, "") << c.name;
+    } else {
+      EXPECT_EQ(run.status, 2) << c.name;
+      EXPECT_EQ(lines_of(run.err),
+                std::vector<std::string>{"quorvex-setup: s.txt:2: snap " + path + refusal});
+    }
+  }
+  EXPECT_EQ(away.read(".bashrc"), "the user's settings");
+  EXPECT_FALSE(away.exists("new.png"));
+  EXPECT_FALSE(fs::exists(dir.path().parent_path() / "x.png"));
+}
+
 TEST(Outputs, MachineFileGoesThroughTheSameChecks) {
   qtest::TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);

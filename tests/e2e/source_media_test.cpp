@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Source media never change: a path typed onto a folder floppy or the start directory,
-// headless, as a user types it; and the floppy a user has made writable on purpose.
+// headless, as a user types it; the floppy a user has made writable on purpose; and host
+// names no DOS could hold, in every kind of folder the program reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "host/screenshot.h"
 #include "support/disk_sets.h"
 #include "support/glyphs.h"
+#include "support/run_program.h"
 #include "support/screen_text.h"
 #include "texts/flow_installation.h"
 #include "texts/install_error.h"
@@ -98,7 +100,7 @@ TEST_F(SourceMedia, AFloppyMadeWritableTakesTheFolder) {
 }
 
 // The target folder holds DATA.BIN and data.bin: emptying it for the copy stops at the
-// disk-error dialogue, and neither file changes.
+// disk-error dialogue, one line names both host files, and neither file changes.
 TEST_F(SourceMedia, CaseTwinsInTheTargetFolderAreShownToTheUser) {
   fs::create_directories(dir / "hd" / "QEL");
   write_file(dir / "hd" / "QEL" / "DATA.BIN", std::string("upper"));
@@ -108,6 +110,42 @@ TEST_F(SourceMedia, CaseTwinsInTheTargetFolderAreShownToTheUser) {
   EXPECT_EQ(r.status, 3) << r.output;
   EXPECT_TRUE(image_shows_text(snap("twins.png"), ErrorTitle, 240, 196, 11, 14));
   EXPECT_EQ(fingerprint(dir / "hd"), before);
+  std::string upper = (fs::canonical(dir / "hd") / "QEL" / "DATA.BIN").string();
+  std::string lower = (fs::canonical(dir / "hd") / "QEL" / "data.bin").string();
+  int naming_both = 0;
+  for (const std::string& line : lines_of(r.output))
+    naming_both += line.find(upper) != std::string::npos && line.find(lower) != std::string::npos;
+  EXPECT_EQ(naming_both, 1) << r.output;
+}
+
+// A host name with no Big5 form is not shown, like a long name: it never turns its folder
+// into a disk error, wherever it lies, and qdiskset sees the floppy folder the same way.
+TEST_F(SourceMedia, HostNamesWithoutABig5FormAreNotShownInAnyFolder) {
+  // café.txt, straße, an emoji, simplified 说明.txt, and bytes that are not UTF-8.
+  const char* names[] = {"caf\xC3\xA9.txt",
+                         "stra\xC3\x9F"
+                         "e",
+                         "\xF0\x9F\x98\x80.txt", "\xE8\xAF\xB4\xE6\x98\x8E.txt", "\xFF\xFE.txt"};
+  const char* places[] = {"hd", "hd/QEL", "set/disk1", "start"};
+  for (const char* place : places) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(place) + "/" + name);
+      fs::remove_all(dir / "hd");
+      fs::create_directories(dir / "hd" / "QEL");
+      write_file(dir / place / name, std::string("not for DOS"));
+      // The existing QEL is emptied (y), then the three disks are copied.
+      auto r = run(type_path("\\QEL") +
+                   "key y\nkey Enter\ninsert A: 2\nkey Enter\ninsert A: 3\nkey Enter\n");
+      EXPECT_TRUE(waits(r)) << r.output;  // at the completion message
+      EXPECT_EQ(read_file(dir / "hd" / "QEL" / "QEL1.EXE"), pattern_bytes(3000, 1));
+      EXPECT_EQ(read_file(dir / "hd" / "QEL" / "DATA.BIN"), pattern_bytes(5000, 2));
+      if (std::string(place) == "set/disk1") {
+        auto v = run_command(std::string(QDISKSET_EXE) + " verify " + qtest::quoted(dir / "set"));
+        EXPECT_EQ(v.status, 0) << v.output;
+      }
+      fs::remove(dir / place / name);
+    }
+  }
 }
 
 }  // namespace

@@ -80,9 +80,10 @@ TEST(StartUp, UnusableGlyphFileKeepsTheProgramsMessageAndLeavesNoOutputs) {
   for (const char* f : {"spc.1", "std.1", "word", "game.pcx"})
     std::filesystem::copy_file(qtest::demo_start_dir() + "/" + f, dir.path() / f);
   dir.write("asc.1", "");
-  auto run = qtest::run_quorvex(
-      {"--headless", "--start", dir.str(), "--screenshot", "end.png", "--audio-out", "a.wav"},
-      dir.str());
+  std::vector<std::string> args = {"--headless", "--start",     dir.str(), "--screenshot",
+                                   "end.png",    "--audio-out", "a.wav"};
+  for (const auto& a : qtest::demo_media(dir.str())) args.push_back(a);
+  auto run = qtest::run_quorvex(args, dir.str());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "asc.1: empty file\n");
   EXPECT_EQ(run.err, "quorvex-setup: the glyph files in " + dir.str() +
@@ -95,7 +96,9 @@ TEST(StartUp, UnusableGlyphFileKeepsTheProgramsMessageAndLeavesNoOutputs) {
 TEST(StartUp, WithoutStartFilesHereTheInstalledOnesAreUsedAndNamed) {
   qtest::TempDir dir;
   dir.write("quit.txt", "key Down x2\nkey Enter\n");
-  auto run = qtest::run_quorvex({"--headless", "--script", "quit.txt"}, dir.str());
+  std::vector<std::string> args = {"--headless", "--script", "quit.txt"};
+  for (const auto& a : qtest::demo_media(dir.str())) args.push_back(a);
+  auto run = qtest::run_quorvex(args, dir.str());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "quorvex-setup: no glyph files in the current folder: starting from the installed "

@@ -76,8 +76,10 @@ TEST(WaysOut, EndingInEachDialogueGivesItsStatusAndLeavesNothingHeld) {
 TEST(WaysOut, AScriptLeftOverWhenTheProgramEndsIsNamedByItsFirstUnusedLine) {
   qtest::TempDir dir;
   dir.write("s.txt", "key Down x2\nkey Enter\n# the program has ended here\nkey Enter\nwait 100\n");
-  auto run = qtest::run_quorvex(
-      {"--headless", "--start", qtest::demo_start_dir(), "--script", "s.txt"}, dir.str(), true);
+  std::vector<std::string> args = {"--headless", "--start", qtest::demo_start_dir(), "--script",
+                                   "s.txt"};
+  for (const auto& a : qtest::demo_media(dir.str())) args.push_back(a);
+  auto run = qtest::run_quorvex(args, dir.str(), true);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(qtest::lines_of(run.err),
             std::vector<std::string>{

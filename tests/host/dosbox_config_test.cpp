@@ -2,11 +2,16 @@
 // The card read back from the game's config.ini, and the DOSBox configuration made from it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "host/game/dosbox_config.h"
+#include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
+#include "support/temp_dir.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using host::game::game_sound_from_text;
 
 TEST(GameSound, EachSettingsFileGivesDosboxsCardOrNoneWithAReason) {
@@ -93,3 +98,67 @@ TEST(DosboxConfig, KnowsDosboxByNameAndAsksForTheUsersOwnSettings) {
 }
 
 }  // namespace
+
+TEST(GameSound, ControlBytesOfTheSettingsFileAreShownAsHex) {
+  auto s = game_sound_from_text("DRIVE=CT\x1b]0;owned\x07.DRV\r\n");
+  EXPECT_EQ(s.problem, "DRIVE=CT\\x1B]0;owned\\x07.DRV names no Sound Blaster driver");
+  s = game_sound_from_text("DRIVE=CTMIDI16.DRV\r\nSOUND=A220 I5 D1 \x1b[2J\r\n");
+  EXPECT_EQ(s.problem.find('\x1b'), std::string::npos) << s.problem;
+  EXPECT_NE(s.problem.find("\\x1B[2J"), std::string::npos) << s.problem;
+}
+
+TEST(DosboxMount, CIsTheDriveOrTheGamesFolderThroughAShortLinkWhenDosboxCannotTakeIt) {
+  qtest::TempDir ours;
+  const std::string long_root = "/games/" + std::string(300, 'x');
+  struct Case {
+    host::game::DosboxPlace place;
+    std::string c_folder;  // what C: shows: the folder itself or the one a link leads to
+    bool through_link;
+    std::string dos_dir;
+    bool note;
+  } cases[] = {
+      {{"/games/u/dos c", "\\QEL", "/games/u/dos c/QEL", ours.str(), "XDG_RUNTIME_DIR"},
+       "/games/u/dos c",
+       false,
+       "\\QEL",
+       false},
+      {{long_root, "\\QEL", long_root + "/QEL", ours.str(), "XDG_RUNTIME_DIR"},
+       long_root,
+       true,
+       "\\QEL",
+       false},
+      {{"/games/\"q\"", "\\QEL", "/games/\"q\"/QEL", ours.str(), "XDG_RUNTIME_DIR"},
+       "/games/\"q\"",
+       true,
+       "\\QEL",
+       false},
+      {{"/games/c", "\\\xB9\x43\xC0\xB8", "/games/c/遊戲", ours.str(), "XDG_RUNTIME_DIR"},
+       "/games/c/遊戲",
+       true,
+       "\\",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place.drive_root + c.place.dos_dir);
+    host::game::DosboxMount m;
+    std::string error;
+    ASSERT_TRUE(host::game::dosbox_mount(c.place, &m, &error)) << error;
+    EXPECT_TRUE(host::game::dosbox_takes(m.c_folder)) << m.c_folder;
+    EXPECT_EQ(fs::is_symlink(m.c_folder), c.through_link);
+    EXPECT_EQ(c.through_link ? fs::read_symlink(m.c_folder).string() : m.c_folder, c.c_folder);
+    EXPECT_EQ(m.dos_dir, c.dos_dir);
+    EXPECT_EQ(!m.note.empty(), c.note) << m.note;
+  }
+
+  // Our own folder too long for DOSBox: the line says so and names it.
+  const std::string deep = ours.file(std::string(200, 'd'));
+  fs::create_directories(deep);
+  host::game::DosboxMount m;
+  std::string error;
+  EXPECT_FALSE(
+      host::game::dosbox_mount({long_root, "\\QEL", long_root + "/QEL", deep, "HOME"}, &m, &error));
+  EXPECT_NE(
+      error.find("nor a short link to it in the folder for our files, " + deep + " (from HOME)"),
+      std::string::npos)
+      << error;
+}

@@ -52,6 +52,28 @@ TEST(PrivateFiles, TheFolderIsMadeUnderTheRuntimeDirectoryAndMustBeARealFolder) 
   EXPECT_NE(error.find("is not a folder of this user's"), std::string::npos) << error;
 }
 
+TEST(PrivateFiles, AFolderThatOthersMayWriteInIsRefused) {
+  qtest::TempDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.str());
+  fs::create_directory(dir.path() / "quorvex-setup");
+  const std::string folder = dir.file("quorvex-setup");
+  struct Case {
+    fs::perms mode;
+    bool used;
+  } cases[] = {{fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, true},
+               {fs::perms::owner_all | fs::perms::group_write, false},
+               {fs::perms::owner_all | fs::perms::others_write | fs::perms::others_exec, false}};
+  for (const auto& c : cases) {
+    fs::permissions(folder, c.mode);
+    std::string error, origin;
+    EXPECT_EQ(host::game::private_folder(&error, &origin), c.used ? folder : "");
+    EXPECT_EQ(error, c.used
+                         ? ""
+                         : folder + ": group or others may write in it (chmod 700 " + folder + ")");
+    EXPECT_EQ(origin, "XDG_RUNTIME_DIR");
+  }
+}
+
 TEST(PrivateFiles, WithoutARuntimeDirectoryTheCacheFolderIsMadeWithItsParents) {
   qtest::TempDir dir;
   ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/ignored");

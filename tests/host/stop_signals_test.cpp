@@ -10,11 +10,17 @@
 #include "host/run.h"
 #include "host/screenshot.h"
 #include "host/stop_signals.h"
+#include "install/io.h"
+#include "pc/audio.h"
+#include "pc/clock.h"
+#include "pc/dir.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
+#include "pc/stdio.h"
 #include "support/glyphs.h"
 #include "support/machine_test.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,6 +51,35 @@ std::uint32_t wav_data_bytes(const std::string& path) {
   return static_cast<std::uint8_t>(b[40]) | static_cast<std::uint8_t>(b[41]) << 8 |
          static_cast<std::uint8_t>(b[42]) << 16 |
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[43])) << 24;
+}
+
+// The copy engine's way: the call for a disk, a file made in C:\QEL, then the signal.
+int signal_during_a_copy() {
+  BeepWait();
+  dos::mkdir("C:\\QEL");
+  dos::FILE* f = dos::fopen("C:\\QEL\\GAME.DAT", "wb");
+  dos::fclose(f);
+  std::raise(signal_to_raise);
+  dos::getch();
+  return 0;
+}
+int signal_after_the_fanfare() {
+  BeepWait();
+  dos::fclose(dos::fopen("C:\\GAME.DAT", "wb"));
+  BeepFinish();
+  std::raise(signal_to_raise);
+  dos::getch();
+  return 0;
+}
+// A second installation's first prompt, after the first one wrote its files.
+int signal_at_the_first_prompt() {
+  BeepWait();
+  dos::fclose(dos::fopen("C:\\GAME.DAT", "wb"));
+  BeepFinish();
+  BeepWait();
+  std::raise(signal_to_raise);
+  dos::getch();
+  return 0;
 }
 
 class StopSignals : public qtest::MachineTest {
@@ -88,6 +123,76 @@ TEST_F(StopSignals, RunEndsWith128PlusTheSignalAndFinishesItsOutputs) {
     EXPECT_EQ(now.sa_handler, SIG_DFL);
     EXPECT_EQ(host::stop_signal(), 0);
   }
+}
+
+// A signal during an installation says that it did not finish and where its partial files
+// are; the status stays the signal's.
+TEST_F(StopSignals, DuringAnInstallationOneLineSaysWhereThePartialFilesAre) {
+  dir_.mkdir("hd");
+  struct Case {
+    int (*program)();
+    std::string line;
+  } cases[] = {
+      {signal_during_a_copy,
+       "quorvex-setup: the installation did not finish: what was copied so "
+       "far is in " +
+           dir_.file("hd/QEL") + " (C:\\QEL)\n"},
+      {signal_at_the_first_prompt,
+       "quorvex-setup: the installation did not finish; nothing was copied yet\n"},
+      {signal_after_the_fanfare, ""},
+  };
+  for (const auto& c : cases) {
+    pc::reset_machine();
+    signal_to_raise = SIGTERM;
+    pc::MachineOptions o;
+    o.headless = true;
+    o.start_dir = qtest::demo_start_dir();
+    o.invocation_dir = dir_.str();
+    o.hard_disks = {"C=" + dir_.file("hd")};
+    o.floppies = {"A=" + dir_.file("hd")};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host::run(o, c.program), 143);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string unfinished;
+    for (const auto& line : qtest::lines_of(err))
+      if (line.find("installation did not finish") != std::string::npos) unfinished += line + "\n";
+    EXPECT_EQ(unfinished, c.line) << err;
+  }
+}
+
+// The signal comes from the timer tick a second into a day's delay with a tone sounding:
+// the run ends within a tenth of a second of machine time, not a day of sound later.
+pc::Micros raised_at = 0;
+void raise_after_a_second() {
+  if (raised_at == 0 && pc::clock().now() >= 1'000'000) {
+    raised_at = pc::clock().now();
+    std::raise(SIGTERM);
+  }
+}
+int tone_through_a_days_delay() {
+  dos::setvect(0x1C, raise_after_a_second);
+  dos::sound(440);
+  dos::delay(86'400'000);
+  went_on = true;
+  return 0;
+}
+
+TEST_F(StopSignals, ASignalDuringALongWaitEndsItWithinATenthOfASecond) {
+  raised_at = 0;
+  went_on = false;
+  pc::MachineOptions o;
+  o.headless = true;
+  o.start_dir = qtest::demo_start_dir();
+  o.invocation_dir = dir_.str();
+  o.audio_out = "a.wav";
+  EXPECT_EQ(host::run(o, tone_through_a_days_delay), 143);
+  EXPECT_FALSE(went_on);
+  ASSERT_GT(raised_at, 0);
+  const double bytes_per_us = pc::kSampleRate * 4 / 1e6;
+  EXPECT_GE(wav_data_bytes(dir_.file("a.wav")),
+            static_cast<std::uint32_t>(raised_at * bytes_per_us));
+  EXPECT_LE(wav_data_bytes(dir_.file("a.wav")),
+            static_cast<std::uint32_t>((raised_at + 100'000) * bytes_per_us));
 }
 
 TEST_F(StopSignals, SecondSignalIsNotCaught) {

@@ -12,6 +12,7 @@
 
 #include "host/screenshot.h"
 #include "host/window/window_host.h"
+#include "install/io.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/dos.h"
@@ -113,6 +114,34 @@ TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
             (std::uint32_t{c2.r} << 16) | (std::uint32_t{c2.g} << 8) | c2.b);
 }
 
+// A window of any size shows the picture in its largest 4:3 rectangle, not only at whole
+// factors: 1280 x 720 holds it 960 x 720, between black bars.
+TEST_F(Window, AnyWindowSizeShowsThePictureAtTheLargest4To3Size) {
+  bgi::setfillstyle(bgi::SOLID_FILL, 14);
+  bgi::bar(0, 0, 639, 479);
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 16 && !w; ++id) w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 1280, 720);
+  SDL_PumpEvents();
+  std::vector<std::uint32_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(host_->read_back(shown, width, height));
+  if (width != 1280 || height != 720)
+    GTEST_SKIP() << "the window stayed " << width << "x" << height;
+  std::vector<std::uint32_t> screen(640 * 480);
+  pc::vga().to_argb(screen.data());
+  std::uint32_t face = screen[0];  // colour 14 everywhere
+  auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF; };
+  for (int y : {0, 360, 719}) {
+    EXPECT_EQ(at(159, y), 0u) << y;
+    EXPECT_EQ(at(160, y), face & 0xFFFFFF) << y;
+    EXPECT_EQ(at(640, y), face & 0xFFFFFF) << y;
+    EXPECT_EQ(at(1119, y), face & 0xFFFFFF) << y;
+    EXPECT_EQ(at(1120, y), 0u) << y;
+  }
+}
+
 TEST_F(Window, DelayPassesInRealTimeWithTicks) {
   Uint64 start = SDL_GetTicks64();
   dos::delay(120);
@@ -169,6 +198,24 @@ TEST_F(Window, ClosingTheWindowEndsTheProgram) {
   } catch (const pc::ProgramExit& x) {
     EXPECT_EQ(x.status, 0);
   }
+}
+
+// Closed during an installation: one line says it did not finish and where its files are.
+TEST_F(Window, ClosingTheWindowDuringAnInstallationSaysWhereThePartialFilesAre) {
+  qtest::TempDir hd;
+  pc::MachineOptions o;
+  o.hard_disks = {"C=" + hd.str()};
+  ASSERT_EQ(pc::configure_drives(o), "");
+  BeepWait();
+  dos::fclose(dos::fopen("C:\\GAME.DAT", "wb"));
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(dos::getch(), pc::ProgramExit);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quorvex-setup: the installation did not finish: what was copied so far is in " +
+                hd.str() + " (C:\\)\n");
 }
 
 // Window pixels that differ from the emulated screen's, counted in the rows from y on.
@@ -249,12 +296,28 @@ TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
   e.drop.file = SDL_strdup(disks_.file("not-there.img").c_str());
   SDL_PushEvent(&e);
   dos::kbhit();  // the window takes its events
-  EXPECT_EQ(pc::floppy_status(), "A: three (3/3)") << "the missing image changed nothing";
+  EXPECT_EQ(pc::floppy_status(), "A: three (disk 3 of 3)") << "the missing image changed nothing";
   dos::FILE* f = dos::fopen("A:\\DISK3.INF", "rb");
   ASSERT_NE(f, nullptr);
   dos::fclose(f);
   EXPECT_EQ(dos::fopen("A:\\NEW.TXT", "wb"), nullptr) << "a dropped folder is write-protected";
   EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
+}
+
+// F11 swaps disks as Ctrl+F4 does, and Shift+F11 ejects as Ctrl+F3 does, for desktops that
+// keep the Ctrl keys; the program sees none of them.
+TEST_F(WindowWithFloppies, F11AndShiftF11SwapAndEjectLikeTheCtrlKeys) {
+  push_key(SDLK_F11);
+  dos::kbhit();
+  EXPECT_EQ(pc::floppy_status(), "A: two (disk 2 of 2)");
+  push_key(SDLK_F11, KMOD_LSHIFT);
+  dos::kbhit();
+  EXPECT_EQ(pc::floppy_status(), "A: empty");
+  push_key(SDLK_F4, KMOD_LCTRL);
+  dos::kbhit();
+  EXPECT_EQ(pc::floppy_status(), "A: one (disk 1 of 2)");
+  EXPECT_NE(host_->title().find("F11 or Ctrl+F4 next disk"), std::string::npos) << host_->title();
+  EXPECT_EQ(dos::kbhit(), 0) << "no key reached the program";
 }
 
 TEST(WindowTitle, SaysWhenThereIsNoAudioDevice) {

@@ -217,6 +217,28 @@ TEST_F(CopyEngine, StopsWithAMessageAndNeverShowsTheCompletion) {
        TargetUncreatable,
        230,
        {}},
+      // A separator in the extension would make the name a folder's: DOS creates nothing.
+      {"an extension \\..",
+       catalogue(2, 0, {{"EXE", 10}, {"\\..", 10}}),
+       {{"A.000", pattern_bytes(10, 1)}, {"B.001", pattern_bytes(10, 2)}},
+       "",
+       TargetUncreatable,
+       230,
+       {"A.EXE"}},
+      {"an extension ..\\",
+       catalogue(1, 0, {{"..\\", 10}}),
+       {{"A.000", pattern_bytes(10, 1)}},
+       "",
+       TargetUncreatable,
+       230,
+       {}},
+      {"an extension /..",
+       catalogue(1, 0, {{"/..", 10}}),
+       {{"A.000", pattern_bytes(10, 1)}},
+       "",
+       TargetUncreatable,
+       230,
+       {}},
       {"a full disk",
        catalogue(1, 0, {{"DAT", 100000}}),
        {{"A.000", pattern_bytes(100000, 1)}},
@@ -246,6 +268,17 @@ TEST_F(CopyEngine, StopsWithAMessageAndNeverShowsTheCompletion) {
     auto left = folder_files(dir / "hd" / "QEL");
     ASSERT_EQ(left.size(), c.left.size()) << c.what;
     for (std::size_t i = 0; i < left.size(); ++i) EXPECT_EQ(left[i].first, c.left[i]) << c.what;
+    // qdiskset stops where the installer does (it cannot know the hard disk's free space).
+    if (c.hd_options.empty()) {
+      fs::remove_all(dir / "x");
+      auto x = run_command(std::string(QDISKSET_EXE) + " extract --force -q -o " +
+                           quoted(dir / "x") + " " + quoted(dir / "d1") + " " + quoted(dir / "d2") +
+                           " " + quoted(dir / "d3") + " 2>&1");
+      EXPECT_EQ(x.status, 1) << c.what << ": " << x.output;
+      std::vector<std::string> extracted;
+      for (const auto& [name, bytes] : folder_files(dir / "x")) extracted.push_back(name);
+      EXPECT_EQ(extracted, c.left) << c.what << ": " << x.output;
+    }
     fs::remove_all(dir / "hd" / "QEL");
     fs::create_directories(dir / "hd" / "QEL");
   }

@@ -191,6 +191,28 @@ TEST(OutputFile, ModeOfANewFileIsTheOneAskedFor) {
   EXPECT_EQ(st.st_mode & 0077, 0u);
 }
 
+TEST(OutputFile, ALinkReplacesALinkOrAFileAndNothingElse) {
+  qtest::TempDir dir;
+  fs::create_symlink("/elsewhere", dir.path() / "old-link");
+  dir.write("file", "x");
+  dir.mkdir("folder");
+  struct Case {
+    const char* name;
+    std::string error;
+  } cases[] = {{"new", ""},
+               {"old-link", ""},
+               {"file", ""},
+               {"folder", dir.file("folder") + ": is a directory, not a file"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(host_output::replace_link(dir.file(c.name), "/games/c"), c.error) << c.name;
+    EXPECT_EQ(fs::is_symlink(dir.path() / c.name), c.error.empty()) << c.name;
+    if (c.error.empty()) {
+      EXPECT_EQ(fs::read_symlink(dir.path() / c.name), "/games/c");
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 4) << "no temporary left";
+}
+
 TEST(OutputFile, FoldersAreMadeWhereNothingElseStands) {
   qtest::TempDir dir;
   ASSERT_EQ(host_output::make_folders(dir.file("a/b/c/")), "");

@@ -54,6 +54,13 @@ TEST_F(DosDrives, BadOptionsGiveOneLineNamingTheOption) {
       {{}, {"A=2.88M"}, {}, "--floppy-type A=2.88M: the type must be 1.44M, 1.2M, 720K or 360K"},
   };
   for (const auto& k : cases) EXPECT_EQ(configure(k.floppies, k.types, k.hds), k.message);
+  // Too large in any unit is the same refusal, never a size wrapped round to a small one.
+  for (const char* size : {"17179869184G", "18014398509481984K", "17592186044416",
+                           "99999999999999999999B", "1152921504606846977B"}) {
+    std::string hd = "C=" + c.str() + ",free=" + size;
+    EXPECT_EQ(configure({}, {}, {hd}),
+              "--hd " + hd + ": free= takes a size such as 500, 6M, 6291455B, 2G");
+  }
   pc::MachineOptions o;
   o.start_dir = start.str() + "/none";
   EXPECT_EQ(pc::configure_drives(o), "--start " + start.str() + "/none: directory not found");
@@ -99,8 +106,8 @@ TEST_F(DosDrives, FreeSpaceInWholeMegabytes) {
   struct Case {
     std::string free;
     unsigned mb;
-  } cases[] = {{"6", 6}, {"6291456B", 6}, {"6291455B", 5}, {"6144K", 6},
-               {"0", 0}, {"100G", 2047},  {"2047M", 2047}, {"3G", 2047}};
+  } cases[] = {{"6", 6},       {"6291456B", 6}, {"6291455B", 5}, {"6144K", 6},         {"0", 0},
+               {"100G", 2047}, {"2047M", 2047}, {"3G", 2047},    {"1073741824G", 2047}};
   for (const auto& k : cases) {
     ASSERT_EQ(configure({}, {}, {"C=" + c.str() + ",free=" + k.free}), "");
     EXPECT_EQ(free_mb(3), k.mb) << k.free;
@@ -115,10 +122,10 @@ TEST_F(DosDrives, FloppiesSwapAndTheStatusSaysWhatIsIn) {
   a2.write("DISK2.TXT", "2");
   ASSERT_EQ(configure({"A=" + a1.str() + "," + a2.str()}, {}, {}), "");
   std::string n1 = a1.path().filename().string(), n2 = a2.path().filename().string();
-  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (1/2)");
+  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (disk 1 of 2)");
   EXPECT_FALSE(dos::open_file("A:\\DISK1.TXT", 0).carry);
   EXPECT_TRUE(pc::next_floppy('a'));
-  EXPECT_EQ(pc::floppy_status(), "A: " + n2 + " (2/2)");
+  EXPECT_EQ(pc::floppy_status(), "A: " + n2 + " (disk 2 of 2)");
   EXPECT_FALSE(dos::open_file("A:DISK2.TXT", 0).carry);
   EXPECT_EQ(dos::open_file("A:DISK1.TXT", 0).ax, dos::kFileNotFound);
   EXPECT_TRUE(pc::eject_floppy('A'));
@@ -130,7 +137,7 @@ TEST_F(DosDrives, FloppiesSwapAndTheStatusSaysWhatIsIn) {
   EXPECT_FALSE(dos::open_file("A:DISK1.TXT", 0).carry);
   EXPECT_TRUE(pc::next_floppy('A'));
   EXPECT_TRUE(pc::next_floppy('A'));  // wraps round to the first
-  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (1/2)");
+  EXPECT_EQ(pc::floppy_status(), "A: " + n1 + " (disk 1 of 2)");
 }
 
 TEST_F(DosDrives, AFileOpenedOnOneDiskIsNotReadFromAnother) {

@@ -104,6 +104,25 @@ TEST_F(DosNames, DevicesAndTheRootsParentAreRefusedAsDosRefusesThem) {
   EXPECT_EQ(host_tree(), (S{"QEL", "COM5", "NULL.TXT", "QEL/CONX"}));
 }
 
+// A separator at the end makes the path a folder's: the file calls find no name in it and
+// create none (never the folder's own name with the separator dropped).
+TEST_F(DosNames, APathEndingInASeparatorNamesNoFile) {
+  c.mkdir("QEL");
+  c.write("A", "kept");
+  use();
+  for (const char* path : {"A.\\", "A\\", "\\QEL\\", "QEL/", "\\QEL\\B.\\", "C:\\QEL\\B./"}) {
+    EXPECT_EQ(dos::open_file(path, 0).ax, dos::kPathNotFound) << path;
+    EXPECT_EQ(dos::create_file(path, 0).ax, dos::kPathNotFound) << path;
+    EXPECT_EQ(dos::create_new_file(path, 0).ax, dos::kPathNotFound) << path;
+    EXPECT_EQ(dos::delete_file(path).ax, dos::kPathNotFound) << path;
+    EXPECT_EQ(dos::get_attributes(path).ax, dos::kPathNotFound) << path;
+    EXPECT_EQ(dos::set_attributes(path, 0).ax, dos::kPathNotFound) << path;
+  }
+  EXPECT_EQ(host_tree(), (S{"QEL", "A"}));
+  EXPECT_EQ(c.read("A"), "kept");
+  EXPECT_EQ(dos::chdir("\\QEL\\"), 0);  // a folder may be named so
+}
+
 TEST_F(DosNames, HostFilesNamedLikeDevicesAreNotSeen) {
   for (const char* name : {"nul", "Con.txt", "clock$", "COM5", "AUX.DIR/IN.TXT"})
     c.write(name, "x");

@@ -9,6 +9,7 @@
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/sbk/driver_image.h"
+#include "pc/sbk/fm/fm_synthesizer.h"
 #include "pc/sbk/midi_driver.h"
 #include "pc/sbk/sound_config.h"
 #include "support/collecting_sink.h"
@@ -175,6 +176,59 @@ TEST_F(Ctmidi, TheStatusWordIsSetWhileTheTunePlaysAndClearedOnItsLastFrame) {
   EXPECT_EQ(status, 0);
   pc::clock().advance_by_ms(500);
   EXPECT_EQ(sink.peak(stop_frame + 441, sink.samples.size() / 2), 0);
+}
+
+TEST_F(Ctmidi, WithTheFmDeviceTheChipsAreThoseOfTheCardTheDriverIsFor) {
+  using pc::sbk::FmChipSet;
+  struct Case {
+    const char* what;
+    qtest::Bytes image;
+    const char* machine_card;  // --sound-card, or ""
+    FmChipSet chips;
+  };
+  const Case cases[] = {
+      {"a 2.0 driver", driver(CardModel::kSb20), "", FmChipSet::kOneOpl2},
+      {"a Pro driver", driver(CardModel::kSbPro), "", FmChipSet::kTwoOpl2},
+      {"a Pro 2 driver", driver(CardModel::kSbPro2), "", FmChipSet::kOpl3},
+      {"a 16 driver", driver(CardModel::kSb16), "", FmChipSet::kOpl3},
+      {"a 2.0 driver in a 16", driver(CardModel::kSb20), "sb16:I7", FmChipSet::kOneOpl2},
+      {"another driver in a Pro", qtest::Bytes(300, 0x90), "sbpro", FmChipSet::kTwoOpl2},
+      {"another driver, no card given", qtest::Bytes(300, 0x90), "", FmChipSet::kOpl3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pc::MachineOptions options;
+    options.sound_card = c.machine_card;
+    ASSERT_EQ(pc::sbk::configure_sound(options), "");
+    pc::sbk::sound_config().device = pc::sbk::MidiDeviceKind::kFm;
+    FarBytes image(c.image);
+    start(image);
+    auto* fm = dynamic_cast<pc::sbk::FmSynthesizer*>(pc::sbk::midi_driver().loaded_synthesizer());
+    ASSERT_NE(fm, nullptr);
+    EXPECT_EQ(fm->chip_set(), c.chips);
+    ASSERT_EQ(dos::ctmdTerminate(), 0);
+  }
+}
+
+TEST_F(Ctmidi, TheFmChipsPlayTheTuneSetTheStatusWordAndStopAtOnce) {
+  pc::sbk::sound_config().device = pc::sbk::MidiDeviceKind::kFm;
+  FarBytes image(driver(CardModel::kSb16));
+  start(image);
+  FarBytes tune(qtest::one_note_tune(2));  // one second
+  ASSERT_EQ(dos::ctmdPrepareMidiStart(tune.data()), 0);
+  ASSERT_EQ(dos::ctmdPlayMidiMusic(), 0);
+  std::size_t start_frame = sink.samples.size() / 2;
+  pc::clock().advance_by_ms(999);
+  EXPECT_NE(status, 0);
+  pc::clock().advance_by_ms(1.1);
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(sink.peak(start_frame, start_frame + 22050), 1000);
+  ASSERT_EQ(dos::ctmdPlayMidiMusic(), 0);
+  pc::clock().advance_by_ms(200);
+  std::size_t stop_frame = sink.samples.size() / 2;
+  ASSERT_EQ(dos::ctmdStopMidiMusic(), 0);
+  pc::clock().advance_by_ms(500);
+  EXPECT_EQ(sink.peak(stop_frame, sink.samples.size() / 2), 0);
 }
 
 TEST_F(Ctmidi, ATuneMustBeACompleteFileInsideTheProgramsMemory) {

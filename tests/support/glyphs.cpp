@@ -31,6 +31,12 @@ std::string demo_start_dir() {
   return std::string(QUORVEX_BINARY_DIR) + "/demo/start";
 }
 
+std::vector<std::string> demo_media(const std::string& hd_dir) {
+  std::string f = std::string(QUORVEX_BINARY_DIR) + "/demo/floppies/";
+  return {"--floppy", "A=" + f + "disk1.img," + f + "disk2.img," + f + "disk3.img", "--hd",
+          "C=" + hd_dir};
+}
+
 void set_glyph_tables(const std::string& word, const std::string& asc, const std::string& spc,
                       const std::string& std_table) {
   word_bytes = word, asc_bytes = asc, spc_bytes = spc, std_bytes = std_table;

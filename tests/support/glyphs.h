@@ -4,11 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qtest {
 
 // The directory the build writes the demo start files to.
 std::string demo_start_dir();
+
+// Options that give the machine the demo's three floppies and a hard disk in hd_dir, so a run
+// that is not about its media says nothing about them.
+std::vector<std::string> demo_media(const std::string& hd_dir);
 
 // Loads word, asc.1, spc.1 and std.1 from dir into the program's tables; false when one is
 // missing.

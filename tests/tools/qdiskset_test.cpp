@@ -984,6 +984,67 @@ TEST(Qdiskset, OutputsNeverGoThroughALinkOrAPipePlantedAtTheirNames) {
   }
 }
 
+// With --overwrite (or build --force), a folder or a pipe at a later name stops the run
+// before anything is written, as a name already there does without it.
+TEST(Qdiskset, ReplacingChecksEveryNameBeforeWritingOne) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "game", false);
+  ASSERT_EQ(run_command(qdiskset("build " + quoted(t / "game") + " " + quoted(t / "set"))).status,
+            0);
+  for (const std::string plant : {"folder", "pipe"}) {
+    fs::path out = t / ("out-" + plant), at = out / "README";  // the last name written
+    fs::create_directories(out);
+    if (plant == "folder") fs::create_directories(at);
+    if (plant == "pipe") {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    }
+    auto r =
+        run_command(qdiskset("extract -q --overwrite " + quoted(t / "set") + " -o " + quoted(out)));
+    EXPECT_EQ(r.status, 2) << plant << ": " << r.output;
+    EXPECT_NE(r.output.find(at.string() + ": is a "), std::string::npos) << r.output;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1) << plant;
+  }
+  make_game(t / "changed", false);
+  qtest::write_file(t / "changed" / "F0.DAT", qtest::pattern_bytes(20000, 50));
+  for (const std::string images : {"", "--images "}) {
+    fs::path out = t / ("built" + images);
+    ASSERT_EQ(
+        run_command(qdiskset("build " + images + quoted(t / "game") + " " + quoted(out))).status,
+        0);
+    fs::path first = out / (images.empty() ? "disk1/F0.000" : "disk1.img");
+    fs::path at = out / (images.empty() ? "disk3" : "disk3.img");
+    fs::remove_all(at);
+    ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+    ASSERT_TRUE(fs::is_regular_file(first));
+    std::vector<std::uint8_t> before = qtest::read_file(first);
+    auto r = run_command(
+        qdiskset("build --force " + images + quoted(t / "changed") + " " + quoted(out)));
+    EXPECT_EQ(r.status, 2) << images << r.output;
+    EXPECT_NE(r.output.find(at.string() + ": is a named pipe"), std::string::npos) << r.output;
+    EXPECT_EQ(qtest::read_file(first), before) << images;
+  }
+}
+
+// A damaged image whose catalogue row and directory entry both claim 4 GB for A.000: --force
+// leaves that file out and writes the others, in a process of 256 MB, reading in blocks.
+TEST(Qdiskset, ExtractForceNeverHoldsWhatARowClaims) {
+  qtest::ScratchDir t("qdiskset");
+  make_small_image_set(t, t / "set");
+  fs::path disk1 = t / "set" / "disk1.img";
+  std::vector<std::uint8_t> img = qtest::read_file(disk1);
+  std::size_t catalogue = (33 + first_cluster(img, 1) - 2) * 512;  // data from sector 33
+  for (int k = 0; k < 4; ++k) img[entry_at(2) + 28 + k] = img[catalogue + 6 + 4 + k] = 0xFF;
+  qtest::write_file(disk1, img);
+  auto r =
+      run_command("ulimit -v 262144; " +
+                  qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t / "set")));
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("qdiskset: A.DAT not written: "), std::string::npos) << r.output;
+  EXPECT_EQ(qtest::read_file(t / "out" / "B.DAT"), qtest::pattern_bytes(3000, 2));
+  EXPECT_EQ(qtest::read_file(t / "out" / "C.DAT"), qtest::pattern_bytes(2000, 3));
+  EXPECT_FALSE(fs::exists(t / "out" / "A.DAT"));
+}
+
 // Every file and folder below dir by its path there, with a file's bytes (a folder's are empty,
 // its path ends in '/').
 std::map<std::string, std::vector<std::uint8_t>> tree_of(const fs::path& dir) {
@@ -1066,6 +1127,54 @@ TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
       EXPECT_TRUE(bytes == it->second) << at << " differs";
     }
   }
+}
+
+// Ctrl+C while extract checks the set (reading every file for its digests) ends the run at
+// once: no file is read after the signal, and nothing is written.
+TEST(QdisksetStop, ASignalWhileTheSetIsCheckedActsAtOnce) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "game");
+  ASSERT_EQ(run_command(qdiskset("build " + quoted(t / "game") + " " + quoted(t / "set"))).status,
+            0);
+  auto r = run_command("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" +
+                       quoted(QTEST_RAISE_AT_PART) +
+                       " QTEST_RAISE_AT_READ=2 QTEST_RAISE_SIGNAL=" + std::to_string(SIGINT) + " " +
+                       qdiskset("extract -q " + quoted(t / "set") + " -o " + quoted(t / "out")));
+  EXPECT_EQ(r.status, 130) << r.output;
+  EXPECT_EQ(r.output.find("a read after the signal"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(t / "out" / "QEL1.EXE"));
+}
+
+// build --force over a folder set, killed right after its first rename of disk1: disk1 is
+// there, whole, old or new (swapped in one step, never moved aside first).
+TEST(QdisksetStop, ABuildKilledAtItsRenameLeavesDiskOneInPlace) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "old", false);
+  make_game(t / "new", false);
+  qtest::write_file(t / "new" / "F0.DAT", qtest::pattern_bytes(20000, 50));
+  for (const char* game : {"old", "new"})
+    ASSERT_EQ(run_command(qdiskset("build " + quoted(t / game) + " " +
+                                   quoted(t / (std::string(game) + "-set"))))
+                  .status,
+              0);
+  fs::copy(t / "old-set", t / "out", fs::copy_options::recursive);
+  auto r = run_command("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" +
+                       quoted(QTEST_RAISE_AT_PART) + " QTEST_RAISE_AT_RENAME=disk1 " +
+                       "QTEST_RAISE_SIGNAL=" + std::to_string(SIGKILL) + " " +
+                       qdiskset("build --force " + quoted(t / "new") + " " + quoted(t / "out")));
+  EXPECT_NE(r.status, 0) << r.output;  // killed
+  ASSERT_TRUE(fs::is_directory(t / "out" / "disk1"));
+  auto got = tree_of(t / "out" / "disk1");
+  EXPECT_TRUE(got == tree_of(t / "new-set" / "disk1") || got == tree_of(t / "old-set" / "disk1"));
+  // Where names cannot be swapped, the old disk is moved aside and replaced as before.
+  fs::remove_all(t / "out");
+  fs::copy(t / "old-set", t / "out", fs::copy_options::recursive);
+  auto aside =
+      run_command("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" +
+                  quoted(QTEST_RAISE_AT_PART) + " QTEST_NO_EXCHANGE=1 " +
+                  qdiskset("build --force " + quoted(t / "new") + " " + quoted(t / "out")));
+  EXPECT_EQ(aside.status, 0) << aside.output;
+  EXPECT_TRUE(tree_of(t / "out") == tree_of(t / "new-set"));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(Qpcx, FaultsEndWithStatus2AndOneLine) {
       {"decode " + q(dir.file("short.pcx")) + " " + q(dir.file("o.png")), 2,
        "qpcx: " + dir.file("short.pcx") + ": shorter than its 128-byte header (100 bytes)\n"},
       {"decode " + q(dir.file("none.pcx")) + " " + q(dir.file("o.png")), 2,
-       "qpcx: " + dir.file("none.pcx") + ": cannot be opened\n"},
+       "qpcx: " + dir.file("none.pcx") + ": cannot be opened (No such file or directory)\n"},
       {"encode " + q(dir.file("in.png")) + " " + q(dir.file("o.pcx")) + " --fixed 16=000000", 2,
        "qpcx: --fixed 16=000000: expected N=RRGGBB, N 0-15\n"},
   };

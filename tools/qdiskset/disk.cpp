@@ -9,15 +9,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <system_error>
 
 #include "fat/dos_name.h"
 #include "fat/format_error.h"
+#include "fat/layout.h"
 #include "fat/shown_name.h"
 #include "file_dates.h"
+#include "host/stop_signals.h"
+#include "host_files.h"
 #include "install/catalogue.h"
 #include "tool_error.h"
 
@@ -26,16 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> read_host_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw ToolError(p.string() + ": cannot be opened");
-  // In blocks: a byte at a time through the stream's iterator costs more than hashing it.
-  std::vector<std::uint8_t> data;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0)
-    data.insert(data.end(), buf, buf + in.gcount());
-  if (in.bad()) throw ToolError(p.string() + ": read error");
-  return data;
+// An image file, refused before it is read when larger than any image the program reads.
+std::vector<std::uint8_t> read_image_file(const fs::path& p) {
+  try {
+    return qtool::read_bytes(p.string(), fat::kMaxImageBytes);
+  } catch (const std::runtime_error& e) {
+    throw ToolError(e.what());
+  }
 }
 
 // The name's extension, the part after its first dot, is ext.
@@ -84,7 +83,7 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
   if (fs::is_regular_file(where, ec)) {
     if (!is_image_name(where))
       throw ToolError(where.string() + ": not a disk (a folder or a .img/.ima image)");
-    return from_image(read_host_file(where), where.string());
+    return from_image(read_image_file(where), where.string());
   }
   if (!fs::is_directory(where, ec)) throw ToolError(where.string() + ": no such disk");
   auto d = std::make_unique<Disk>();
@@ -117,13 +116,57 @@ const std::vector<std::uint8_t>& Disk::image_bytes() const {
   return image_ ? image_->bytes() : unusable_bytes_;
 }
 
-std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
+std::vector<std::uint8_t> Disk::read(const DiskFile& f, std::uint64_t max_bytes) const {
+  if (const std::vector<std::uint8_t>* kept = small_file(f))
+    return std::vector<std::uint8_t>(
+        kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(
+                                           std::min<std::uint64_t>(kept->size(), max_bytes)));
+  std::vector<std::uint8_t> data;
+  scan(f, max_bytes, [&](const std::uint8_t* bytes, std::size_t n) {
+    data.insert(data.end(), bytes, bytes + n);
+  });
+  return data;
+}
+
+std::uint64_t Disk::read_blocks(const DiskFile& f, const BlockSink& take) const {
+  if (const std::vector<std::uint8_t>* kept = small_file(f)) {
+    take(kept->data(), kept->size());
+    return kept->size();
+  }
+  return scan(f, UINT64_MAX, take);
+}
+
+// A folder's file of a few KB (a catalogue, which every step of a check reads), read from the
+// host once and kept; nullptr for any other.
+const std::vector<std::uint8_t>* Disk::small_file(const DiskFile& f) const {
+  if (image_ || f.size > kKeptBytes) return nullptr;
+  if (auto it = kept_.find(&f); it != kept_.end()) return &it->second;
+  std::vector<std::uint8_t> data;
+  scan(f, kKeptBytes + 1, [&](const std::uint8_t* bytes, std::size_t n) {
+    data.insert(data.end(), bytes, bytes + n);
+  });
+  if (data.size() > kKeptBytes) return nullptr;  // it grew since the folder was listed
+  return &kept_.emplace(&f, std::move(data)).first->second;
+}
+
+// A stop signal is taken between blocks, so a long check or copy ends at once.
+std::uint64_t Disk::scan(const DiskFile& f, std::uint64_t max_bytes, const BlockSink& take) const {
+  constexpr std::size_t kBlock = 65536;
+  std::uint64_t done = 0;
   if (image_) {
+    std::vector<std::uint8_t> data;
     try {
-      return image_->read(image_->files()[f.index]);
+      data = image_->read(image_->files()[f.index]);
     } catch (const fat::FormatError& e) {
       throw ToolError(e.what());
     }
+    std::uint64_t end = std::min<std::uint64_t>(data.size(), max_bytes);
+    for (; done < end; done += std::min<std::uint64_t>(kBlock, end - done)) {
+      host::stop_if_signalled();
+      take(data.data() + done,
+           static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, end - done)));
+    }
+    return done;
   }
   std::string path = where_ + "/" + f.host;
   if (!f.also.empty()) {
@@ -132,21 +175,23 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f) const {
     throw ToolError(path + ": its DOS name " + fat::shown(f.name) + " is also that of " + others +
                     " there; the emulated PC opens none of them");
   }
-  if (auto it = kept_.find(&f); it != kept_.end()) return it->second;
   pc::UniqueFd fd(pc::open_beneath(folder_.get(), folder_root_, f.host,
                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     throw ToolError(path + ": cannot be opened");
-  std::vector<std::uint8_t> data;
-  std::uint8_t buf[65536];
-  for (ssize_t n; (n = ::read(fd.get(), buf, sizeof buf)) != 0;) {
+  std::uint8_t buf[kBlock];
+  while (done < max_bytes) {
+    host::stop_if_signalled();
+    std::uint64_t want = std::min<std::uint64_t>(sizeof buf, max_bytes - done);
+    ssize_t n = ::read(fd.get(), buf, static_cast<std::size_t>(want));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ToolError(path + ": read error (" + std::strerror(errno) + ")");
-    data.insert(data.end(), buf, buf + n);
+    if (n == 0) break;
+    take(buf, static_cast<std::size_t>(n));
+    done += static_cast<std::uint64_t>(n);
   }
-  if (data.size() <= kKeptBytes) kept_.emplace(&f, data);
-  return data;
+  return done;
 }
 
 const DiskFile* Disk::find(const std::string& name) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,9 +44,14 @@ class Disk {
   const std::string& where() const { return where_; }
   // Root files in directory order (a folder's sorted by name).
   const std::vector<DiskFile>& files() const { return files_; }
-  // Throws ToolError when the file cannot be read correctly. A folder's small files (a
-  // catalogue, read by every step of a check) are read from the host once.
-  std::vector<std::uint8_t> read(const DiskFile& f) const;
+  // Its bytes, no more than max_bytes of them from the start. Throws ToolError when the file
+  // cannot be read correctly. A folder's small files (a catalogue, which every step of a
+  // check reads) are read from the host once, here and by read_blocks.
+  std::vector<std::uint8_t> read(const DiskFile& f, std::uint64_t max_bytes = UINT64_MAX) const;
+  // All its bytes handed to take in blocks, never held whole; the count handed. Throws as
+  // read does, and ProgramExit when a stop signal came (between two blocks).
+  using BlockSink = std::function<void(const std::uint8_t*, std::size_t)>;
+  std::uint64_t read_blocks(const DiskFile& f, const BlockSink& take) const;
 
   bool is_image() const { return is_image_; }
   // The whole image file (images only).
@@ -64,6 +70,9 @@ class Disk {
   int count_volume(int volume_no) const;
 
  private:
+  std::uint64_t scan(const DiskFile& f, std::uint64_t max_bytes, const BlockSink& take) const;
+  const std::vector<std::uint8_t>* small_file(const DiskFile& f) const;
+
   std::string where_;
   pc::UniqueFd folder_;
   std::string folder_root_;  // its canonical path

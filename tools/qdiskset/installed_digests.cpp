@@ -2,6 +2,8 @@
 // Digests of installed files, joined from their pieces in one pass over a set.
 #include "installed_digests.h"
 
+#include "tool_error.h"
+
 namespace qdiskset {
 
 InstalledDigests::InstalledDigests(const InstallPlan& plan)
@@ -13,32 +15,46 @@ InstalledDigests::InstalledDigests(const InstallPlan& plan)
   }
 }
 
-void InstalledDigests::add(const DiskFile* file, const std::vector<std::uint8_t>* bytes) {
+void InstalledDigests::begin(const DiskFile* file) {
+  current_ = file;
+  feeding_.clear();
   auto [from, to] = pieces_.equal_range(file);
   for (auto it = from; it != to; ++it) {
     auto [i, p] = it->second;
-    Joined& j = files_[i];
-    if (!bytes) j.readable = false;
-    if (!j.readable) continue;
-    if (p != j.next) {
-      j.early[p] = *bytes;
-      continue;
-    }
-    j.hasher.add(*bytes);
-    ++j.next;
-    for (auto e = j.early.find(j.next); e != j.early.end(); e = j.early.find(j.next)) {
-      j.hasher.add(e->second);
-      j.early.erase(e);
-      ++j.next;
-    }
+    if (files_[i].readable && files_[i].next == p) feeding_.push_back(i);
   }
 }
 
-std::vector<std::optional<Digests>> InstalledDigests::finish() {
+void InstalledDigests::add(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i : feeding_) files_[i].hasher.add(data, size);
+}
+
+void InstalledDigests::end(bool readable) {
+  if (!readable) {
+    auto [from, to] = pieces_.equal_range(current_);
+    for (auto it = from; it != to; ++it) files_[it->second.first].readable = false;
+  } else {
+    for (std::size_t i : feeding_) ++files_[i].next;
+  }
+  current_ = nullptr;
+  feeding_.clear();
+}
+
+std::vector<std::optional<Digests>> InstalledDigests::finish(const DiskSet& set) {
   std::vector<std::optional<Digests>> out;
   for (std::size_t i = 0; i < files_.size(); ++i) {
     Joined& j = files_[i];
-    if (j.readable && j.next == plan_.files[i].pieces.size())
+    const std::vector<Piece>& pieces = plan_.files[i].pieces;
+    for (; j.readable && j.next < pieces.size(); ++j.next) {
+      try {
+        set[pieces[j.next].disk]->read_blocks(
+            *pieces[j.next].file,
+            [&](const std::uint8_t* data, std::size_t size) { j.hasher.add(data, size); });
+      } catch (const ToolError&) {
+        j.readable = false;
+      }
+    }
+    if (j.readable)
       out.push_back(j.hasher.finish());
     else
       out.emplace_back();

@@ -16,23 +16,27 @@ namespace qdiskset {
 class InstalledDigests {
  public:
   explicit InstalledDigests(const InstallPlan& plan);
-  // The bytes of a disk's file, read whole, or nullptr when they cannot be read correctly.
-  // Pieces are joined in the installer's order whatever order they come in.
-  void add(const DiskFile* file, const std::vector<std::uint8_t>* bytes);
-  // For each file of the plan: its digests, or none when a piece could not be read, was never
-  // given, or lies beyond where the installer stops.
-  std::vector<std::optional<Digests>> finish();
+  // A disk's file is about to be read: add() then takes its blocks, end() says whether all of
+  // them could be read correctly.
+  void begin(const DiskFile* file);
+  void add(const std::uint8_t* data, std::size_t size);
+  void end(bool readable);
+  // For each file of the plan: its digests, or none when a piece could not be read or lies
+  // beyond where the installer stops. A piece that came before its turn (two rows of one disk
+  // joined into one file, not in name order) is read again here, in turn.
+  std::vector<std::optional<Digests>> finish(const DiskSet& set);
 
  private:
   struct Joined {
     Hasher hasher;
     std::size_t next = 0;  // the piece the hasher takes next
     bool readable = true;
-    std::map<std::size_t, std::vector<std::uint8_t>> early;  // pieces that came before their turn
   };
   const InstallPlan& plan_;
   std::vector<Joined> files_;
   std::multimap<const DiskFile*, std::pair<std::size_t, std::size_t>> pieces_;  // file, piece
+  const DiskFile* current_ = nullptr;
+  std::vector<std::size_t> feeding_;  // the files whose next piece is being read
 };
 
 }  // namespace qdiskset

@@ -14,22 +14,29 @@
 
 namespace qdiskset {
 
-void write_host_file(const std::string& path, std::string_view bytes,
+void write_host_file(const std::string& path, std::string_view bytes) {
+  write_host_file(path, [&](const PutBytes& put) {
+    put(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  });
+}
+
+void write_host_file(const std::string& path, const std::function<void(const PutBytes&)>& fill,
                      const std::timespec* modified) {
   host_output::PendingFile out;
-  std::string err = out.open(path);
-  if (err.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size())
-    err = std::strerror(errno);
+  if (std::string err = out.open(path); !err.empty()) throw OutputError(path + ": " + err);
+  fill([&](const std::uint8_t* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, out.stream()) != size)
+      throw OutputError(path + ": " + std::strerror(errno));
+  });
   // Dated once every byte is written, so that nothing written after moves the date on.
-  const std::timespec times[2] = {modified ? *modified : std::timespec{},
-                                  modified ? *modified : std::timespec{}};
-  if (err.empty() && modified &&
-      (std::fflush(out.stream()) != 0 || ::futimens(fileno(out.stream()), times) != 0))
-    err = std::strerror(errno);
+  if (modified) {
+    const std::timespec times[2] = {*modified, *modified};
+    if (std::fflush(out.stream()) != 0 || ::futimens(fileno(out.stream()), times) != 0)
+      throw OutputError(path + ": " + std::strerror(errno));
+  }
   // The last moment at which the target is still the one that was there before.
   host::stop_if_signalled();
-  if (err.empty()) err = out.commit();
-  if (!err.empty()) throw ToolError(path + ": " + err);
+  if (std::string err = out.commit(); !err.empty()) throw OutputError(path + ": " + err);
 }
 
 }  // namespace qdiskset

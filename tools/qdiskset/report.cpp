@@ -2,13 +2,27 @@
 // Checking a whole set and telling what was found.
 #include "report.h"
 
+#include <algorithm>
+
 #include "fat/shown_name.h"
+#include "host/stop_signals.h"
 #include "installed_digests.h"
 #include "json.h"
 #include "tool_error.h"
 
 namespace qdiskset {
 namespace {
+
+// An image's digests a block at a time, so a stop signal ends the check at once.
+Digests image_digests(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::size_t kBlock = 1 << 20;
+  Hasher h;
+  for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+    host::stop_if_signalled();
+    h.add(bytes.data() + at, std::min(kBlock, bytes.size() - at));
+  }
+  return h.finish();
+}
 
 std::string digest_text(std::uint64_t size, const std::optional<Digests>& d) {
   std::string s = std::to_string(size) + " bytes";
@@ -59,17 +73,22 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
     disk.image = d.is_image();
     if (disk.image) {
       disk.image_bytes = d.image_bytes().size();
-      disk.image_digests = digests_of(d.image_bytes());
+      disk.image_digests = image_digests(d.image_bytes());
     }
     disk.catalogue = catalogue_info(d, k);
     for (const DiskFile& f : d.files()) {
       FileReport file{f.name, f.size, f.attributes, std::nullopt, f.host};
+      installed.begin(&f);
       try {
-        std::vector<std::uint8_t> bytes = d.read(f);
-        file.digests = digests_of(bytes);
-        installed.add(&f, &bytes);
+        Hasher h;
+        d.read_blocks(f, [&](const std::uint8_t* bytes, std::size_t n) {
+          h.add(bytes, n);
+          installed.add(bytes, n);
+        });
+        file.digests = h.finish();
+        installed.end(true);
       } catch (const ToolError& e) {
-        installed.add(&f, nullptr);
+        installed.end(false);
         // An image's unreadable files are faults of the image already.
         if (!disk.image) r.fault_facts.push_back({k + 1, f.name, e.what()});
       }
@@ -77,7 +96,7 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
     }
     r.disks.push_back(std::move(disk));
   }
-  std::vector<std::optional<Digests>> joined = installed.finish();
+  std::vector<std::optional<Digests>> joined = installed.finish(set);
   for (std::size_t i = 0; i < plan.files.size(); ++i)
     r.installed.push_back({plan.files[i].name, plan.files[i].size, 0, joined[i], ""});
   for (const Fault& f : r.fault_facts) r.faults.push_back(fault_line(set, f));

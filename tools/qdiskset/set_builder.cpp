@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "disk.h"
@@ -18,6 +19,7 @@
 #include "fat/format_error.h"
 #include "fat/shown_name.h"
 #include "host/stop_signals.h"
+#include "host_files.h"
 #include "install/catalogue.h"
 #include "outfile/output_file.h"
 #include "output.h"
@@ -27,6 +29,9 @@ namespace qdiskset {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A layout names at most the 765 volume files of three disks, with its comments.
+constexpr std::uint64_t kMaxLayoutBytes = 1u << 20;
 
 std::uint64_t clusters_of(std::uint64_t bytes) {
   return (bytes + fat::kSectorBytes - 1) / fat::kSectorBytes;
@@ -124,8 +129,12 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
   if (layout.empty()) {
     for (auto& [name, f] : by_name) set.files.push_back(f);
   } else {
-    std::ifstream in(layout);
-    if (!in) throw ToolError(layout.string() + ": cannot be opened");
+    std::istringstream in;
+    try {
+      in.str(qtool::read_file(layout.string(), kMaxLayoutBytes));
+    } catch (const std::runtime_error& e) {
+      throw ToolError(e.what());
+    }
     std::string line;
     int line_no = 0;
     std::set<std::string> placed;  // the DOS names of the lines before
@@ -252,8 +261,14 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
   for (int k = 0; k < kDisksPerSet; ++k) {
     fs::path final_path = out / disk_name(k);
     // Any name there counts, a dangling link too: it is replaced only when asked.
-    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found && !replace)
-      throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+    if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found) {
+      if (!replace) throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+      // A pipe at disk3 stops the build before disk1 is replaced.
+      std::string err = form == Output::kImages
+                            ? host_output::check_target(final_path.string())
+                            : host_output::check_folder_target(final_path.string());
+      if (!err.empty()) throw ToolError(err);
+    }
     // "Disk 1" beside the disk1 written here would make OUT a folder of two disks 1.
     for (const fs::path& other : disks_numbered(out, k + 1, form == Output::kImages))
       if (other.filename() != disk_name(k))

@@ -37,14 +37,14 @@ LoadedCatalogue load_catalogue(const Disk& disk, int k) {
   if (!f) return c;
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = disk.read(*f);
+    bytes = disk.read(*f, kCatalogueBytes);  // the reader ignores what lies beyond
   } catch (const ToolError& e) {
     c.error = e.what();
     return c;
   }
   CatalogueLoad(&c.cat, bytes.data(), bytes.size());
   c.present = true;
-  c.file_bytes = bytes.size();
+  c.file_bytes = f->size;
   return c;
 }
 
@@ -344,6 +344,9 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     // Any name there counts, a dangling link too: it is replaced only when asked.
     if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found && !options.overwrite)
       throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
+    // A folder or a pipe at a later name stops the run before the first file is written.
+    if (std::string err = host_output::check_target(dest.string()); !err.empty())
+      throw ToolError(err);
     if (auto same = there.find(file.name); same != there.end() && same->second != host)
       throw ToolError((options.output / same->second).string() + ": has the DOS name of " + host +
                       ", which would be written beside it (move it away)");
@@ -363,32 +366,39 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
                                 "installer stops");
       continue;
     }
-    std::string data;
-    data.reserve(file.size);
-    std::string unreadable;
-    for (const Piece& p : file.pieces) {
-      host::stop_if_signalled();
-      try {
-        std::vector<std::uint8_t> bytes = set[p.disk]->read(*p.file);
-        if (bytes.size() != p.file->size)
-          throw ToolError(fat::shown(p.file->name) + " could not be read whole");
-        data.append(bytes.begin(), bytes.end());
-      } catch (const ToolError& e) {
-        unreadable = e.what();
-        break;
-      }
-    }
-    if (!unreadable.empty()) {
-      result.left_out.push_back(host + " not written: " + unreadable);
-      continue;
-    }
+    // Read and written a block at a time: a row may claim 4 GB that are not there.
+    struct Unreadable {
+      std::string why;
+    };
+    std::uint64_t bytes = 0;
     const std::optional<std::timespec>& date = file.pieces.front().file->modified;
     bool dated = options.keep_dates && date;
-    write_host_file((options.output / host).string(), data, dated ? &*date : nullptr);
+    try {
+      write_host_file((options.output / host).string(),
+                      [&](const PutBytes& put) {
+                        for (const Piece& p : file.pieces) {
+                          std::uint64_t n = 0;
+                          try {
+                            n = set[p.disk]->read_blocks(*p.file, put);
+                          } catch (const OutputError&) {
+                            throw;
+                          } catch (const ToolError& e) {
+                            throw Unreadable{e.what()};
+                          }
+                          if (n != p.file->size)
+                            throw Unreadable{fat::shown(p.file->name) + " could not be read whole"};
+                          bytes += n;
+                        }
+                      },
+                      dated ? &*date : nullptr);
+    } catch (const Unreadable& e) {
+      result.left_out.push_back(host + " not written: " + e.why);
+      continue;
+    }
     if (dated && !first_date) first_date = date;
     ++result.files_written;
     result.volumes_copied += static_cast<int>(file.pieces.size());
-    result.bytes += data.size();
+    result.bytes += bytes;
     if (options.progress) {
       std::string name = column(options.lowercase ? fat::lower_dos(file.name) : file.name, 12);
       std::fprintf(stderr, "\r%3d%%  %s",

@@ -2,6 +2,7 @@
 // qglyph: builds the glyph files "word", "asc.1", "spc.1" and "std.1" from bitmap fonts, for
 // exactly the characters the program can draw.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,9 @@
 #include "tool_cli.h"
 
 namespace {
+
+// A text given for its characters: far more than the few thousand Big5 has.
+constexpr std::uint64_t kMaxTextBytes = 16u << 20;
 
 std::string describe(std::uint16_t code) {
   char hex[16];
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
   if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
   try {
     qglyph::CharacterSet set;
-    for (const auto& t : texts) qglyph::add_big5_text(set, qtool::read_file(t), t);
+    for (const auto& t : texts) qglyph::add_big5_text(set, qtool::read_file(t, kMaxTextBytes), t);
     qglyph::add_program_characters(set);
 
     std::vector<std::unique_ptr<qglyph::Font>> wide;

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     if (enc->parsed()) {
       std::map<int, qpcx::Rgb> held;
       if (!palette_from.empty()) {
-        std::string bytes = qtool::read_file(palette_from);
+        std::string bytes = qtool::read_file(palette_from, qpcx::kMaxFileBytes);
         if (bytes.size() < qpcx::kHeaderBytes)
           throw std::runtime_error(palette_from + ": shorter than a PCX header");
         for (int i = 0; i < 16; ++i)
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
       qtool::write_file_replacing(out, qpcx::encode_pcx(picture, order));
     } else {
       qpcx::Picture picture;
-      std::string bytes = qtool::read_file(in);
+      std::string bytes = qtool::read_file(in, qpcx::kMaxFileBytes);
       try {
         picture = qpcx::decode_pcx(bytes, order);
       } catch (const std::runtime_error& e) {

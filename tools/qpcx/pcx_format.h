@@ -29,6 +29,10 @@ enum class PlaneOrder { kLowFirst, kHighFirst };
 
 inline constexpr int kHeaderBytes = 128;
 inline constexpr int kMaxSide = 4096;
+// The largest PCX file read: every byte of the largest picture coded as a run of one (two
+// bytes), and the 769-byte 256-colour palette some writers append.
+inline constexpr std::uint64_t kMaxFileBytes =
+    kHeaderBytes + 2ull * 4 * ((kMaxSide + 7) / 8) * kMaxSide + 769;
 
 std::string encode_pcx(const Picture& picture, PlaneOrder order);
 // Decodes exactly height scan lines as the loaders do (runs cut at a scan line's end).

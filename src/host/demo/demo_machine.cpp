@@ -221,4 +221,15 @@ std::string prepare_demo(pc::MachineOptions& o) {
   return {};
 }
 
+std::string demo_play_options(pc::MachineOptions& o) {
+  std::string root = demo_data_dir();
+  if (root.empty()) return "the demo needs a data directory: set HOME or XDG_DATA_HOME";
+  DemoLayout l;
+  if (std::string err = lay_out_demo(find_data_dirs(), root, l); !err.empty()) return err;
+  o.hard_disks.assign(1, "C=" + l.hard_disk);
+  if (!o.launcher_given) o.launcher = (fs::path(l.root) / kLauncher).string();
+  o.launcher_given = true;
+  return {};
+}
+
 }  // namespace host

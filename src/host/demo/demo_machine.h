@@ -37,4 +37,8 @@ std::string demo_script(const DemoLayout& layout);
 // beside its screenshots. Prints where things are on standard error.
 std::string prepare_demo(pc::MachineOptions& options);
 
+// --demo --play: the demo's hard disk (its only one) and, unless one is given, its launcher;
+// nothing is emptied. An empty string or one line saying what is wrong.
+std::string demo_play_options(pc::MachineOptions& options);
+
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/shown_text.h"
+
 namespace host::game {
 namespace {
 
@@ -20,12 +22,6 @@ bool batch_text(const std::string& in, std::string* out) {
   return true;
 }
 
-bool plain_line(const std::string& in) {
-  for (char c : in)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  return true;
-}
-
 std::string hex(unsigned v) {
   char b[8];
   std::snprintf(b, sizeof b, "%x", v);
@@ -33,6 +29,12 @@ std::string hex(unsigned v) {
 }
 
 }  // namespace
+
+bool plain_line(const std::string& in) {
+  for (char c : in)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
 
 bool is_dosbox(const std::string& launcher) {
   std::string name = std::filesystem::path(launcher).filename().string();
@@ -42,12 +44,17 @@ bool is_dosbox(const std::string& launcher) {
 std::string dosbox_config(const DosboxGame& g, std::string* error) {
   std::string root, dir, program;
   if (!batch_text(g.drive_root, &root) || !batch_text(g.dos_dir, &dir) ||
-      !batch_text(g.program, &program) || !plain_line(g.captures) || !plain_line(g.description)) {
-    *error = "DOSBox cannot be given the path " + g.drive_root + g.dos_dir +
+      !batch_text(g.program, &program)) {
+    *error = "DOSBox cannot be given the path " + shown(g.drive_root + g.dos_dir) +
              " (a quote or a control character in it)";
     return {};
   }
-  std::string c = "# quorvex-setup: the game in " + g.description +
+  if (!plain_line(g.captures)) {
+    *error = "DOSBox cannot be given the folder for its captures, " + shown(g.captures) +
+             " (a control character in it)";
+    return {};
+  }
+  std::string c = "# quorvex-setup: the game in " + shown(g.description) +
                   "; written anew each time the game is started.\n\n";
   c += "[dosbox]\ncaptures=" + g.captures + "\n\n";
   c += "[sblaster]\nsbtype=" + g.sound.sbtype + "\n";

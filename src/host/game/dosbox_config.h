@@ -10,6 +10,9 @@
 
 namespace host::game {
 
+// No control character: the text can stand on a line of DOSBox's configuration.
+bool plain_line(const std::string& text);
+
 // dosbox, dosbox-staging or dosbox-x, by the file name of the launcher.
 bool is_dosbox(const std::string& launcher);
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/shown_text.h"
+
 namespace host::game {
 namespace {
 
@@ -68,7 +70,7 @@ GameSound game_sound_from_text(std::string_view text) {
   for (const auto& m : kModels)
     if (same_letters(drive, m.driver)) model = &m;
   if (!model) {
-    out.problem = "DRIVE=" + std::string(drive) + " names no Sound Blaster driver";
+    out.problem = "DRIVE=" + shown(drive) + " names no Sound Blaster driver";
     return out;
   }
   if (std::string_view(model->sbtype) == "none") return out;
@@ -79,7 +81,7 @@ GameSound game_sound_from_text(std::string_view text) {
   std::string why;
   if (!pc::sbk::parse_blaster(sound, &out.settings, &why)) {
     out.settings = {};
-    out.problem = "SOUND=" + std::string(trimmed(sound)) + ": " + why;
+    out.problem = "SOUND=" + shown(trimmed(sound)) + ": " + shown(why);
     return out;
   }
   out.sbtype = model->sbtype;
@@ -108,7 +110,7 @@ GameSound game_sound_of_folder(const std::string& host_dir) {
     out.problem = "is too long for a settings file";
   else
     out = game_sound_from_text(text);
-  if (!out.problem.empty()) out.problem = file.string() + ": " + out.problem;
+  if (!out.problem.empty()) out.problem = shown(file.string()) + ": " + out.problem;
   return out;
 }
 

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "host/game/default_launcher.h"
 #include "host/game/dosbox_config.h"
+#include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
+#include "host/shown_text.h"
 #include "pc/machine.h"
 
 namespace host::game {
@@ -26,16 +29,21 @@ namespace fs = std::filesystem;
 
 std::function<void()> before_exec;
 std::string launcher;
+bool launcher_chosen = false;  // else a DOSBox on PATH is looked for at the hand-over
 
 pc::MachinePart exec_part(
-    "program execution", [] { launcher.clear(); },
+    "program execution",
+    [] {
+      launcher.clear();
+      launcher_chosen = false;
+    },
     [](const pc::MachineOptions& o) {
-      launcher = o.launcher;
+      choose_launcher(o);
       return std::string{};
     });
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", why.c_str());
+  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", shown(why).c_str());
   return -1;
 }
 
@@ -49,11 +57,7 @@ bool is_dos_program(const std::string& host) {
 
 // One configuration file per installation folder, so runs of different games do not meet.
 std::string conf_name(const std::string& game_dir) {
-  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
-  for (unsigned char c : game_dir) h = (h ^ c) * 1099511628211ull;
-  char name[40];
-  std::snprintf(name, sizeof name, "dosbox-%016llx.conf", static_cast<unsigned long long>(h));
-  return name;
+  return name_of_path("dosbox", game_dir) + ".conf";
 }
 
 struct Start {
@@ -70,15 +74,23 @@ Start failed(const std::string& why) {
 }
 
 Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
-  std::string why;
-  std::string folder = private_folder(&why);
+  std::string why, origin;
+  std::string folder = private_folder(&why, &origin);
   if (folder.empty()) return failed(why);
+  if (!plain_line(folder))
+    return failed("the folder for our files, " + shown(folder) + " (from " + origin +
+                  "), holds a control character: DOSBox cannot be given it");
+  const std::string game_folder = fs::path(r.host_file).parent_path().string();
+  DosboxMount mount;
+  if (!dosbox_mount({r.drive_root, r.dos_dir, game_folder, folder, origin}, &mount, &why))
+    return failed(why);
+  if (!mount.note.empty()) std::fprintf(stderr, "quorvex-setup: %s\n", mount.note.c_str());
   DosboxGame g;
-  g.drive_root = r.drive_root;
-  g.dos_dir = r.dos_dir;
+  g.drive_root = mount.c_folder;
+  g.dos_dir = mount.dos_dir;
   g.program = fs::path(r.host_file).filename().string();
   g.captures = folder + "/capture";
-  g.description = fs::path(r.host_file).parent_path().string();
+  g.description = game_folder;
   g.sound = sound;
   std::string text = dosbox_config(g, &why);
   if (text.empty()) return failed(why);
@@ -102,6 +114,12 @@ void set_before_exec(std::function<void()> hook) {
 }
 void set_launcher(std::string program) {
   launcher = std::move(program);
+  launcher_chosen = true;
+}
+
+void choose_launcher(const pc::MachineOptions& o) {
+  launcher = o.launcher;
+  launcher_chosen = o.launcher_given || !o.launcher.empty();
 }
 
 int start_game(const pc::HandOver& r) {
@@ -112,6 +130,12 @@ int start_game(const pc::HandOver& r) {
     std::fprintf(stderr, "quorvex-setup: %s; the game is given no sound card\n",
                  sound.problem.c_str());
 
+  if (!launcher_chosen) {
+    const char* path = std::getenv("PATH");
+    launcher = dosbox_on_path(path ? path : "");
+    launcher_chosen = true;
+    std::fprintf(stderr, "quorvex-setup: %s\n", default_launcher_line(launcher).c_str());
+  }
   Start start;
   if (launcher.empty()) {
     start = {host, r.args.empty() ? std::vector<std::string>{host} : r.args, game_dir, {}};

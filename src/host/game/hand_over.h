@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/handover.h"
+#include "pc/options.h"
 
 namespace host::game {
 
@@ -25,5 +26,9 @@ void set_before_exec(std::function<void()> hook);
 // configuration that runs the file instead. Empty: no launcher (the machine's configure step
 // sets it from the options).
 void set_launcher(std::string program);
+
+// The launcher of the options: --launcher as given (an empty one: the host file itself), or,
+// when it was not given, a DOSBox found on PATH at the hand-over (one line says which).
+void choose_launcher(const pc::MachineOptions& options);
 
 }  // namespace host::game

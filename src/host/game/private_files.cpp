@@ -35,19 +35,29 @@ bool own_folder(const std::string& dir, bool parents, std::string* error) {
     *error = dir + ": is not a folder of this user's";
     return false;
   }
+  // As ssh does with its folder: what others may change is not ours to trust.
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    *error = dir + ": group or others may write in it (chmod 700 " + dir + ")";
+    return false;
+  }
   return true;
 }
 
 }  // namespace
 
-std::string private_folder(std::string* error) {
-  std::string base = env("XDG_RUNTIME_DIR");
+std::string private_folder(std::string* error, std::string* origin) {
+  std::string base = env("XDG_RUNTIME_DIR"), from = "XDG_RUNTIME_DIR";
   bool parents = false;
   if (base.empty()) {
     base = env("XDG_CACHE_HOME");
-    if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.cache";
+    from = "XDG_CACHE_HOME";
+    if (base.empty() && !env("HOME").empty()) {
+      base = env("HOME") + "/.cache";
+      from = "HOME";
+    }
     parents = true;
   }
+  if (origin) *origin = from;
   if (base.empty()) {
     *error = "no folder for our files: neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME is set";
     return {};

@@ -8,8 +8,9 @@ namespace host::game {
 
 // $XDG_RUNTIME_DIR/quorvex-setup, else $XDG_CACHE_HOME/quorvex-setup, else
 // ~/.cache/quorvex-setup; made (mode 0700) when missing. Empty with a one-line reason when no
-// such folder can be had, or the one there is not a folder of this user's.
-std::string private_folder(std::string* error);
+// such folder can be had, or the one there is not a folder of this user's or is one that
+// group or others may write in. *origin, when given, names the variable it came from.
+std::string private_folder(std::string* error, std::string* origin = nullptr);
 
 // Writes bytes to path through a new temporary file beside it (never following a link) and a
 // rename, so the file is whole or unchanged. False with a one-line reason.

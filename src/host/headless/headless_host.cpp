@@ -2,6 +2,8 @@
 // Headless waiting: the user's waits pass in no real time, so runs are fast and repeatable.
 #include "host/headless/headless_host.h"
 
+#include <algorithm>
+
 #include "host/stop_signals.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
@@ -11,6 +13,20 @@ namespace {
 // A program polling kbhit without ever waiting would freeze virtual time; after this many
 // polls at one moment the user's pending wait is taken as passed.
 constexpr unsigned kPollsBeforeTimePasses = 1000;
+
+// A long wait is machine work too (ticks, the sound rendered for it): a stop signal is
+// looked at after each tenth of a second of it, so a day's wait cannot outlast Ctrl+C.
+constexpr pc::Micros kStopCheckStep = 100'000;
+
+void advance_to(pc::Micros t) {
+  auto& c = pc::clock();
+  for (;;) {
+    c.advance_to(std::min(t, c.now() + kStopCheckStep));
+    if (c.now() >= t) return;
+    stop_if_signalled();
+  }
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(std::unique_ptr<ScriptPlayer> script) : script_(std::move(script)) {}
@@ -30,7 +46,7 @@ void HeadlessHost::wait_for_key() {
     script_->run_due(c.now());
     if (!kb.empty()) return;
     if (auto until = script_->held_until(c.now())) {
-      c.advance_to(*until);  // the user waits; the machine's time passes at once
+      advance_to(*until);  // the user waits; the machine's time passes at once
       continue;
     }
     out_of_input();
@@ -48,7 +64,7 @@ void HeadlessHost::poll_keys() {
     if (++polls_at_same_time_ >= kPollsBeforeTimePasses) {
       polls_at_same_time_ = 0;
       if (auto until = script_->held_until(c.now())) {
-        c.advance_to(*until);
+        advance_to(*until);
         script_->run_due(c.now());
       }
     }
@@ -68,10 +84,10 @@ void HeadlessHost::wait_ms(unsigned ms) {
       script_->run_due(c.now());
       auto until = script_->held_until(c.now());
       if (!until || *until > target) break;
-      c.advance_to(*until);
+      advance_to(*until);
     }
   }
-  c.advance_to(target);
+  advance_to(target);
   if (script_) script_->run_due(c.now());
 }
 

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/demo/demo_machine.h"
 #include "host/headless/headless_host.h"
 #include "host/key_input.h"
 #include "host/media_control.h"
+#include "host/screen_text_lines.h"
 #include "host/screenshot.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_key_map.h"
@@ -21,6 +23,7 @@
 #include "pc/dos/critical.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
+#include "pc/screen_text.h"
 #include "pc/vga.h"
 
 // clang-format off
@@ -51,6 +54,10 @@ EM_JS(void, page_show_status, (const char* text), {
 });
 EM_JS(void, page_key_taken, (double machine_ms, int first_code), {
   if (Module.page) Module.page.keyTaken(machine_ms, first_code);
+});
+// The texts the screen shows, as lines of Big5 (see host/screen_text_lines.h).
+EM_JS(void, page_show_text, (const char* big5, int length), {
+  if (Module.page && Module.page.showText) Module.page.showText(HEAPU8.slice(big5, big5 + length));
 });
 EM_JS(void, page_offer_file, (const char* path), {
   if (Module.page) Module.page.offerFile(UTF8ToString(path));
@@ -177,6 +184,15 @@ class WebHost final : public pc::Host {
       rgba_[i * 4 + 3] = 0xFF;
     }
     page_show_frame(rgba_.data(), kW, kH);
+    offer_text();
+  }
+
+  // What the screen says, for the page's screen reader region: sent when it changes.
+  void offer_text() {
+    std::string lines = screen_text_lines(pc::shown_texts());
+    if (lines == offered_text_) return;
+    offered_text_ = lines;
+    page_show_text(lines.data(), static_cast<int>(lines.size()));
   }
 
   void show_status(const std::string& notice = {}) {
@@ -281,6 +297,7 @@ class WebHost final : public pc::Host {
   double last_yield_ms_ = 0;
   int hint_drive_ = -1;
   bool hint_error_ = false;
+  std::string offered_text_;
   std::uint64_t presented_generation_ = ~0ull;
   bool presented_graphics_ = false;
 };

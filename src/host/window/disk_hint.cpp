@@ -15,6 +15,8 @@ constexpr int kLineHeight = (kHintGlyphRows + 2) * kDot;  // 18
 constexpr int kMargin = 6;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr std::size_t kMaxChars = (kWidth - 2 * kMargin) / kAdvance;
+// Ctrl+F3 and Ctrl+F4 switch workspaces on some desktops; F11 is left to the window.
+constexpr const char* kSwapKeys = "NEXT DISK: F11 (CTRL+F4)  EJECT: SHIFT+F11 (CTRL+F3)";
 
 }  // namespace
 
@@ -23,9 +25,15 @@ std::vector<std::string> disk_hint_lines() {
   if (w.drive < 0) return {};
   std::string drive = std::string(1, static_cast<char>('A' + w.drive)) + ":";
   std::vector<std::string> lines;
-  lines.push_back((w.error_dialogue ? "NO DISK OR A DISK ERROR IN " : "WAITING FOR A DISK IN ") +
-                  drive);
-  lines.push_back("CTRL+F4: NEXT DISK IN A:   CTRL+F3: EJECT");
+  if (w.error_dialogue) {
+    lines.push_back("NO DISK OR A DISK ERROR IN " + drive);
+    lines.push_back("Y: TRY AGAIN (DISK IN FIRST)  N: END THE PROGRAM");
+  } else if (w.asked) {
+    lines.push_back("PUT THE DISK ASKED FOR INTO " + drive + ", THEN PRESS ENTER");
+  } else {
+    lines.push_back("WAITING FOR A DISK IN " + drive + " PUT IT IN, THEN PRESS ENTER");
+  }
+  lines.push_back(kSwapKeys);
   lines.push_back("OR DROP A DISK IMAGE OR FOLDER ONTO THE WINDOW");
   lines.push_back("IN THE DRIVE: " + pc::floppy_status());
   for (auto& l : lines)
@@ -33,13 +41,17 @@ std::vector<std::string> disk_hint_lines() {
   return lines;
 }
 
-void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines) {
+void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines, int scale) {
   if (lines.empty()) return;
   int h = static_cast<int>(lines.size()) * kLineHeight + 2 * kMargin;
   SDL_Rect box{0, kHeight - h, kWidth, h};
+  auto scaled = [scale](SDL_Rect r) {
+    return SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
+  };
+  SDL_Rect shown = scaled(box);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 208);
-  SDL_RenderFillRect(renderer, &box);
+  SDL_RenderFillRect(renderer, &shown);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer, 255, 255, 85, 255);
   std::vector<SDL_Rect> dots;
@@ -50,7 +62,8 @@ void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines) {
       const std::uint8_t* rows = hint_glyph(c);
       for (int r = 0; r < kHintGlyphRows; ++r)
         for (int col = 0; col < kHintGlyphColumns; ++col)
-          if (rows[r] & (0x10 >> col)) dots.push_back({x + col * kDot, y + r * kDot, kDot, kDot});
+          if (rows[r] & (0x10 >> col))
+            dots.push_back(scaled({x + col * kDot, y + r * kDot, kDot, kDot}));
       x += kAdvance;
     }
     y += kLineHeight;

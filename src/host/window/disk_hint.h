@@ -13,7 +13,8 @@ namespace host {
 // The hint's lines, or none when the program waits for no disk.
 std::vector<std::string> disk_hint_lines();
 
-// Draws the lines in a dark box along the bottom of the 640 x 480 logical picture.
-void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines);
+// Draws the lines in a dark box along the bottom of the 640 x 480 picture, drawn scale times
+// its size.
+void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines, int scale);
 
 }  // namespace host

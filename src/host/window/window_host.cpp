@@ -13,8 +13,10 @@
 #include "host/media_control.h"
 #include "host/screenshot.h"
 #include "host/stop_signals.h"
+#include "host/unfinished_install.h"
 #include "host/window/disk_hint.h"
 #include "host/window/key_map.h"
+#include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
@@ -32,6 +34,7 @@ constexpr pc::Micros kPumpEvery = 20000;     // while the program is busy: keys 
 constexpr pc::Micros kPresentEvery = 16000;  // at most about 60 frames a second
 constexpr pc::Micros kNoticeFor = 4000000;   // how long the title shows a notice
 constexpr Uint32 kIdleSliceMs = 5;
+constexpr int kMaxCanvasScale = 8;  // 5120 x 3840: beyond that the smoothing does the rest
 
 }  // namespace
 
@@ -46,6 +49,8 @@ class WindowHost::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_Texture* canvas = nullptr;  // the picture at a whole factor, smoothed down from there
+  int canvas_scale = 0;
   std::unique_ptr<SdlAudioSink> sound;
   std::unique_ptr<ScriptPlayer> script;
   std::string screenshot_dir;
@@ -64,6 +69,7 @@ class WindowHost::Impl {
 
   ~Impl() {
     if (sound) pc::audio().remove_sink(sound.get());
+    if (canvas) SDL_DestroyTexture(canvas);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -101,17 +107,47 @@ class WindowHost::Impl {
     last_present = real_now();
   }
 
+  // The canvas for a whole factor, made anew when the factor changes; false when the
+  // renderer cannot draw into a texture.
+  bool canvas_for(int scale) {
+    if (canvas && canvas_scale == scale) return true;
+    if (canvas) SDL_DestroyTexture(canvas);
+    canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                               kW * scale, kH * scale);
+    canvas_scale = canvas ? scale : 0;
+    return canvas != nullptr;
+  }
+
+  // The picture and the hint at the largest 4:3 size the output has room for: drawn at a
+  // whole factor with nearest pixels, then, unless that is already the size, smoothed to it.
   void draw() {
+    int out_w = kW, out_h = kH;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    PictureFit fit = fit_picture(out_w, out_h);
+    SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
+    int scale = std::min(fit.whole, kMaxCanvasScale);
+    bool drawn = canvas_for(scale) && SDL_SetRenderTarget(renderer, canvas) == 0;
+    if (drawn) {
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      draw_hint(renderer, hint, scale);
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_SetTextureScaleMode(
+          canvas, fit.exact && scale == fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    draw_hint(renderer, hint);
+    if (drawn) {
+      SDL_RenderCopy(renderer, canvas, nullptr, &dest);
+    } else {  // no canvas: nearest pixels straight to the size, the hint left out
+      SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    }
   }
 
   void update_title() {
     std::string title = "quorvex-setup";
     std::string drives = floppy_summary();
-    if (!drives.empty()) title += " - " + drives + " (Ctrl+F4 next disk, Ctrl+F3 eject)";
+    if (!drives.empty())
+      title += " - " + drives + " (F11 or Ctrl+F4 next disk, Shift+F11 or Ctrl+F3 eject)";
     if (no_audio) title += " - no audio device";
     if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
     if (title != title_shown) {
@@ -185,6 +221,12 @@ class WindowHost::Impl {
       if (!k.repeat) change_medium(sym == SDLK_F4);
       return;
     }
+    // The same on F11, which desktops leave to the window (some take Ctrl+F3 and Ctrl+F4 to
+    // switch workspaces); the program never reads F11.
+    if (sym == SDLK_F11) {
+      if (!k.repeat) change_medium(!(mod & KMOD_SHIFT));
+      return;
+    }
     enter_key_codes(dos_codes_for_key(sym, mod));
   }
 
@@ -195,6 +237,7 @@ class WindowHost::Impl {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
+          say_unfinished_installation();
           throw pc::ProgramExit{0, {}};
         case SDL_KEYDOWN:
           on_key(e.key);
@@ -272,8 +315,6 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(impl->renderer, kW, kH);
-    SDL_RenderSetIntegerScale(impl->renderer, SDL_TRUE);
     impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, kW, kH);
   }
@@ -349,14 +390,12 @@ bool WindowHost::read_back(std::vector<std::uint32_t>& argb, int& width, int& he
   impl_->present(true);
   // What a frame shows is read from a freshly drawn one: after presenting it is undefined.
   impl_->draw();
-  SDL_RenderSetLogicalSize(impl_->renderer, 0, 0);  // read the whole output, not the view
   bool ok = SDL_GetRendererOutputSize(impl_->renderer, &width, &height) == 0;
   if (ok) {
     argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
                               width * 4) == 0;
   }
-  SDL_RenderSetLogicalSize(impl_->renderer, kW, kH);
   SDL_RenderPresent(impl_->renderer);
   return ok;
 }

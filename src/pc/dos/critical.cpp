@@ -5,6 +5,7 @@
 #include "pc/dos.h"
 #include "pc/dos/drive_table.h"
 #include "pc/machine.h"
+#include "pc/speaker.h"
 
 namespace pc {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 dos::harderr_handler handler = nullptr;
 bool in_handler = false;
 int awaited_drive = -1;
+unsigned signals_answered = 0;  // the attention signals sounded before the last floppy answer
 
 // _hardresume leaves the handler by unwinding to the failing operation.
 struct HardResume {
@@ -35,6 +37,7 @@ MachinePart critical_part("critical errors", [] { reset_critical_errors(); });
 // A floppy that answers "no such file" holds the wrong disk, as far as the user can tell.
 void note_floppy_answer(int drive, std::uint16_t e) {
   if (drive < 0 || drive > 1 || drive_table().drive(drive).kind != DriveKind::kFloppy) return;
+  signals_answered = speaker().attention_signals();
   constexpr std::uint16_t kNoMoreFiles = 18;
   if (e == dos::kFileNotFound || e == dos::kPathNotFound || e == kNoMoreFiles || is_critical(e))
     awaited_drive = drive;
@@ -52,10 +55,16 @@ void reset_critical_errors() {
   handler = nullptr;
   in_handler = false;
   awaited_drive = -1;
+  signals_answered = 0;
 }
 
 DiskWait disk_wait() {
-  return {awaited_drive, in_handler && awaited_drive >= 0};
+  if (awaited_drive >= 0) return {awaited_drive, in_handler, false};
+  if (speaker().attention_signals() > signals_answered) {
+    for (int d = 0; d < 2; ++d)
+      if (drive_table().drive(d).kind == DriveKind::kFloppy) return {d, false, true};
+  }
+  return {};
 }
 
 std::uint16_t run_guarded(int drive, bool writing, const std::function<std::uint16_t()>& op) {

@@ -18,9 +18,13 @@ std::uint16_t run_guarded(int drive, bool writing, const std::function<std::uint
 // What the front ends may show about a floppy the program is waiting for: the floppy drive
 // whose last answer was no disk, a drive error or a missing file (the wrong disk), until the
 // drive next answers a request; and whether the critical-error handler is running for it.
+// Also, before the drive has been asked at all: the program has sounded its attention signal
+// and no floppy has answered since (it prompts for a disk); the drive is then the first
+// floppy drive.
 struct DiskWait {
   int drive = -1;  // 0 = A; -1: the program waits for no disk
   bool error_dialogue = false;
+  bool asked = false;  // the attention signal, not an answer of the drive
 };
 DiskWait disk_wait();
 

@@ -36,11 +36,14 @@ fs::path host_path_of(const std::string& given, const MachineOptions& options) {
 }
 
 // Plain numbers are megabytes; B, K, M and G suffixes give bytes, KiB, MiB and GiB.
+// Sizes beyond an exbibyte are refused in every unit, so that none can wrap round.
+constexpr std::uint64_t kMaxSizeBytes = 1ull << 60;
+
 bool parse_size(const std::string& text, std::uint64_t* bytes) {
   std::size_t i = 0;
   std::uint64_t value = 0;
   while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (value > (1ull << 50)) return false;
+    if (value > kMaxSizeBytes) return false;
     value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
     ++i;
   }
@@ -51,7 +54,7 @@ bool parse_size(const std::string& text, std::uint64_t* bytes) {
   if (unit == "b") scale = 1;
   if (unit == "k" || unit == "kb") scale = 1ull << 10;
   if (unit == "g" || unit == "gb") scale = 1ull << 30;
-  if (scale == 0) return false;
+  if (scale == 0 || value > kMaxSizeBytes / scale) return false;
   *bytes = value * scale;
   return true;
 }
@@ -235,8 +238,10 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
     std::size_t n = 0;
     while (n < text.size() && !is_sep(text[n])) n += fat::name_char_bytes(text, n);
     std::string_view part = text.substr(0, n);
-    text.remove_prefix(n < text.size() ? n + 1 : n);
+    bool separated = n < text.size();
+    text.remove_prefix(separated ? n + 1 : n);
     bool last = text.empty();
+    if (last) r.ends_in_separator = separated;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (r.path.empty()) {  // the root has no parent
@@ -259,6 +264,13 @@ ResolvedPath resolve_path(const char* dos_path, bool wildcards) {
   }
   for (const auto& c : r.path) chars += c.size() + 1;
   if (chars > kMaxPathChars) r.error = 3;
+  return r;
+}
+
+ResolvedPath resolve_file_path(const char* dos_path) {
+  ResolvedPath r = resolve_path(dos_path);
+  // DOS drops nothing from a name: "A.\" is not the file A but a folder A. and no name.
+  if (!r.error && r.ends_in_separator) r.error = dos::kPathNotFound;
   return r;
 }
 

@@ -68,8 +68,12 @@ struct ResolvedPath {
   std::uint16_t error = 0;
   int drive = 0;  // 0 = A
   DosPath path;
+  bool ends_in_separator = false;  // "\QEL\A.\": a folder's path, naming no file in it
 };
 // The last component may hold '*' and '?' when wildcards is set.
 ResolvedPath resolve_path(const char* dos_path, bool wildcards = false);
+// A path the file calls take (open, create, delete, attributes, exec): as resolve_path, and
+// one that ends in a separator is path not found (3), since it names no file.
+ResolvedPath resolve_file_path(const char* dos_path);
 
 }  // namespace pc

@@ -49,7 +49,7 @@ int execl(const char* path, const char* arg0, ...) {
     while (const char* a = va_arg(list, const char*)) args.emplace_back(a);
     va_end(list);
   }
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error || r.path.empty())
     return pc::refuse(std::string("no such file: ") + (path ? path : ""));
   auto medium = pc::drive_table().drive(r.drive).medium();

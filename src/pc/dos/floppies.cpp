@@ -76,8 +76,8 @@ std::string floppy_status() {
     std::string source = d->sources[static_cast<std::size_t>(d->inserted)];
     std::size_t slash = source.find_last_of('/');
     if (slash != std::string::npos && slash + 1 < source.size()) source = source.substr(slash + 1);
-    out += source + " (" + std::to_string(d->inserted + 1) + "/" + std::to_string(d->media.size()) +
-           ")";
+    out += source + " (disk " + std::to_string(d->inserted + 1) + " of " +
+           std::to_string(d->media.size()) + ")";
   }
   return out;
 }

@@ -5,7 +5,9 @@
 #include "pc/dos.h"
 #include "pc/dos/critical.h"
 #include "pc/dos/drive_table.h"
+#include "pc/drives.h"
 #include "pc/machine.h"
+#include "pc/speaker.h"
 
 namespace pc {
 namespace {
@@ -56,8 +58,22 @@ std::uint16_t check_same_disk(const OpenHandle& h) {
   return medium_of(h.drive) == h.medium ? 0 : dos::kDriveNotReady;
 }
 
+CreatedOnFixedDisk last_created;
+const MachinePart created_part("files created", [] { last_created = {}; });
+
+void note_created(const ResolvedPath& r) {
+  DosPath folder(r.path.begin(), r.path.end() - 1);
+  std::string dos(1, static_cast<char>('A' + r.drive));
+  dos += ":";
+  for (const auto& part : folder) dos += "\\" + part;
+  if (folder.empty()) dos += "\\";
+  auto medium = medium_of(r.drive);
+  last_created = {medium ? medium->host_path(folder) : std::string{}, dos,
+                  speaker().attention_signals()};
+}
+
 dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new) {
-  ResolvedPath r = resolve_path(path);
+  ResolvedPath r = resolve_file_path(path);
   if (r.error)
     return fail(r.error == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : r.error);
   int slot = free_handle();
@@ -71,11 +87,17 @@ dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new)
     return h->medium->create(r.path, static_cast<std::uint8_t>(attributes), must_be_new, &h->file);
   });
   if (e) return fail(e);
+  if (drive_table().drive(r.drive).kind == DriveKind::kFixed) note_created(r);
   handles[static_cast<std::size_t>(slot)] = std::move(h);
   return ok(static_cast<std::uint16_t>(slot));
 }
 
 }  // namespace
+
+CreatedOnFixedDisk last_created_on_fixed_disk() {
+  return last_created;
+}
+
 }  // namespace pc
 
 namespace dos {
@@ -94,7 +116,7 @@ Result create_new_file(const char* path, std::uint16_t attributes) {
 Result open_file(const char* path, std::uint8_t access) {
   std::uint8_t mode = access & 0x07;  // the sharing bits above are not kept
   if (mode > 2) return fail(kInvalidAccessCode);
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   int slot = pc::free_handle();
   if (slot < 0) return fail(kTooManyOpenFiles);
@@ -168,7 +190,7 @@ Result seek_handle(std::uint16_t handle, std::uint8_t whence, std::int32_t offse
 }
 
 Result delete_file(const char* path) {
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   std::uint16_t e = pc::run_guarded(r.drive, true, [&] {
     auto m = pc::medium_of(r.drive);
@@ -178,7 +200,7 @@ Result delete_file(const char* path) {
 }
 
 Result get_attributes(const char* path) {
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   if (r.path.empty()) return fail(kFileNotFound);  // the root has no entry
   pc::DirEntry entry;
@@ -190,7 +212,7 @@ Result get_attributes(const char* path) {
 }
 
 Result set_attributes(const char* path, std::uint16_t attributes) {
-  pc::ResolvedPath r = pc::resolve_path(path);
+  pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error) return fail(r.error);
   if (r.path.empty()) return fail(kFileNotFound);
   std::uint16_t e = pc::run_guarded(r.drive, true, [&] {

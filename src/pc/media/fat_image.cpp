@@ -13,8 +13,6 @@
 namespace pc {
 namespace {
 
-constexpr std::uintmax_t kMaxImageBytes = 512ull << 20;  // beyond FAT16's 2 GB in practice
-
 // An entry as DOS reports it, with where its data starts.
 struct FatEntry {
   DirEntry entry;
@@ -193,7 +191,7 @@ std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::s
     *error = "cannot read the disk image";
     return nullptr;
   }
-  if (size > kMaxImageBytes) {
+  if (size > fat::kMaxImageBytes) {
     *error = "the disk image is larger than 512 MB";
     return nullptr;
   }

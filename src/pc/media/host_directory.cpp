@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "pc/dos.h"
@@ -43,6 +44,22 @@ std::uint16_t errno_to_dos() {
     default:
       return dos::kGeneralFailure;
   }
+}
+
+// Control bytes of a host path as \xNN, so a name cannot steer the terminal.
+std::string printable(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out;
 }
 
 bool same_time(const struct timespec& a, const struct timespec& b) {
@@ -105,8 +122,16 @@ void HostDirectory::rescan(int fd, const struct stat& st, Folder* f) {
   if (!dir) return;
   listing.release();
   ++reads.listings;
-  errno = 0;
-  while (const dirent* e = ::readdir(dir)) {
+  bool failed = false;
+  for (;;) {
+    // Only readdir's own errno tells a failed listing from its end: the name conversion
+    // below leaves one behind for every name with no DOS form.
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (!e) {
+      failed = errno != 0;
+      break;
+    }
     ++reads.entries;
     std::string_view host = e->d_name;
     if (host == "." || host == "..") continue;
@@ -115,9 +140,9 @@ void HostDirectory::rescan(int fd, const struct stat& st, Folder* f) {
     auto [it, fresh] = f->names.try_emplace(std::move(*dos_name), Name{std::string(host)});
     if (fresh) continue;
     it->second.ambiguous = true;
-    if (host < it->second.host) it->second.host = std::string(host);  // the first in host order
+    it->second.twins.emplace_back(host);
+    if (host < it->second.host) std::swap(it->second.host, it->second.twins.back());
   }
-  bool failed = errno != 0;
   ::closedir(dir);
   if (failed) return;
   f->dev = st.st_dev;
@@ -177,7 +202,10 @@ std::uint16_t HostDirectory::child(Dir& d, const fat::DosName& name, Found* out)
     if (it == d.index->names.end()) return dos::kFileNotFound;
     // Two host files under one DOS name: which one is meant is not the program's to guess,
     // so the user is asked (the disk-error dialogue) before anything is read or changed.
-    if (it->second.ambiguous) return dos::kGeneralFailure;
+    if (it->second.ambiguous) {
+      report_twins(d.rel, it->second);
+      return dos::kGeneralFailure;
+    }
     out->host = it->second.host;
     out->rel = below(d.rel, out->host);
     if (::fstatat(d.fd, out->host.c_str(), &out->st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -210,6 +238,22 @@ std::uint16_t HostDirectory::locate(const DosPath& path, Dir* parent, Found* out
   std::uint16_t e = walk(path, path.size() - 1, parent);
   if (e) return e;
   return child(*parent, path.back(), out);
+}
+
+void HostDirectory::report_twins(const std::string& rel, const Name& name) {
+  if (!twins_reported_.insert(below(rel, name.host)).second) return;
+  std::vector<std::string> paths{name.host};
+  paths.insert(paths.end(), name.twins.begin(), name.twins.end());
+  std::sort(paths.begin(), paths.end());
+  std::string line;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    line += i == 0 ? "" : i + 1 == paths.size() ? " and " : ", ";
+    line += (root_ / below(rel, paths[i])).string();
+  }
+  std::fprintf(stderr,
+               "quorvex-setup: %s differ only in case, so DOS sees one name and the program "
+               "can use neither (move one away)\n",
+               printable(line).c_str());
 }
 
 DirEntry HostDirectory::describe(const Found& f, const fat::DosName& name) const {

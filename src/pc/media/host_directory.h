@@ -8,7 +8,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "pc/media/beneath.h"
 #include "pc/media/medium.h"
@@ -64,8 +68,11 @@ class HostDirectory final : public Medium {
   // One DOS name of a folder: its host entry, and whether more than one host entry (names
   // that differ only in case) answers to it.
   struct Name {
+    Name() = default;
+    explicit Name(std::string host_name) : host(std::move(host_name)) {}
     std::string host;
     bool ambiguous = false;
+    std::vector<std::string> twins;  // the other host entries, when ambiguous
   };
   // What is known of a host folder, valid while the folder's own stamp is unchanged.
   struct Folder {
@@ -102,6 +109,8 @@ class HostDirectory final : public Medium {
   // walk() and child() for a whole path; the root answers as a directory.
   std::uint16_t locate(const DosPath& path, Dir* parent, Found* out);
   DirEntry describe(const Found& f, const fat::DosName& name) const;
+  // One line on standard error naming the host files of an ambiguous name, once a run.
+  void report_twins(const std::string& rel, const Name& name);
   int open_at(const std::string& rel, int flags, unsigned mode = 0) const;
   std::unique_ptr<MediumFile> make_file(int fd, const struct stat& st, bool writable);
 
@@ -110,6 +119,7 @@ class HostDirectory final : public Medium {
   HostAccess access_;
   std::shared_ptr<State> state_;
   std::unordered_map<std::string, Folder> folders_;  // by host path below the root
+  std::set<std::string> twins_reported_;             // by the first host path below the root
 };
 
 }  // namespace pc

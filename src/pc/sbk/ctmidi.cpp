@@ -73,8 +73,13 @@ std::uint16_t ctmdInit() {
                                   pc::sbk::card_name(card->model));
     return kCtmdNoOutput;
   }
+  // An image of ours names its card; another plays as the card in the machine, or as the
+  // most capable one when the machine's card is not given.
+  pc::sbk::CardModel model = info.model ? *info.model
+                             : card     ? card->model
+                                        : pc::sbk::CardModel::kSb16;
   std::string error;
-  pc::sbk::Synthesizer* synth = d.synthesizer(&error);
+  pc::sbk::MidiDevice* synth = d.synthesizer(model, &error);
   if (!synth) {
     pc::sbk::report_sound_problem(error);
     return kCtmdNoOutput;

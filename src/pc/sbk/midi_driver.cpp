@@ -7,6 +7,10 @@
 
 #include "pc/machine.h"
 #include "pc/sbk/sound_config.h"
+#include "pc/sbk/synthesizer.h"
+#ifndef QUORVEX_NO_FM
+#include "pc/sbk/fm/fm_synthesizer.h"
+#endif
 
 namespace pc::sbk {
 namespace {
@@ -41,8 +45,27 @@ std::shared_ptr<const Tune> MidiDriver::tune_of(const std::uint8_t* bytes, std::
   return prepared_tune_;
 }
 
-Synthesizer* MidiDriver::synthesizer(std::string* error) {
-  SoundfontSearch search = find_soundfont(sound_config().soundfont);
+MidiDevice* MidiDriver::synthesizer(CardModel model, std::string* error) {
+  const SoundConfig& config = sound_config();
+#ifndef QUORVEX_NO_FM
+  if (config.device == MidiDeviceKind::kFm) {
+    // The chips of the card the driver is for: the 2.0 has one OPL2, the Pro two (one for
+    // each side), the Pro 2 and the 16 an OPL3.
+    FmChipSet set = model == CardModel::kSb20    ? FmChipSet::kOneOpl2
+                    : model == CardModel::kSbPro ? FmChipSet::kTwoOpl2
+                                                 : FmChipSet::kOpl3;
+    const auto& bank = config.fm_bank ? config.fm_bank : default_fm_bank();
+    auto* fm = dynamic_cast<FmSynthesizer*>(synth_.get());
+    if (!fm || fm->chip_set() != set || fm->bank() != bank) {
+      synth_ = std::make_unique<FmSynthesizer>(set, bank);
+      soundfont_.clear();
+    }
+    return synth_.get();
+  }
+#else
+  (void)model;
+#endif
+  SoundfontSearch search = find_soundfont(config.soundfont);
   if (search.found.empty()) {
     std::string tried;
     for (const auto& p : search.tried) tried += (tried.empty() ? "" : ", ") + p;
@@ -51,9 +74,11 @@ Synthesizer* MidiDriver::synthesizer(std::string* error) {
                "); install timgm6mb-soundfont or give --soundfont FILE.sf2";
     return nullptr;
   }
-  if (!synth_ || synth_->soundfont() != search.found) {
+  if (!synth_ || soundfont_ != search.found) {
     synth_.reset();
+    soundfont_.clear();
     synth_ = Synthesizer::open(search.found, error);
+    if (synth_) soundfont_ = search.found;
   }
   return synth_.get();
 }

@@ -10,8 +10,8 @@
 
 #include "pc/audio.h"
 #include "pc/sbk/blaster.h"
+#include "pc/sbk/midi_device.h"
 #include "pc/sbk/sequencer.h"
-#include "pc/sbk/synthesizer.h"
 
 namespace pc::sbk {
 
@@ -33,9 +33,10 @@ class MidiDriver final : public AudioSource {
   std::uint64_t tunes_read = 0;  // how many times a file was read into a tune
   void forget_prepared();        // the driver ends: the remembered file goes
 
-  // Loads (once per soundfont) and returns the synthesizer; null with *error set.
-  Synthesizer* synthesizer(std::string* error);
-  Synthesizer* loaded_synthesizer() { return synth_.get(); }
+  // The synthesizer the machine is set up with, for a driver of the card model: the card's
+  // FM chips, or the soundfont (loaded once per soundfont). Null with *error set.
+  MidiDevice* synthesizer(CardModel model, std::string* error);
+  MidiDevice* loaded_synthesizer() { return synth_.get(); }
   void attach();  // onto the mixer
   void detach();
   void set_status(std::uint16_t value) {
@@ -45,7 +46,8 @@ class MidiDriver final : public AudioSource {
   void mix(float* out, std::size_t frames) override;
 
  private:
-  std::unique_ptr<Synthesizer> synth_;
+  std::unique_ptr<MidiDevice> synth_;
+  std::string soundfont_;  // the soundfont synth_ holds; empty when it is the FM chips
   bool attached_ = false;
   bool prepared_ = false;
   std::vector<std::uint8_t> prepared_bytes_;

@@ -7,6 +7,9 @@
 #include <system_error>
 
 #include "pc/machine.h"
+#ifndef QUORVEX_NO_FM
+#include "pc/sbk/fm/fm_bank.h"
+#endif
 
 namespace pc::sbk {
 namespace {
@@ -42,6 +45,24 @@ SoundConfig& sound_config() {
 
 std::string configure_sound(const MachineOptions& options) {
   SoundConfig config;
+#ifndef QUORVEX_NO_FM
+  if (options.midi_device == "soundfont")
+    config.device = MidiDeviceKind::kSoundfont;
+  else if (!options.midi_device.empty() && options.midi_device != "fm")
+    return "--midi-device " + options.midi_device + ": fm or soundfont";
+  if (!options.fm_bank.empty()) {
+    auto bank = std::make_shared<FmBank>();
+    std::string error;
+    if (!load_fm_bank_file(options.fm_bank, bank.get(), &error)) return "--fm-bank " + error;
+    config.fm_bank = bank;
+  }
+#else
+  // The page's build has the soundfont alone.
+  if (!options.midi_device.empty() && options.midi_device != "soundfont")
+    return "--midi-device " + options.midi_device + ": this build plays the soundfont only";
+  if (!options.fm_bank.empty()) return "--fm-bank: this build has no FM synthesizer";
+#endif
+
   if (!options.soundfont.empty()) {
     if (!is_readable_file(options.soundfont))
       return "--soundfont " + options.soundfont + ": no such file";

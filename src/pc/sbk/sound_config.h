@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// How the machine's sound card is set up: the soundfont and, optionally, the exact card
-// (--soundfont, --sound-card). The set-up outlives reset_machine, as a card in its slot does.
+// How the machine's sound card is set up: what plays its MIDI, the FM bank, the soundfont
+// and, optionally, the exact card (--midi-device, --fm-bank, --soundfont, --sound-card). The set-up
+// outlives reset_machine, as a card in its slot does.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +15,21 @@
 
 namespace pc::sbk {
 
+struct FmBank;
+
+// What plays the MIDI driver's music: the card's own FM chips, or a General MIDI soundfont.
+enum class MidiDeviceKind : std::uint8_t { kFm, kSoundfont };
+
+#ifdef QUORVEX_NO_FM
+inline constexpr MidiDeviceKind kDefaultMidiDevice = MidiDeviceKind::kSoundfont;
+#else
+inline constexpr MidiDeviceKind kDefaultMidiDevice = MidiDeviceKind::kFm;
+#endif
+
 struct SoundConfig {
-  std::string soundfont;          // --soundfont; empty: search the usual places
+  MidiDeviceKind device = kDefaultMidiDevice;  // --midi-device
+  std::string soundfont;                       // --soundfont; empty: search the usual places
+  std::shared_ptr<const FmBank> fm_bank;       // --fm-bank; null: the shipped bank
   std::optional<SoundCard> card;  // --sound-card; none: any well-formed setting is accepted
 };
 

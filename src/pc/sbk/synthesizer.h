@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "pc/sbk/sequencer.h"
+#include "pc/sbk/midi_device.h"
 
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 
 namespace pc::sbk {
 
-class Synthesizer final : public MidiOut {
+class Synthesizer final : public MidiDevice {
  public:
   // Loads the soundfont; nullptr with a one-line reason in *error when it cannot.
   static std::unique_ptr<Synthesizer> open(const std::string& soundfont, std::string* error);
@@ -27,12 +27,9 @@ class Synthesizer final : public MidiOut {
   void send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
   void render(float* out, std::size_t frames) override;
 
-  // Every key released (their sound dies away) and the controllers back at rest.
-  void notes_off();
-  // Every voice silenced at once.
-  void sounds_off();
-  // Power-on state: silent, every channel on its first program.
-  void reset();
+  void notes_off() override;
+  void sounds_off() override;
+  void reset() override;
 
  private:
   Synthesizer() = default;

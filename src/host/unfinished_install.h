@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The word said when the window is closed or a signal ends the run while an installation is
+// under way: it did not finish, and where its partial files are.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The line (without the program's name), or empty when no installation is under way: the
+// program has called for a disk and not sounded its fanfare since.
+std::string unfinished_installation_line();
+
+// Says that line on standard error, when there is one.
+void say_unfinished_installation();
+
+}  // namespace host

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Runs of the program in the page: scripted and by keys, with images, folders and drops, and
+// what the page says when the program ends.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { pathToFileURL, fileURLToPath } from "node:url";
+import { describe, test } from "node:test";
+
+import {
+  assertSameScreens, assertSameTree, driveC, dropDemoDisks, dropFiles, finished, firstMenu, h, kFreeSpace,
+  openPage, screenShown, scriptQuery, snapsFrom, waitText,
+} from "./harness.mjs";
+
+const kSilence = 1e-4; // the synthesizer's peak when nothing sounds
+export const kLayout = join(dirname(fileURLToPath(import.meta.url)), "../../demo/floppies/layout.txt");
+
+describe("runs", () => {
+  test("the demo's run script gives the native run's screens, colour number for colour number", () => {
+    assert.deepEqual(h.demo.errors, []);
+    assert.equal(h.demo.status, h.native.status, "the run ends as natively");
+    assertSameScreens(h.demo.snaps);
+  });
+
+  test("C: downloaded as a zip holds the native installation byte for byte", () => {
+    assertSameTree(h.demo.installed, h.native.installed, "the zip");
+  });
+
+  test("the synthesizer, fetched when the music starts, sounds while the tune plays and is silent after the key", async () => {
+    // The demo's script, with the user waiting a while in the menu after ending the test.
+    const script = h.demo.script.replace("key Esc\n", "key Esc\nwait 8000\n");
+    assert.notEqual(script, h.demo.script, "the demo's script ends the music test with Esc");
+    const { page, errors } = await openPage(`?free=${kFreeSpace}&${scriptQuery(script)}`);
+    await finished(page);
+    const { synthLevels, outputLevels, keyLog, soundfontFetched } = await page.evaluate(() => window.quorvex);
+    await page.close();
+    assert.deepEqual(errors, []);
+    assert.ok(soundfontFetched, "the soundfont came when the music test began");
+    const msOf = (frame) => (frame * 1000) / 44100;
+    // The loudest block within [from, to], and how much of that time the blocks cover.
+    const measure = (levels, from, to) => {
+      const inside = levels.filter(([first, frames]) => msOf(first) >= from && msOf(first + frames) <= to);
+      return {
+        peak: Math.max(0, ...inside.map(([, , p]) => p)),
+        ms: msOf(inside.reduce((sum, [, frames]) => sum + frames, 0)),
+      };
+    };
+    // Keys by the time they reached the keyboard: Esc (the program takes it when its star's
+    // delay of 2 s is over), then the menu's next key after the wait.
+    const escapes = keyLog.filter(([, code]) => code === 27);
+    assert.ok(escapes.length > 0, "the script's Esc reached the program");
+    const [escMs] = escapes[escapes.length - 1];
+    const next = keyLog.find(([ms]) => ms > escMs + 4000);
+    assert.ok(next, "a key follows the wait: " + JSON.stringify(keyLog));
+    const playing = measure(synthLevels, escMs - 4000, escMs);
+    const heard = measure(outputLevels, escMs - 4000, escMs);
+    const afterwards = measure(outputLevels, next[0] - 1000, next[0]);
+    console.log(`# synthesizer peak ${playing.peak.toFixed(4)} and output peak ${heard.peak.toFixed(4)} ` +
+      `while the tune plays; output peak ${afterwards.peak.toExponential(1)} in the menu after Esc`);
+    assert.ok(playing.peak > 0.01, `the synthesizer renders the tune (peak ${playing.peak})`);
+    assert.ok(heard.peak > 0.01, `the tune reaches the output (peak ${heard.peak})`);
+    assert.ok(afterwards.ms >= 900, `the output covers the time after the key (${afterwards.ms} ms)`);
+    assert.ok(afterwards.peak < kSilence, `silence after the key (peak ${afterwards.peak})`);
+  });
+
+  test("interactively, keys and the disk buttons drive the first menu as in the window", async () => {
+    const { page, errors } = await openPage(`?media=demo&fresh=1&free=${kFreeSpace}`);
+    await firstMenu(page);
+    assert.equal(await screenShown(page, "01-main-menu.png"), 0, "the canvas shows the main menu");
+    await page.focus("#screen");
+    await page.keyboard.press("Enter");
+    assert.equal(await screenShown(page, "02-source-drive.png"), 0, "Enter leads to the source drive picker");
+    // The disk buttons and the window's keys change what A: holds; the status line says so.
+    const drives = (want) => waitText(page, "#disks", new RegExp("^" + want.replace(/[()]/g, "\\$&") + "$"), "A:");
+    await drives("A: disk1 (1/3)");
+    await page.click("#next-disk");
+    await drives("A: disk2 (2/3)");
+    await page.focus("#screen");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("F3");
+    await page.keyboard.up("Control");
+    await drives("A: empty");
+    const [third] = await page.$$("xpath/.//button[starts-with(text(), 'Insert 3')]");
+    await third.click();
+    await drives("A: disk3 (3/3)");
+    assert.equal(await page.evaluate(() => window.quorvex.soundfontFetched), false, "no soundfont for menus");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("three folders chosen on the page and a script file install as the images do", async () => {
+    const set = join(h.scratch, "folders");
+    execFileSync(join(h.nativeBuild, "tools/qdiskset/qdiskset"), ["build", "--force", "--layout",
+      kLayout, join(h.nativeBuild, "demo/game"), set], { stdio: "ignore" });
+    const scriptFile = join(h.scratch, "demo.txt");
+    writeFileSync(scriptFile, h.demo.script);
+    const { page, errors } = await openPage(`?fresh=1&free=${kFreeSpace}`);
+    await page.waitForSelector("#choose:not([hidden])");
+    for (const [n, disk] of ["disk1", "disk2", "disk3"].entries()) {
+      await (await page.$("#pick-folder")).uploadFile(join(set, disk));
+      await page.waitForFunction((k) => document.querySelectorAll("#media-list li").length === k,
+        { timeout: 5000 }, n + 1);
+    }
+    await (await page.$("#pick-script")).uploadFile(scriptFile);
+    await waitText(page, "#status", /^Run script/, "the script is taken");
+    await page.click("#start");
+    assert.equal(await finished(page), h.native.status, "the run ends as natively");
+    assertSameScreens(await snapsFrom(page));
+    assertSameTree(await driveC(page), h.native.installed, "C:");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("in real time the demo's script installs the same files and its tune goes to WebAudio", async () => {
+    const { page, errors } = await openPage(`?realtime=1&free=${kFreeSpace}&${scriptQuery(h.demo.script)}`);
+    assert.equal(await finished(page), h.native.status);
+    assertSameTree(await driveC(page), h.native.installed, "C:");
+    const played = await page.evaluate(() => window.quorvex.played);
+    const loudest = Math.max(0, ...played.map(([, p]) => p));
+    console.log(`# real-time demo run: ${played.length} blocks to WebAudio, loudest ${loudest.toFixed(4)}`);
+    assert.ok(played.some(([state]) => state === "running"), "the audio context runs");
+    assert.ok(loudest > 0.01, "the tune is among the blocks played");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("floppy images dropped anywhere on the page become A:'s disks in name order; a text file is refused", async () => {
+    const { page, errors } = await openPage("?fresh=1");
+    await page.waitForSelector("#choose:not([hidden])");
+    await dropFiles(page, "header", [["notes.img", Buffer.from("These are my notes, not a disk.\n".repeat(40))]]);
+    await waitText(page, "#status", /^notes\.img: no FAT boot sector/, "a text file named .img is refused");
+    // A comma in a name is no separator of the program's list of disks.
+    await dropFiles(page, "header", [["disk2, copy.img", "demo/floppies/disk2.img"], ["disk1.img", "demo/floppies/disk1.img"],
+      ["disk3.img", "demo/floppies/disk3.img"]]);
+    await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 3, { timeout: 5000 });
+    await page.click("#start");
+    await firstMenu(page);
+    assert.equal(await page.evaluate(() => document.getElementById("disks").textContent), "A: disk1.img (1/3)");
+    const labels = await page.$$eval("#controls .insert", (b) => b.map((x) => x.textContent));
+    assert.deepEqual(labels, ["Insert 1: disk1.img", "Insert 2: disk2, copy.img", "Insert 3: disk3.img"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("by keys, with each further disk dropped when asked for, the install runs as natively", async () => {
+    const { page, errors } = await openPage(`?fresh=1&free=${kFreeSpace}`);
+    await page.waitForSelector("#choose:not([hidden])");
+    await (await page.$("#pick-images")).uploadFile(join(h.nativeBuild, "demo/floppies/disk1.img"));
+    await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 1, { timeout: 5000 });
+    await page.click("#start");
+    const steps = ["01-main-menu.png", "02-source-drive.png", "03-target-disk.png", "04-path.png",
+      "05-disk-1.png", "06-disk-2.png"];
+    for (const name of steps) {
+      assert.equal(await screenShown(page, name), 0, name);
+      await page.keyboard.press("Enter");
+    }
+    // Disk 1 is still in A:: the program waits for disk 2 and the page says how to give it.
+    await waitText(page, "#hint", /^Waiting for a disk in A:/, "the hint");
+    await dropDemoDisks(page, "#screen", ["disk2.img"]);
+    await waitText(page, "#disks", /^A: disk2\.img \(2\/2\) - inserted into A:$/, "disk 2 goes in");
+    await page.keyboard.press("Enter");
+    assert.equal(await screenShown(page, "07-disk-3.png"), 0, "the disk 3 prompt");
+    await dropDemoDisks(page, "#screen", ["disk3.img"]);
+    await waitText(page, "#disks", /^A: disk3\.img \(3\/3\)/, "disk 3 goes in");
+    await page.keyboard.press("Enter");
+    assert.equal(await screenShown(page, "08-installed.png"), 0, "the installation ends as natively");
+    assert.ok(await page.$eval("#hint", (e) => e.hidden), "no hint once the disk is there");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a run script that runs out ends the run with status 4; the page says so and starts again", async () => {
+    const { page, errors } = await openPage(`?${scriptQuery("key Enter\nkey Enter\n")}`);
+    assert.equal(await finished(page), 4);
+    const messages = await page.evaluate(() => window.quorvex.messages);
+    assert.ok(messages.some((m) => m.includes("the run script ran out while the program waits for a key")),
+      messages.join("\n"));
+    const said = await waitText(page, "#ended-text", /^The program has ended with status 4/, "the end");
+    assert.doesNotMatch(said, /\/run\/|\/media\/|\/c\b/, "no path of the page's own file system");
+    await page.click("#restart");
+    await page.waitForFunction(() => window.quorvex.runs === 2, { timeout: 20000 });
+    assert.equal(await page.evaluate(() => window.quorvex.status), 4, "the second run ends as the first");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("commands left over when the program ends are named by their first line, as headless", async () => {
+    const script = "key Down x2\nkey Enter\n# the program has ended here\nkey Enter\nwait 100\n";
+    const { page, errors } = await openPage(`?${scriptQuery(script)}`);
+    await finished(page);
+    const messages = await page.evaluate(() => window.quorvex.messages);
+    assert.ok(messages.some((m) => m.includes(": the commands from line 4 on were not used")),
+      messages.join("\n"));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("opened as a file, the page says it needs a web server", async () => {
+    const page = await h.browser.newPage();
+    await page.goto(pathToFileURL(join(h.pageDir, "index.html")).href);
+    await waitText(page, "#status", /cannot run when opened as a file/, "the page's word");
+    await page.close();
+  });
+});
