@@ -10,9 +10,20 @@ import statistics
 import sys
 
 # (figure, benchmark, field, unit, peer figure or None, goal as (op, value) or None)
-# A peer names another row's figure; fields are "time" (the benchmark's time) or a counter.
+# A peer names another row's figure; fields are "time" (the benchmark's wall time), "cpu" (its
+# CPU time: the whole process's where the benchmark measures that) or a counter. A goal
+# holds for the ratio to the peer where there is one, else for the measured median.
 ROWS = [
     ("start-up to the first menu", "BM_StartUpToFirstMenu", "time", "ms", None, None),
+    ("start to quit, headless", "BM_StartToQuit", "time", "ms", "empty main()", ("<=", 3)),
+    ("empty main()", "BM_EmptyMain", "time", "ms", None, None),
+    ("headless demo with its 15 snaps", "BM_HeadlessDemo", "time", "ms",
+     "headless demo, no snap", None),
+    ("headless demo, no snap", "BM_HeadlessDemoWithoutSnaps", "time", "ms", None, None),
+    ("window frame CPU, menu step", "BM_WindowFrameMenuStep", "cpu", "ms", None, ("<=", 1)),
+    ("window frame CPU, every row", "BM_WindowFrameEveryRow", "cpu", "ms", None, None),
+    ("window frame CPU, menu step against every row", "BM_WindowFrameMenuStep", "cpu", "ms",
+     "window frame CPU, every row", None),
     ("frame to ARGB (presentation)", "BM_ToArgb", "time", "us", None, None),
     ("frame to colour numbers (screenshot)", "BM_ToIndexed", "time", "us", None, None),
     ("glyphs: a menu title", "BM_ChiMenuTitle", "time", "ns", None, None),
@@ -49,9 +60,9 @@ ROWS = [
      "image set, 100 files, per file" if n == 660 else None, ("<=", 1.5) if n == 660 else None)
     for n in (30, 100, 300, 660)
 ] + [
-    ("folder set, 660 files, whole install", "BM_InstallFolderSet/660", "time", "ms",
-     "image set, 660 files, whole install", ("<=", 2)),
-    ("image set, 660 files, whole install", "BM_InstallImageSet/660", "time", "ms", None, None),
+    ("folder set, 660 files, whole install", "BM_InstallFolderSet/660", "time", "ms", None, None),
+    ("image set, 660 files, whole install", "BM_InstallImageSet/660", "time", "ms",
+     "folder set, 660 files, whole install", ("<=", 1.0)),
     ("10 files beside 0 unrelated", "BM_InstallBesideUnrelatedFiles/0", "time", "ms", None, None),
     ("10 files beside 1,000 unrelated", "BM_InstallBesideUnrelatedFiles/1000", "time", "ms",
      "10 files beside 0 unrelated", None),
@@ -69,7 +80,7 @@ for kind in ("folder", "image"):
         (f"verify --against a DAT, {kind} sets, per set", f"BM_VerifyAgainstDat{bench}Sets",
          "per_set_ms", "ms", f"verify --json, {kind} sets, per set", ("<=", 1.15)),
     ]
-for size, goal in (("300MB", 1.25), ("1GB", 1.1)):
+for size, goal in (("300MB", 1.1), ("1GB", 1.05)):
     bench = f"BM_InstallLargeFolderSet{size}"
     ROWS += [
         (f"{size} folder set: installer", bench, "install_s", "s", f"{size}: 32 KB loop",
@@ -84,7 +95,7 @@ TO_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def base_name(run_name):
-    return re.sub(r"/(iterations:\d+|manual_time|real_time)", "", run_name)
+    return re.sub(r"/(iterations:\d+|manual_time|real_time|process_time)", "", run_name)
 
 
 def samples(files):
@@ -103,8 +114,9 @@ def samples(files):
 
 
 def values(runs, field, unit):
-    if field == "time":
-        return [r["real_time"] * TO_UNIT[r["time_unit"]] / TO_UNIT[unit] for r in runs]
+    if field in ("time", "cpu"):
+        key = "real_time" if field == "time" else "cpu_time"
+        return [r[key] * TO_UNIT[r["time_unit"]] / TO_UNIT[unit] for r in runs]
     return [r[field] for r in runs if field in r]
 
 

@@ -20,6 +20,15 @@ if(NOT TARGET CLI11::CLI11)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)
   target_link_libraries(CLI11::CLI11 INTERFACE PkgConfig::CLI11)
 endif()
+# FluidSynth (with the GLib beneath it), SDL2 and ALSA are opened at run time, the first
+# time a part needs them (src/pc/shared_library.h): their headers are used, their
+# libraries are not linked, so a headless run maps none of them.
+foreach(opened FLUIDSYNTH GLIB SDL2 ALSA)
+  add_library(Headers::${opened} INTERFACE IMPORTED)
+  set_target_properties(Headers::${opened} PROPERTIES
+                        INTERFACE_INCLUDE_DIRECTORIES "${${opened}_INCLUDE_DIRS}"
+                        INTERFACE_COMPILE_OPTIONS "${${opened}_CFLAGS_OTHER}")
+endforeach()
 find_package(Threads REQUIRED)
 # The FM bank the program ships is the GENMIDI lump of Freedoom's WAD (Debian's freedoom).
 find_file(QUORVEX_GENMIDI_WAD NAMES freedoom2.wad freedoom1.wad PATHS /usr/share/games/doom

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` puts
-# under /usr. Depends: the libraries the programs link (dpkg-shlibdeps) and what they read
+# under /usr. Depends: the libraries the programs link (dpkg-shlibdeps), the libraries the
+# program opens by name when it first needs them (shlibdeps cannot see those: listed here,
+# and scripts/package.sh checks the list against the names in the binary) and what it reads
 # at run time: the General MIDI soundfont. The fonts qglyph reads by default are only
 # recommended: Debian does not let a package depend on X font packages.
 set(CPACK_PACKAGE_NAME quorvex-setup)
@@ -26,7 +28,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | sf2-soundfont-gm")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0, libasound2, libfluidsynth3, timgm6mb-soundfont | sf2-soundfont-gm")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-intl-chinese, xfonts-base")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox")
 include(CPack)

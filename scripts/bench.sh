@@ -16,10 +16,17 @@ cmake -S . -B "$build" -G Ninja -DQUORVEX_BENCH=ON >/dev/null
 cmake --build "$build" -j4 >/dev/null
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The window's benchmark needs a display: a virtual one where there is none.
+display=()
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  display=(xvfb-run -a -s "-screen 0 1920x1080x24")
+fi
 for b in bench_start_up bench_screen bench_text bench_pictures bench_sound bench_fm bench_music \
-         bench_install bench_qdiskset; do
+         bench_demo bench_window bench_install bench_qdiskset; do
   echo "bench: running $b" >&2
-  if ! "$build/bench/$b" --benchmark_repetitions="$reps" --benchmark_filter="$filter" \
+  run=("$build/bench/$b")
+  [ "$b" = bench_window ] && run=("${display[@]}" "${run[@]}")
+  if ! "${run[@]}" --benchmark_repetitions="$reps" --benchmark_filter="$filter" \
        --benchmark_out="$out/$b.json" --benchmark_out_format=json >/dev/null 2>"$out/$b.err"; then
     echo "bench: $b failed:" >&2
     cat "$out/$b.err" >&2

@@ -87,6 +87,7 @@ std::string RunOutputs::finish() {
     note(wav_.finish());
   }
   if (!screenshot_.empty()) note(write_screenshot(screenshot_, pc::vga()));
+  note(host_output::flush_committed());  // the run script's snaps
   return errors;
 }
 

@@ -15,6 +15,10 @@
 namespace host {
 namespace {
 
+// zlib's fastest level: on the demo's 15 screens, 2.0 ms a frame instead of 11.7 ms at
+// libpng's default (6), for files 43% larger (640 KB instead of 450 KB for all 15). A run
+// script may take a snap at every step, so the time counts more than the bytes.
+constexpr int kCompressionLevel = 1;
 constexpr png_uint_32 kMaxSide = 4096;  // a reader for screenshots, not for any picture
 
 // libpng reports through longjmp; the message is kept here for the one line we print.
@@ -42,6 +46,7 @@ bool encode(std::FILE* f, int width, int height, const std::uint8_t* indices,
     return false;
   }
   png_init_io(png, f);
+  png_set_compression_level(png, kCompressionLevel);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -88,7 +93,8 @@ void decode_header(png_structp png, png_infop info, Decoded* d) {
 }  // namespace
 
 std::string write_indexed_png(const std::string& path, int width, int height,
-                              const std::uint8_t* indices, const std::vector<pc::Rgb>& palette) {
+                              const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
+                              bool flush_later) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
     return path + ": cannot write an image of that size or palette";
   png_color colours[256];
@@ -102,17 +108,18 @@ std::string write_indexed_png(const std::string& path, int width, int height,
   if (!encode(out.stream(), width, height, indices, colours, static_cast<int>(palette.size()),
               &errors))
     return path + ": cannot write the screenshot: " + errors.message;
-  if (std::string why = out.commit(); !why.empty())
+  if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
     return path + ": cannot write the screenshot: " + why;
   return {};
 }
 
-std::string write_screenshot(const std::string& path, const pc::Vga& vga) {
+std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(pc::Vga::kWidth) * pc::Vga::kHeight);
   vga.to_indexed(indices.data());
   std::vector<pc::Rgb> palette(16);
   for (int c = 0; c < 16; ++c) palette[static_cast<std::size_t>(c)] = vga.shown_colour(c);
-  return write_indexed_png(path, pc::Vga::kWidth, pc::Vga::kHeight, indices.data(), palette);
+  return write_indexed_png(path, pc::Vga::kWidth, pc::Vga::kHeight, indices.data(), palette,
+                           flush_later);
 }
 
 IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,

@@ -60,10 +60,11 @@ void ScriptPlayer::carry_out(const ScriptCommand& cmd) {
   std::string err;
   switch (cmd.kind) {
     case ScriptCommand::Kind::kSnap: {
-      // Checked again as it is written: the file there may have changed since the start.
+      // Checked again as it is written (a script may snap every step: the run waits for the
+      // disk once, at its end): the file there may have changed since the start.
       std::string target = resolve_path(snap_dir_, cmd.path);
       if (!script_.built_in) err = snap_refusal(snap_dir_, cmd.path);
-      err = err.empty() ? write_screenshot(target, pc::vga()) : target + ": " + err;
+      err = err.empty() ? write_screenshot(target, pc::vga(), true) : target + ": " + err;
       break;
     }
     case ScriptCommand::Kind::kEject:

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace host_output {
 namespace {
@@ -171,9 +172,33 @@ std::string PendingFile::open(const std::string& target, unsigned mode) {
   return {};
 }
 
+namespace {
+
+struct Unflushed {
+  int fd;
+  std::string path;
+};
+std::vector<Unflushed>& unflushed() {
+  static std::vector<Unflushed> files;
+  return files;
+}
+
+}  // namespace
+
 std::string PendingFile::commit() {
+  return finish(true);
+}
+
+std::string PendingFile::commit_unflushed() {
+  return finish(false);
+}
+
+std::string PendingFile::finish(bool flush_now) {
   if (!file_) return "the file was not opened";
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && ::fsync(fileno(file_)) == 0;
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  int kept = -1;  // the file, open for its flush later
+  if (ok && !flush_now) kept = ::fcntl(fileno(file_), F_DUPFD_CLOEXEC, 0);
+  if (ok && kept < 0) ok = ::fsync(fileno(file_)) == 0;  // now, or when no descriptor is left
   int err = errno;
   if (std::fclose(file_) != 0 && ok) {
     ok = false;
@@ -186,8 +211,25 @@ std::string PendingFile::commit() {
   if (r.empty() && ::renameat(dir_fd_, temp_name_.c_str(), dir_fd_, base_.c_str()) != 0)
     r = why(errno);
   if (r.empty()) temp_name_.clear();  // it is the target now
+  if (kept >= 0) {
+    if (r.empty())
+      unflushed().push_back({kept, target_});
+    else
+      ::close(kept);
+  }
   discard();
   return r;
+}
+
+std::string flush_committed() {
+  std::string errors;
+  for (const auto& f : unflushed()) {
+    if (::fsync(f.fd) != 0)
+      errors += (errors.empty() ? "" : "\n") + f.path + ": cannot be written out: " + why(errno);
+    ::close(f.fd);
+  }
+  unflushed().clear();
+  return errors;
 }
 
 void PendingFile::discard() {

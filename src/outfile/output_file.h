@@ -36,14 +36,24 @@ class PendingFile {
   // once more. On failure the temporary is removed and the target is left as it was. Empty, or
   // the reason.
   std::string commit();
+  // As commit(), but without waiting for the data to reach the disk: the file is in its place
+  // at once, and flush_committed() waits for every such file together. A run that writes
+  // many files (a run script's snaps) then waits for the disk once instead of once a file.
+  std::string commit_unflushed();
   // Closes and removes the temporary; the target stays as it was.
   void discard();
 
  private:
+  std::string finish(bool flush_now);
+
   std::string target_, temp_path_, temp_name_, base_;
   std::FILE* file_ = nullptr;
   int dir_fd_ = -1;
 };
+
+// Waits until every file put in place by commit_unflushed() since the last call is on the
+// disk. Empty, or one line "path: why" for each one that could not be written out.
+std::string flush_committed();
 
 // Writes bytes to path through a PendingFile. Empty, or the reason (without the path).
 std::string replace_file(const std::string& path, const std::string& bytes, unsigned mode = 0666);

@@ -48,6 +48,27 @@ TEST_F(Screenshot, ReadBackGivesColourNumbersAndShownPalette) {
   EXPECT_EQ(img.palette[3].b, 0);
 }
 
+TEST_F(Screenshot, AnyScreenReadsBackPixelForPixel) {
+  // Noise leaves the compressor no run to find: every pixel goes through it on its own.
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      pc::vga().set_pixel(x, y, static_cast<int>((seed >> 16) % 16));
+    }
+  std::vector<std::uint8_t> drawn(640 * 480);
+  pc::vga().to_indexed(drawn.data());
+  std::string path = dir_.file("noise.png");
+  ASSERT_EQ(host::write_screenshot(path, pc::vga()), "");
+  auto img = host::read_indexed_png(path);
+  ASSERT_EQ(img.error, "");
+  ASSERT_EQ(img.width * img.height, 640 * 480);
+  int differing = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) differing += img.at(x, y) != drawn[y * 640 + x];
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(Screenshot, UnwritablePathLeavesNothingAndSaysWhy) {
   std::string path = dir_.file("missing/s.png");
   std::string err = host::write_screenshot(path, pc::vga());

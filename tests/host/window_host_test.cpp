@@ -67,6 +67,20 @@ class Window : public qtest::MachineTest {
     SDL_PushEvent(&e);
   }
 
+  // The window's pixels, read back into shown, are the screen's.
+  void expect_the_screen(std::vector<std::uint32_t>& shown) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(host_->read_back(shown, w, h)) << SDL_GetError();
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    std::vector<std::uint32_t> expect(640 * 480);
+    pc::vga().to_argb(expect.data());
+    int wrong = 0;
+    for (std::size_t i = 0; i < expect.size(); ++i)
+      if ((shown[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
+
   qtest::TempDir shots_;
   std::unique_ptr<WindowHost> host_;
 };
@@ -99,16 +113,7 @@ TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
   pc::vga().set_dac_entry(60, {10, 40, 63});
 
   std::vector<std::uint32_t> shown;
-  int w = 0, h = 0;
-  ASSERT_TRUE(host_->read_back(shown, w, h)) << SDL_GetError();
-  ASSERT_EQ(w, 640);
-  ASSERT_EQ(h, 480);
-  std::vector<std::uint32_t> expect(640 * 480);
-  pc::vga().to_argb(expect.data());
-  int wrong = 0;
-  for (std::size_t i = 0; i < expect.size(); ++i)
-    if ((shown[i] & 0xFFFFFF) != (expect[i] & 0xFFFFFF)) ++wrong;
-  EXPECT_EQ(wrong, 0);
+  ASSERT_NO_FATAL_FAILURE(expect_the_screen(shown));
   pc::Rgb c2 = pc::vga().shown_colour(2);
   EXPECT_EQ(shown[400 * 640 + 85] & 0xFFFFFF,
             (std::uint32_t{c2.r} << 16) | (std::uint32_t{c2.g} << 8) | c2.b);
@@ -140,6 +145,27 @@ TEST_F(Window, AnyWindowSizeShowsThePictureAtTheLargest4To3Size) {
     EXPECT_EQ(at(1119, y), face & 0xFFFFFF) << y;
     EXPECT_EQ(at(1120, y), 0u) << y;
   }
+}
+
+TEST_F(Window, SendsOnlyTheRowsThatChangedAndPresentsOnlyAChange) {
+  bgi::setfillstyle(bgi::SOLID_FILL, 9);
+  bgi::bar(0, 0, 639, 479);
+  host_->poll_keys();
+  auto before = host_->presented();
+  bgi::bar(0, 0, 639, 479);  // drawn again, the same
+  host_->poll_keys();
+  EXPECT_EQ(host_->presented().frames, before.frames);
+  EXPECT_EQ(host_->presented().rows, before.rows);
+
+  // Two bands: the rows between them stay where they are.
+  bgi::setfillstyle(bgi::SOLID_FILL, 4);
+  bgi::bar(100, 200, 300, 209);
+  bgi::bar(0, 470, 9, 479);
+  host_->poll_keys();
+  EXPECT_EQ(host_->presented().frames, before.frames + 1);
+  EXPECT_EQ(host_->presented().rows, before.rows + 20);
+  std::vector<std::uint32_t> shown;
+  expect_the_screen(shown);
 }
 
 TEST_F(Window, DelayPassesInRealTimeWithTicks) {

@@ -145,6 +145,30 @@ TEST(OutputFile, FileIsInPlaceOnlyAfterCommitAndADiscardKeepsTheOldOne) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"a.wav"});
 }
 
+TEST(OutputFile, AnUnflushedFileIsInPlaceAtOnceAndItsFlushLetsGoOfIt) {
+  qtest::TempDir dir;
+  auto open_files = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  auto before = open_files();
+  for (const char* name : {"1.png", "2.png", "refused.png"}) {
+    host_output::PendingFile f;
+    ASSERT_EQ(f.open(dir.file(name)), "");
+    std::fputs(name, f.stream());
+    if (std::string(name) == "refused.png") {
+      dir.mkdir(name);
+      EXPECT_EQ(f.commit_unflushed(), "is a directory, not a file");
+    } else {
+      ASSERT_EQ(f.commit_unflushed(), "");
+      EXPECT_EQ(dir.read(name), name);
+    }
+  }
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"1.png", "2.png", "refused.png"}));
+  EXPECT_EQ(open_files(), before + 2);  // the two in place, held for their flush
+  EXPECT_EQ(host_output::flush_committed(), "");
+  EXPECT_EQ(open_files(), before);
+}
+
 TEST(OutputFile, SomethingPutAtTheTargetMeanwhileIsNotReplaced) {
   qtest::TempDir dir;
   host_output::PendingFile f;

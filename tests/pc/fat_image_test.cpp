@@ -85,6 +85,29 @@ TEST_F(FatImages, ReadsWholeFilesAcrossClusters) {
   dos::fclose(f);
 }
 
+TEST_F(FatImages, AfterAnEjectAndAnInsertLookupsSeeTheNewDisk) {
+  // The same layout on both disks: their SUB directories start at the same cluster.
+  auto one = qtest::make_image(dir.path() / "one.img", {{"ONE.TXT", "1"}, {"SUB/"}, {"SUB/A.TXT"}});
+  auto two = qtest::make_image(dir.path() / "two.img", {{"TWO.TXT", "2"}, {"SUB/"}, {"SUB/B.TXT"}});
+  pc::MachineOptions o;
+  o.floppies = {"A=" + one.string() + "," + two.string()};
+  o.start_dir = dir.str();
+  ASSERT_EQ(pc::configure_drives(o), "");
+  dos::select_disk(0);
+  auto found = [](const char* path) { return !dos::get_attributes(path).carry; };
+  using S = std::set<std::string>;
+  for (int disk : {1, 2, 1}) {
+    SCOPED_TRACE(disk);
+    ASSERT_TRUE(pc::eject_floppy('A'));
+    ASSERT_TRUE(pc::insert_floppy('A', disk));
+    EXPECT_EQ(found("A:\\ONE.TXT"), disk == 1);
+    EXPECT_EQ(found("A:\\TWO.TXT"), disk == 2);
+    EXPECT_EQ(found("A:\\SUB\\A.TXT"), disk == 1);
+    EXPECT_EQ(found("A:\\SUB\\B.TXT"), disk == 2);
+    EXPECT_EQ(find_names("A:\\SUB\\*.*", 0x37), (S{".", "..", disk == 1 ? "A.TXT" : "B.TXT"}));
+  }
+}
+
 TEST_F(FatImages, OtherFloppyFormatsRead) {
   for (auto [format, type] :
        {std::pair{"-f 720", "720K"}, {"-f 360", "360K"}, {"-f 1200", "1.2M"}}) {

@@ -3,6 +3,7 @@
 #include "host/window/disk_hint.h"
 
 #include "host/hint_font.h"
+#include "host/window/sdl_library.h"
 #include "pc/dos/critical.h"
 #include "pc/drives.h"
 
@@ -49,11 +50,11 @@ void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines, in
     return SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
   };
   SDL_Rect shown = scaled(box);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 208);
-  SDL_RenderFillRect(renderer, &shown);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer, 255, 255, 85, 255);
+  sdl().SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  sdl().SetRenderDrawColor(renderer, 0, 0, 0, 208);
+  sdl().RenderFillRect(renderer, &shown);
+  sdl().SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  sdl().SetRenderDrawColor(renderer, 255, 255, 85, 255);
   std::vector<SDL_Rect> dots;
   int y = box.y + kMargin + kDot;
   for (const auto& line : lines) {
@@ -68,7 +69,7 @@ void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines, in
     }
     y += kLineHeight;
   }
-  SDL_RenderFillRects(renderer, dots.data(), static_cast<int>(dots.size()));
+  sdl().RenderFillRects(renderer, dots.data(), static_cast<int>(dots.size()));
 }
 
 }  // namespace host

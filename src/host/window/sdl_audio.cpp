@@ -3,11 +3,10 @@
 // which machine time catches up with real time.
 #include "host/window/sdl_audio.h"
 
-#include <SDL2/SDL.h>
-
 #include <vector>
 
 #include "host/window/alsa_quiet.h"
+#include "host/window/sdl_library.h"
 
 namespace host {
 namespace {
@@ -17,9 +16,10 @@ constexpr std::size_t kBytesPerFrame = 4;
 }  // namespace
 
 std::unique_ptr<SdlAudioSink> SdlAudioSink::open(std::string& error) {
+  if (!load_sdl(&error)) return nullptr;
   silence_alsa_errors();  // our one line below says it when no device opens
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("no audio output: ") + SDL_GetError();
+  if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("no audio output: ") + sdl().GetError();
     return nullptr;
   }
   SDL_AudioSpec want{};
@@ -27,33 +27,33 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::open(std::string& error) {
   want.format = AUDIO_S16SYS;
   want.channels = 2;
   want.samples = 1024;
-  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  SDL_AudioDeviceID dev = sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (dev == 0) {
-    error = std::string("no audio output: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    error = std::string("no audio output: ") + sdl().GetError();
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::unique_ptr<SdlAudioSink> sink(new SdlAudioSink(dev));
   sink->queue_silence(kCushionFrames);
-  SDL_PauseAudioDevice(dev, 0);
+  sdl().PauseAudioDevice(dev, 0);
   return sink;
 }
 
 SdlAudioSink::~SdlAudioSink() {
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl().CloseAudioDevice(device_);
+  sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioSink::queue_silence(std::size_t frames) {
   std::vector<std::uint8_t> zeros(frames * kBytesPerFrame, 0);
-  SDL_QueueAudio(device_, zeros.data(), static_cast<Uint32>(zeros.size()));
+  sdl().QueueAudio(device_, zeros.data(), static_cast<Uint32>(zeros.size()));
 }
 
 void SdlAudioSink::write(const std::int16_t* stereo, std::size_t frames) {
-  std::size_t queued = SDL_GetQueuedAudioSize(device_) / kBytesPerFrame;
+  std::size_t queued = sdl().GetQueuedAudioSize(device_) / kBytesPerFrame;
   if (queued == 0) queue_silence(kCushionFrames);  // ran dry: rebuild the cushion
   if (queued > kMaxQueuedFrames) return;
-  SDL_QueueAudio(device_, stereo, static_cast<Uint32>(frames * kBytesPerFrame));
+  sdl().QueueAudio(device_, stereo, static_cast<Uint32>(frames * kBytesPerFrame));
 }
 
 }  // namespace host

@@ -2,8 +2,7 @@
 // The SDL window: presentation, keys, real-time waiting and the window's own hotkeys.
 #include "host/window/window_host.h"
 
-#include <SDL2/SDL.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "host/window/key_map.h"
 #include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
+#include "host/window/sdl_library.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/drives.h"
@@ -54,7 +54,10 @@ class WindowHost::Impl {
   std::unique_ptr<SdlAudioSink> sound;
   std::unique_ptr<ScriptPlayer> script;
   std::string screenshot_dir;
-  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kW * kH);
+  std::vector<std::uint32_t> shown = std::vector<std::uint32_t>(kW * kH);  // what the texture holds
+  std::vector<std::uint32_t> converted = std::vector<std::uint32_t>(kW * kH);
+  bool texture_filled = false;
+  std::uint64_t presents = 0, rows_uploaded = 0;
 
   SteadyClock::time_point real_start = SteadyClock::now();
   pc::Micros machine_start = pc::clock().now();
@@ -69,11 +72,11 @@ class WindowHost::Impl {
 
   ~Impl() {
     if (sound) pc::audio().remove_sink(sound.get());
-    if (canvas) SDL_DestroyTexture(canvas);
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (canvas) sdl().DestroyTexture(canvas);
+    if (texture) sdl().DestroyTexture(texture);
+    if (renderer) sdl().DestroyRenderer(renderer);
+    if (window) sdl().DestroyWindow(window);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   pc::Micros real_now() const {
@@ -88,32 +91,66 @@ class WindowHost::Impl {
     if (t > pc::clock().now()) pc::clock().advance_to(t);
   }
 
+  // Draws the screen when it, or the hint over it, changed since the last present; force
+  // draws it anyway (the window was uncovered or resized).
   void present(bool force) {
     const auto& v = pc::vga();
     std::vector<std::string> lines = disk_hint_lines();
+    bool same_hint = lines == hint;
     if (!force && v.generation() == presented_generation &&
-        v.graphics_mode() == presented_graphics && lines == hint)
+        v.graphics_mode() == presented_graphics && same_hint)
       return;
     hint = std::move(lines);
     presented_generation = v.generation();
     presented_graphics = v.graphics_mode();
-    if (v.graphics_mode())
-      v.to_argb(frame.data());
-    else
-      std::fill(frame.begin(), frame.end(), 0xFF000000u);  // text mode: nothing of ours to show
-    SDL_UpdateTexture(texture, nullptr, frame.data(), kW * 4);
+    bool changed = upload_changed_rows();
+    if (!force && !changed && same_hint) return;  // drawn again the same: nothing to show
     draw();
-    SDL_RenderPresent(renderer);
+    sdl().RenderPresent(renderer);
+    ++presents;
     last_present = real_now();
+  }
+
+  // Sends the texture the rows that differ from what it holds, a run of rows at a time;
+  // false when none did.
+  bool upload_changed_rows() {
+    const auto& v = pc::vga();
+    if (v.graphics_mode())
+      v.to_argb(converted.data());
+    else
+      std::fill(converted.begin(), converted.end(),
+                0xFF000000u);  // text mode: nothing of ours to show
+    auto row_differs = [&](int y) {
+      return !texture_filled ||
+             !std::equal(converted.begin() + y * kW, converted.begin() + (y + 1) * kW,
+                         shown.begin() + y * kW);
+    };
+    bool any = false;
+    for (int y = 0; y < kH;) {
+      if (!row_differs(y)) {
+        ++y;
+        continue;
+      }
+      int end = y + 1;
+      while (end < kH && row_differs(end)) ++end;
+      SDL_Rect rows{0, y, kW, end - y};
+      sdl().UpdateTexture(texture, &rows, converted.data() + y * kW, kW * 4);
+      rows_uploaded += static_cast<std::uint64_t>(end - y);
+      any = true;
+      y = end;
+    }
+    texture_filled = true;
+    std::swap(shown, converted);  // the texture now holds every row converted
+    return any;
   }
 
   // The canvas for a whole factor, made anew when the factor changes; false when the
   // renderer cannot draw into a texture.
   bool canvas_for(int scale) {
     if (canvas && canvas_scale == scale) return true;
-    if (canvas) SDL_DestroyTexture(canvas);
-    canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                               kW * scale, kH * scale);
+    if (canvas) sdl().DestroyTexture(canvas);
+    canvas = sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 kW * scale, kH * scale);
     canvas_scale = canvas ? scale : 0;
     return canvas != nullptr;
   }
@@ -122,24 +159,24 @@ class WindowHost::Impl {
   // whole factor with nearest pixels, then, unless that is already the size, smoothed to it.
   void draw() {
     int out_w = kW, out_h = kH;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    sdl().GetRendererOutputSize(renderer, &out_w, &out_h);
     PictureFit fit = fit_picture(out_w, out_h);
     SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
     int scale = std::min(fit.whole, kMaxCanvasScale);
-    bool drawn = canvas_for(scale) && SDL_SetRenderTarget(renderer, canvas) == 0;
+    bool drawn = canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
     if (drawn) {
-      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      sdl().RenderCopy(renderer, texture, nullptr, nullptr);
       draw_hint(renderer, hint, scale);
-      SDL_SetRenderTarget(renderer, nullptr);
-      SDL_SetTextureScaleMode(
+      sdl().SetRenderTarget(renderer, nullptr);
+      sdl().SetTextureScaleMode(
           canvas, fit.exact && scale == fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    sdl().SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl().RenderClear(renderer);
     if (drawn) {
-      SDL_RenderCopy(renderer, canvas, nullptr, &dest);
+      sdl().RenderCopy(renderer, canvas, nullptr, &dest);
     } else {  // no canvas: nearest pixels straight to the size, the hint left out
-      SDL_RenderCopy(renderer, texture, nullptr, &dest);
+      sdl().RenderCopy(renderer, texture, nullptr, &dest);
     }
   }
 
@@ -151,7 +188,7 @@ class WindowHost::Impl {
     if (no_audio) title += " - no audio device";
     if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
     if (title != title_shown) {
-      SDL_SetWindowTitle(window, title.c_str());
+      sdl().SetWindowTitle(window, title.c_str());
       title_shown = title;
     }
   }
@@ -208,8 +245,8 @@ class WindowHost::Impl {
     Uint16 mod = k.keysym.mod;
     if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
       if (k.repeat) return;
-      bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      bool full = sdl().GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      sdl().SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       present(true);
       return;
     }
@@ -234,7 +271,7 @@ class WindowHost::Impl {
   void pump() {
     stop_if_signalled();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl().PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
           say_unfinished_installation();
@@ -245,11 +282,11 @@ class WindowHost::Impl {
         case SDL_DROPFILE:
           if (e.drop.file) {
             drop(e.drop.file);
-            SDL_free(e.drop.file);
+            sdl().free(e.drop.file);
           }
           break;
         case SDL_TEXTINPUT:
-          if (!(SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)))
+          if (!(sdl().GetModState() & (KMOD_CTRL | KMOD_ALT)))
             for (auto c : dos_codes_for_text(e.text.text)) enter_key_codes({c});
           break;
         case SDL_WINDOWEVENT:
@@ -276,7 +313,7 @@ class WindowHost::Impl {
     present(false);
     pc::Micros slice =
         idle_slice(script.get(), pc::clock().now(), limit, real_now(), kIdleSliceMs * 1000);
-    if (slice > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>((slice + 999) / 1000));
+    if (slice > 0) sdl().WaitEventTimeout(nullptr, static_cast<int>((slice + 999) / 1000));
     sync_time(limit);
   }
 };
@@ -286,14 +323,15 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     error = "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless";
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+  if (!load_sdl(&error)) return nullptr;
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open the window: ") + sdl().GetError();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
   // SDL falls back to an invisible off-screen driver when the display cannot be reached;
   // a window nobody sees would wait for keys for ever. A driver the user chose is kept.
-  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
     const char* d = std::getenv("DISPLAY");
@@ -307,23 +345,23 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   int scale = settings.scale;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kW, kH};
-    SDL_GetDisplayUsableBounds(0, &usable);
+    sdl().GetDisplayUsableBounds(0, &usable);
     scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
   }
-  impl->window = SDL_CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
-  if (impl->window) impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
+  if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    impl->texture = sdl().CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kW, kH);
   }
   if (!impl->texture) {
-    error = std::string("cannot open the window: ") + SDL_GetError();
+    error = std::string("cannot open the window: ") + sdl().GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(impl->window, kW, kH);
-  SDL_StartTextInput();
+  sdl().SetWindowMinimumSize(impl->window, kW, kH);
+  sdl().StartTextInput();
 
   if (settings.audio) {
     std::string why;
@@ -344,7 +382,7 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() {
   impl_.reset();
-  SDL_Quit();  // also lets go of the desktop-bus connection SDL's video opened
+  sdl().Quit();  // also lets go of the desktop-bus connection SDL's video opened
 }
 
 void WindowHost::wait_for_key() {
@@ -379,24 +417,28 @@ void WindowHost::catch_up() {
 }
 
 std::string WindowHost::title() const {
-  return SDL_GetWindowTitle(impl_->window);
+  return sdl().GetWindowTitle(impl_->window);
 }
 
 void WindowHost::present() {
   impl_->present(true);
 }
 
+WindowHost::Presented WindowHost::presented() const {
+  return {impl_->presents, impl_->rows_uploaded};
+}
+
 bool WindowHost::read_back(std::vector<std::uint32_t>& argb, int& width, int& height) {
   impl_->present(true);
   // What a frame shows is read from a freshly drawn one: after presenting it is undefined.
   impl_->draw();
-  bool ok = SDL_GetRendererOutputSize(impl_->renderer, &width, &height) == 0;
+  bool ok = sdl().GetRendererOutputSize(impl_->renderer, &width, &height) == 0;
   if (ok) {
     argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
-                              width * 4) == 0;
+    ok = sdl().RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                                width * 4) == 0;
   }
-  SDL_RenderPresent(impl_->renderer);
+  sdl().RenderPresent(impl_->renderer);
   return ok;
 }
 

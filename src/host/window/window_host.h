@@ -36,6 +36,11 @@ class WindowHost final : public pc::Host {
 
   // Draws the screen into the window now.
   void present();
+  // How many frames the window has drawn, and how many rows of the screen it sent for them.
+  struct Presented {
+    std::uint64_t frames = 0, rows = 0;
+  };
+  Presented presented() const;
   // The window's title as it is now.
   std::string title() const;
   // The window's rendered pixels as 0xAARRGGBB, row by row (at scale 1: the 640x480 screen).

@@ -15,8 +15,9 @@ Drive* floppy(char letter) {
   return d.kind == DriveKind::kFloppy ? &d : nullptr;
 }
 
-// A fresh disk is seen from its root.
+// A fresh disk is seen from its root; the one taken out forgets what it read.
 void put_in(Drive* d, int index) {
+  if (auto out = d->medium()) out->taken_out();
   d->inserted = index;
   d->current_dir.clear();
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <unordered_map>
 
 #include "fat/layout.h"
 #include "fat/volume.h"
@@ -87,9 +89,9 @@ class FatImage final : public Medium {
     if (std::uint16_t e = locate(dir, &d))
       return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
     if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-    std::vector<fat::DirectoryEntry> entries;
-    if (!volume_->read_directory(d.first_cluster, &entries)) return dos::kGeneralFailure;
-    for (const auto& f : entries) out->push_back(as_dos(f).entry);
+    const Folder* folder = read_folder(d.first_cluster);
+    if (!folder) return dos::kGeneralFailure;
+    for (const auto& f : folder->entries) out->push_back(f.entry);
     return 0;
   }
 
@@ -135,7 +137,8 @@ class FatImage final : public Medium {
     if (!volume_->valid()) return dos::kGeneralFailure;
     out->bytes_per_sector = static_cast<std::uint16_t>(volume_->bytes_per_sector());
     out->sectors_per_cluster = static_cast<std::uint16_t>(volume_->sectors_per_cluster());
-    out->free_clusters = volume_->free_clusters();
+    if (!free_clusters_) free_clusters_ = volume_->free_clusters();
+    out->free_clusters = *free_clusters_;
     out->total_clusters = volume_->cluster_count();
     return 0;
   }
@@ -143,23 +146,50 @@ class FatImage final : public Medium {
   std::string host_path(const DosPath&) override { return {}; }
   std::string description() const override { return description_; }
 
+  void taken_out() override {
+    folders_.clear();
+    free_clusters_.reset();
+  }
+
  private:
+  // A directory as read once while the medium is in its drive: its entries as DOS reports
+  // them, and where the first entry of each name a path can reach (no label) is among them.
+  struct Folder {
+    std::vector<FatEntry> entries;
+    std::unordered_map<fat::DosName, std::size_t> by_name;
+  };
+
+  // The directory at a cluster (0: the root), read at its first use; null when it cannot be.
+  const Folder* read_folder(std::uint32_t first_cluster) {
+    auto found = folders_.find(first_cluster);
+    if (found != folders_.end()) return found->second ? &*found->second : nullptr;
+    std::optional<Folder>& slot = folders_[first_cluster];
+    std::vector<fat::DirectoryEntry> stored;
+    if (!volume_->read_directory(first_cluster, &stored)) return nullptr;  // kept as unreadable
+    Folder& folder = slot.emplace();
+    folder.entries.reserve(stored.size());
+    for (const auto& f : stored) {
+      folder.entries.push_back(as_dos(f));
+      if (!(f.attributes & fat::kLabel))
+        folder.by_name.emplace(folder.entries.back().entry.name, folder.entries.size() - 1);
+    }
+    return &folder;
+  }
+
   // The entry of a path; the root is a directory at cluster 0.
   std::uint16_t locate(const DosPath& path, FatEntry* out) {
     if (!volume_->valid()) return dos::kGeneralFailure;
     FatEntry current;
     current.entry.name = "\\";
     current.entry.attributes = dos::FA_DIREC;
-    std::vector<fat::DirectoryEntry> entries;
     for (std::size_t i = 0; i < path.size(); ++i) {
       const bool last = i + 1 == path.size();
       if (!(current.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-      if (!volume_->read_directory(current.first_cluster, &entries)) return dos::kGeneralFailure;
-      auto it = std::find_if(entries.begin(), entries.end(), [&](const fat::DirectoryEntry& f) {
-        return !(f.attributes & fat::kLabel) && fat::upper_dos(f.name) == path[i];
-      });
-      if (it == entries.end()) return last ? dos::kFileNotFound : dos::kPathNotFound;
-      current = as_dos(*it);
+      const Folder* folder = read_folder(current.first_cluster);
+      if (!folder) return dos::kGeneralFailure;
+      auto it = folder->by_name.find(path[i]);
+      if (it == folder->by_name.end()) return last ? dos::kFileNotFound : dos::kPathNotFound;
+      current = folder->entries[it->second];
       // A sub-directory at cluster 0 is the root only when it is "..".
       if ((current.entry.attributes & dos::FA_DIREC) && current.first_cluster == 0)
         return dos::kGeneralFailure;
@@ -176,6 +206,8 @@ class FatImage final : public Medium {
 
   std::shared_ptr<const fat::Volume> volume_;
   std::string description_;
+  std::unordered_map<std::uint32_t, std::optional<Folder>> folders_;  // empty: unreadable
+  std::optional<std::uint32_t> free_clusters_;
 };
 
 }  // namespace

@@ -74,6 +74,9 @@ class Medium {
   virtual std::string host_path(const DosPath& path) = 0;
   // Short text for status lines: the folder or image it comes from.
   virtual std::string description() const = 0;
+  // The medium leaves its drive: what it keeps of its contents goes, to be read anew when
+  // it is next inserted.
+  virtual void taken_out() {}
 };
 
 }  // namespace pc

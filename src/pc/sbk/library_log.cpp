@@ -3,10 +3,9 @@
 // log from worker threads, so what is kept is kept under a lock.
 #include "pc/sbk/library_log.h"
 
-#include <fluidsynth.h>
-#include <glib.h>
-
 #include <mutex>
+
+#include "pc/sbk/fluid_library.h"
 
 namespace pc::sbk {
 namespace {
@@ -40,11 +39,11 @@ void from_glib(const gchar*, GLogLevelFlags level, const gchar* message, gpointe
 
 }  // namespace
 
-void begin_library_log() {
-  static const bool taken = [] {
+void begin_library_log(const FluidCalls& fl) {
+  static const bool taken = [&fl] {
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-      fluid_set_log_function(level, from_fluid, nullptr);
-    g_log_set_default_handler(from_glib, nullptr);
+      fl.fluid_set_log_function(level, from_fluid, nullptr);
+    fl.g_log_set_default_handler(from_glib, nullptr);
     return true;
   }();
   (void)taken;

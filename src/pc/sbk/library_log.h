@@ -8,8 +8,10 @@
 
 namespace pc::sbk {
 
+struct FluidCalls;
+
 // Takes over both libraries' logs (once) and forgets what was kept.
-void begin_library_log();
+void begin_library_log(const FluidCalls& fl);
 // The first error or warning kept since begin_library_log(); empty when there was none.
 std::string library_log_explanation();
 

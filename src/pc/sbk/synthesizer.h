@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The General MIDI synthesizer behind the emulated card: FluidSynth with a soundfont,
-// rendered on demand in machine time (no audio driver, no thread of its own).
+// rendered on demand in machine time (no audio driver, no thread of its own). The library is
+// opened at the first open(), so a run that plays no soundfont never maps it.
 #pragma once
 
 #include <memory>
@@ -14,9 +15,12 @@ struct _fluid_synth_t;
 
 namespace pc::sbk {
 
+struct FluidCalls;
+
 class Synthesizer final : public MidiDevice {
  public:
-  // Loads the soundfont; nullptr with a one-line reason in *error when it cannot.
+  // Loads the soundfont; nullptr with a one-line reason in *error when it cannot. Without
+  // FluidSynth's library the run ends: ProgramExit with status 2 and the package to install.
   static std::unique_ptr<Synthesizer> open(const std::string& soundfont, std::string* error);
   ~Synthesizer() override;
   Synthesizer(const Synthesizer&) = delete;
@@ -34,6 +38,7 @@ class Synthesizer final : public MidiDevice {
  private:
   Synthesizer() = default;
 
+  const FluidCalls* fluid_ = nullptr;
   _fluid_hashtable_t* settings_ = nullptr;
   _fluid_synth_t* synth_ = nullptr;
   std::string soundfont_;
