@@ -18,61 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "bench_shell.h"
+
 namespace fs = std::filesystem;
+using bench::bytes_of;
+using bench::q;
+using bench::Scratch;
+using bench::seconds_of;
+using bench::sh;
+using bench::write;
 
 namespace {
 
 constexpr int kDisks = 3;
 constexpr std::size_t kSmallBytes = 1000;
-
-std::string q(const fs::path& p) {
-  return "'" + p.string() + "'";
-}
-
-int sh(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-// Wall seconds of a command, or -1 when it fails.
-double seconds_of(const std::string& command) {
-  auto t0 = std::chrono::steady_clock::now();
-  int status = sh(command);
-  auto t1 = std::chrono::steady_clock::now();
-  if (status != 0) return -1.0;
-  return std::chrono::duration<double>(t1 - t0).count();
-}
-
-std::vector<char> bytes_of(std::size_t size, std::uint32_t seed) {
-  std::vector<char> data(size);
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& b : data) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<char>(x);
-  }
-  return data;
-}
-
-void write(const fs::path& p, const std::vector<char>& data) {
-  std::ofstream(p, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-// A folder under the temporary directory, removed with the object.
-struct Scratch {
-  fs::path root;
-  explicit Scratch(const std::string& tag) {
-    std::random_device rd;
-    root = fs::temp_directory_path() / ("bench-" + tag + "-" + std::to_string(rd()));
-    fs::create_directories(root);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-};
 
 // The keys of an installation into C:\QEL from the three disks, and of leaving afterwards.
 const char* kInstallKeys =

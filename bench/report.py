@@ -69,6 +69,17 @@ ROWS = [
     ("10 files beside 3,000 unrelated", "BM_InstallBesideUnrelatedFiles/3000", "time", "ms",
      "10 files beside 0 unrelated", ("<=", 1.5)),
 ]
+for kind in ("folder", "image"):
+    bench = kind.capitalize()
+    ROWS += [
+        (f"verify --json, {kind} sets, per set", f"BM_VerifyJson{bench}Sets", "per_set_ms", "ms",
+         None, None),
+        (f"verify --against a manifest, {kind} sets, per set",
+         f"BM_VerifyAgainstManifest{bench}Sets", "per_set_ms", "ms",
+         f"verify --json, {kind} sets, per set", ("<=", 1.15)),
+        (f"verify --against a DAT, {kind} sets, per set", f"BM_VerifyAgainstDat{bench}Sets",
+         "per_set_ms", "ms", f"verify --json, {kind} sets, per set", ("<=", 1.15)),
+    ]
 for size, goal in (("300MB", 1.1), ("1GB", 1.05)):
     bench = f"BM_InstallLargeFolderSet{size}"
     ROWS += [

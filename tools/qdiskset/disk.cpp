@@ -17,6 +17,7 @@
 #include "fat/format_error.h"
 #include "fat/layout.h"
 #include "fat/shown_name.h"
+#include "file_dates.h"
 #include "host/stop_signals.h"
 #include "host_files.h"
 #include "install/catalogue.h"
@@ -72,7 +73,8 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
                          "",
                          i,
                          entries[i].sound,
-                         {}});
+                         {},
+                         dos_entry_time(entries[i].entry.date, entries[i].entry.time)});
   return d;
 }
 
@@ -104,8 +106,8 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     std::vector<std::string> also(names.begin() + 1, names.end());
     bool sound = also.empty();
-    d->files_.push_back(
-        {dos, 0x20, static_cast<std::uint64_t>(st.st_size), names[0], 0, sound, std::move(also)});
+    d->files_.push_back({dos, 0x20, static_cast<std::uint64_t>(st.st_size), names[0], 0, sound,
+                         std::move(also), st.st_mtim});
   }
   return d;
 }
@@ -115,6 +117,10 @@ const std::vector<std::uint8_t>& Disk::image_bytes() const {
 }
 
 std::vector<std::uint8_t> Disk::read(const DiskFile& f, std::uint64_t max_bytes) const {
+  if (const std::vector<std::uint8_t>* kept = small_file(f))
+    return std::vector<std::uint8_t>(
+        kept->begin(), kept->begin() + static_cast<std::ptrdiff_t>(
+                                           std::min<std::uint64_t>(kept->size(), max_bytes)));
   std::vector<std::uint8_t> data;
   scan(f, max_bytes, [&](const std::uint8_t* bytes, std::size_t n) {
     data.insert(data.end(), bytes, bytes + n);
@@ -123,7 +129,24 @@ std::vector<std::uint8_t> Disk::read(const DiskFile& f, std::uint64_t max_bytes)
 }
 
 std::uint64_t Disk::read_blocks(const DiskFile& f, const BlockSink& take) const {
+  if (const std::vector<std::uint8_t>* kept = small_file(f)) {
+    take(kept->data(), kept->size());
+    return kept->size();
+  }
   return scan(f, UINT64_MAX, take);
+}
+
+// A folder's file of a few KB (a catalogue, which every step of a check reads), read from the
+// host once and kept; nullptr for any other.
+const std::vector<std::uint8_t>* Disk::small_file(const DiskFile& f) const {
+  if (image_ || f.size > kKeptBytes) return nullptr;
+  if (auto it = kept_.find(&f); it != kept_.end()) return &it->second;
+  std::vector<std::uint8_t> data;
+  scan(f, kKeptBytes + 1, [&](const std::uint8_t* bytes, std::size_t n) {
+    data.insert(data.end(), bytes, bytes + n);
+  });
+  if (data.size() > kKeptBytes) return nullptr;  // it grew since the folder was listed
+  return &kept_.emplace(&f, std::move(data)).first->second;
 }
 
 // A stop signal is taken between blocks, so a long check or copy ends at once.

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ struct DiskFile {
   bool sound = true;  // its bytes can be read correctly
   // A folder's other host files under the same DOS name: the emulated PC opens none of them.
   std::vector<std::string> also;
+  // A folder's file's modification time, or an image entry's date and time (none when it
+  // holds no real moment).
+  std::optional<std::timespec> modified;
 };
 
 class Disk {
@@ -39,7 +45,8 @@ class Disk {
   // Root files in directory order (a folder's sorted by name).
   const std::vector<DiskFile>& files() const { return files_; }
   // Its bytes, no more than max_bytes of them from the start. Throws ToolError when the file
-  // cannot be read correctly.
+  // cannot be read correctly. A folder's small files (a catalogue, which every step of a
+  // check reads) are read from the host once, here and by read_blocks.
   std::vector<std::uint8_t> read(const DiskFile& f, std::uint64_t max_bytes = UINT64_MAX) const;
   // All its bytes handed to take in blocks, never held whole; the count handed. Throws as
   // read does, and ProgramExit when a stop signal came (between two blocks).
@@ -64,6 +71,7 @@ class Disk {
 
  private:
   std::uint64_t scan(const DiskFile& f, std::uint64_t max_bytes, const BlockSink& take) const;
+  const std::vector<std::uint8_t>* small_file(const DiskFile& f) const;
 
   std::string where_;
   pc::UniqueFd folder_;
@@ -74,6 +82,8 @@ class Disk {
   std::vector<fat::ImageFault> faults_;
   bool is_image_ = false;
   bool usable_ = true;
+  static constexpr std::uint64_t kKeptBytes = 4096;
+  mutable std::map<const DiskFile*, std::vector<std::uint8_t>> kept_;  // small files read
 };
 
 inline constexpr int kDisksPerSet = 3;

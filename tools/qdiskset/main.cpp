@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
 #include "host/stop_signals.h"
+#include "named_sets.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
@@ -29,107 +31,13 @@ files BASE.000, BASE.001, ... in its root directory. SET is a folder holding dis
 3, all folders or all .img/.ima images, named like disk1, disk1.img or "Disk 1"; or three
 disks given one by one.
 
-Exit status: 0 success (list, verify: every set is sound; extract: every file written);
-1 a damaged set (a fault found, an extraction refused or incomplete); 2 a usage error, a
-folder that is not a set, or an input or output that cannot be read or written; 130 or
-143 build or extract ended by Ctrl+C (SIGINT) or SIGTERM: files finished before it stay,
-no temporary is left.
+Exit status: 0 success (list, verify: every set is sound and matches its record when
+--against gives one; dat: every set described, all sound; extract: every file written);
+1 a damaged set (a fault found, a set that differs from its record or is not in it, an
+extraction refused or incomplete); 2 a usage error, a folder that is not a set, or an input
+or output that cannot be read or written; 130 or 143 build or extract ended by Ctrl+C
+(SIGINT) or SIGTERM: files finished before it stay, no temporary is left.
 )";
-
-struct Statuses {
-  static constexpr int kDamaged = 1;
-  static constexpr int kError = 2;
-};
-
-struct NamedSet {
-  std::string name;
-  std::vector<fs::path> disks;
-  bool images = false;
-  std::string error;
-};
-
-// Each argument is a set folder; three arguments none of which holds disks are the three
-// disks of one set.
-std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
-  bool any_set = std::any_of(args.begin(), args.end(), [](const std::string& a) {
-    DiskKinds k = disk_kinds(a);
-    return k.folders || k.images;
-  });
-  std::vector<NamedSet> sets;
-  if (!any_set && args.size() == static_cast<std::size_t>(kDisksPerSet)) {
-    NamedSet s{args[0] + " " + args[1] + " " + args[2], {args[0], args[1], args[2]}, false, ""};
-    std::error_code ec;
-    int files = 0, folders = 0;
-    for (const auto& a : args) {
-      files += fs::is_regular_file(a, ec);
-      folders += fs::is_directory(a, ec);
-    }
-    // A disk that is neither is left for opening it to name.
-    s.images = files > 0 && folders == 0;
-    if (files > 0 && folders > 0)
-      s.error = "mixes disk folders and disk images; a set is one kind of disk";
-    sets.push_back(s);
-    return sets;
-  }
-  for (const auto& a : args) {
-    NamedSet s{a, {}, false, ""};
-    try {
-      SetDisks found = locate_set(a);
-      s.disks = found.disks;
-      s.images = found.images;
-    } catch (const ToolError& e) {
-      s.error = e.what();
-      if (s.error.rfind(a + ": ", 0) == 0) s.error.erase(0, a.size() + 2);
-    }
-    sets.push_back(s);
-  }
-  return sets;
-}
-
-SetReport report_of(const NamedSet& s) {
-  if (!s.error.empty()) return not_a_set(s.name, s.error);
-  try {
-    DiskSet set = open_set(s.disks);
-    return check_set(s.name, set, s.images);
-  } catch (const ToolError& e) {
-    return not_a_set(s.name, e.what());
-  }
-}
-
-int check_sets(const std::vector<std::string>& args, bool list, bool hashes, bool json) {
-  int status = 0;
-  for (const NamedSet& s : name_sets(args)) {
-    SetReport r = report_of(s);
-    if (!r.error.empty()) {
-      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
-      status = Statuses::kError;
-    } else if (!r.sound()) {
-      status = std::max(status, Statuses::kDamaged);
-    }
-    if (json) {
-      std::cout << report_json(r) << std::endl;
-      continue;
-    }
-    if (!r.error.empty()) continue;
-    if (list) {
-      std::cout << "set " << r.name << " (" << (r.images ? "images" : "folders") << ")\n";
-      list_set(open_set(s.disks), std::cout);
-    }
-    if (hashes) print_digests(r, std::cout);
-    if (list) {
-      std::cout << r.name << ": "
-                << (r.sound()
-                        ? "sound"
-                        : "damaged, " + std::to_string(r.faults.size()) + " fault" +
-                              (r.faults.size() == 1 ? "" : "s") + " (qdiskset verify names them)")
-                << "\n";
-    } else {
-      print_verdict(r, std::cout);
-    }
-    std::cout.flush();
-  }
-  return status;
-}
 
 int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
   std::vector<NamedSet> sets = name_sets(args);
@@ -227,7 +135,7 @@ int main(int argc, char** argv) {
   b->add_flag("--force", force_build, "Replace disks that are already in OUT");
 
   std::vector<std::string> sets;
-  bool hashes = false, json = false;
+  CheckOptions check;
   CLI::App* l = app.add_subcommand(
       "list", "Show each disk's catalogue, its volume files and the names they install as");
   CLI::App* v = app.add_subcommand(
@@ -238,11 +146,29 @@ int main(int argc, char** argv) {
     c->add_option("SET", sets, "Set folders (or the three disks of one set)")
         ->required()
         ->type_name("PATH");
-    c->add_flag("--hashes", hashes,
+    c->add_flag("--hashes", check.hashes,
                 "Also print size, CRC32, MD5 and SHA-1 of each image (each file of folder "
                 "disks) and of each file as the installer writes it");
-    c->add_flag("--json", json, "Print one JSON object a line for each set instead");
+    c->add_flag("--json", check.json, "Print one JSON object a line for each set instead");
   }
+  v->add_option("--against", check.against,
+                "Also compare each set, file by file, with the set of its folder's name in "
+                "FILE: a manifest that verify --json wrote, or a Logiqx XML DAT file")
+      ->type_name("FILE");
+
+  DatOptions dat{"quorvex-setup disk sets", "", "qdiskset " QUORVEX_VERSION};
+  CLI::App* d = app.add_subcommand(
+      "dat",
+      "Write a Logiqx XML DAT file of the sets on standard output: a game for each set, "
+      "with a rom for each image (each file of folder disks), and one with the files it "
+      "installs");
+  d->add_option("SET", sets, "Set folders (or the three disks of one set)")
+      ->required()
+      ->type_name("PATH");
+  d->add_option("--name", dat.name, "The DAT's name (default: \"" + dat.name + "\")")
+      ->type_name("TEXT");
+  d->add_option("--description", dat.description, "Its description (default: its name)")
+      ->type_name("TEXT");
 
   ExtractOptions options;
   bool quiet = false, force_extract = false;
@@ -257,6 +183,10 @@ int main(int argc, char** argv) {
   x->add_flag("--overwrite", options.overwrite,
               "Replace files already in DIR (otherwise they stop the extraction)");
   x->add_flag("-q,--quiet", quiet, "No progress line on a terminal");
+  bool no_dates = false;
+  x->add_flag("--no-dates", no_dates,
+              "Give the files the time of the run, not their volume files' dates (image "
+              "entries' dates and times, folder files' modification times)");
   x->add_flag("--force", force_extract,
               "Extract a damaged set: every file that can be read correctly, nothing that "
               "cannot");
@@ -278,9 +208,12 @@ int main(int argc, char** argv) {
     return Statuses::kError;
   }
   options.output = output;
+  options.keep_dates = !no_dates;
   options.progress = *x && !quiet && isatty(2);
   try {
-    if (*l || *v) return check_sets(sets, l->parsed(), hashes, json);
+    check.list = l->parsed();
+    if (*l || *v) return check_sets(sets, check);
+    if (*d) return write_dat(sets, dat);
     // What build and extract write is whole or gone: a stop signal ends them at the next
     // file, and the unwinding removes the temporaries.
     host::catch_stop_signals();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,8 +25,10 @@ struct OutputError : ToolError {
 };
 
 // The same with the bytes that fill hands to put, in as many pieces as it likes, so that a
-// big file is never held whole. Whatever fill throws drops the temporary and passes on.
+// big file is never held whole. Whatever fill throws drops the temporary and passes on. With
+// modified, the file gets that date (modification and access) before it is put in place.
 using PutBytes = std::function<void(const std::uint8_t*, std::size_t)>;
-void write_host_file(const std::string& path, const std::function<void(const PutBytes&)>& fill);
+void write_host_file(const std::string& path, const std::function<void(const PutBytes&)>& fill,
+                     const std::timespec* modified = nullptr);
 
 }  // namespace qdiskset

@@ -6,22 +6,12 @@
 
 #include "fat/shown_name.h"
 #include "host/stop_signals.h"
+#include "installed_digests.h"
 #include "json.h"
 #include "tool_error.h"
 
 namespace qdiskset {
 namespace {
-
-std::optional<Digests> digests_of_file(const Disk& d, const DiskFile& f, std::string* error) {
-  try {
-    Hasher h;
-    d.read_blocks(f, [&](const std::uint8_t* bytes, std::size_t n) { h.add(bytes, n); });
-    return h.finish();
-  } catch (const ToolError& e) {
-    *error = e.what();
-    return std::nullopt;
-  }
-}
 
 // An image's digests a block at a time, so a stop signal ends the check at once.
 Digests image_digests(const std::vector<std::uint8_t>& bytes) {
@@ -46,7 +36,9 @@ std::string json_digests(const std::optional<Digests>& d) {
 }
 
 std::string json_file(const FileReport& f, bool attributes) {
-  std::string s = "{\"name\":" + json_bytes(f.name) + ",\"size\":" + std::to_string(f.size);
+  std::string s = "{\"name\":" + json_bytes(f.name);
+  if (!f.host.empty()) s += ",\"host\":" + json_string(f.host);
+  s += ",\"size\":" + std::to_string(f.size);
   if (attributes) s += ",\"attributes\":" + std::to_string(f.attributes);
   return s + "," + json_digests(f.digests) + "}";
 }
@@ -72,6 +64,8 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
   r.name = name;
   r.images = images;
   r.fault_facts = verify_set(set, &r.notes);
+  InstallPlan plan = plan_install(set);
+  InstalledDigests installed(plan);
   for (int k = 0; k < static_cast<int>(set.size()); ++k) {
     const Disk& d = *set[k];
     DiskReport disk;
@@ -83,48 +77,46 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
     }
     disk.catalogue = catalogue_info(d, k);
     for (const DiskFile& f : d.files()) {
-      std::string error;
-      FileReport file{f.name, f.size, f.attributes, digests_of_file(d, f, &error)};
-      // An image's unreadable files are faults of the image already.
-      if (!file.digests && !disk.image) r.fault_facts.push_back({k + 1, f.name, error});
+      FileReport file{f.name, f.size, f.attributes, std::nullopt, f.host};
+      installed.begin(&f);
+      try {
+        Hasher h;
+        d.read_blocks(f, [&](const std::uint8_t* bytes, std::size_t n) {
+          h.add(bytes, n);
+          installed.add(bytes, n);
+        });
+        file.digests = h.finish();
+        installed.end(true);
+      } catch (const ToolError& e) {
+        installed.end(false);
+        // An image's unreadable files are faults of the image already.
+        if (!disk.image) r.fault_facts.push_back({k + 1, f.name, e.what()});
+      }
       disk.files.push_back(std::move(file));
     }
     r.disks.push_back(std::move(disk));
   }
-  InstallPlan plan = plan_install(set);
-  for (const InstalledFile& f : plan.files) {
-    Hasher h;
-    bool readable = f.complete;
-    for (const Piece& p : f.pieces) {
-      if (!readable) break;
-      try {
-        set[p.disk]->read_blocks(
-            *p.file, [&](const std::uint8_t* bytes, std::size_t n) { h.add(bytes, n); });
-      } catch (const ToolError&) {
-        readable = false;
-        break;
-      }
-    }
-    FileReport file{f.name, f.size, 0, std::nullopt};
-    if (readable) file.digests = h.finish();
-    r.installed.push_back(std::move(file));
-  }
+  std::vector<std::optional<Digests>> joined = installed.finish(set);
+  for (std::size_t i = 0; i < plan.files.size(); ++i)
+    r.installed.push_back({plan.files[i].name, plan.files[i].size, 0, joined[i], ""});
   for (const Fault& f : r.fault_facts) r.faults.push_back(fault_line(set, f));
   return r;
 }
 
-void print_verdict(const SetReport& r, std::ostream& out) {
+void print_verdict(const SetReport& r, std::ostream& out, const std::vector<std::string>& more,
+                   const std::string& tail) {
   if (!r.error.empty()) {
     out << r.name << ": not a set: " << r.error << "\n";
     return;
   }
   for (const auto& n : r.notes) out << r.name << ": note: " << n << "\n";
   for (const auto& f : r.faults) out << r.name << ": fault: " << f << "\n";
+  for (const auto& m : more) out << r.name << ": " << m << "\n";
   if (r.sound())
-    out << r.name << ": sound\n";
+    out << r.name << ": sound" << tail << "\n";
   else
     out << r.name << ": damaged, " << r.faults.size() << " fault"
-        << (r.faults.size() == 1 ? "" : "s") << "\n";
+        << (r.faults.size() == 1 ? "" : "s") << tail << "\n";
 }
 
 void print_digests(const SetReport& r, std::ostream& out) {
@@ -145,9 +137,11 @@ void print_digests(const SetReport& r, std::ostream& out) {
         << "\n";
 }
 
-std::string report_json(const SetReport& r) {
+std::string report_json(const SetReport& r, const std::string& members) {
   std::string s = "{\"set\":" + json_string(r.name);
-  if (!r.error.empty()) return s + ",\"sound\":false,\"error\":" + json_string(r.error) + "}";
+  if (!r.folder.empty()) s += ",\"name\":" + json_string(r.folder);
+  if (!r.error.empty())
+    return s + ",\"sound\":false,\"error\":" + json_string(r.error) + members + "}";
   s += ",\"kind\":\"" + std::string(r.images ? "images" : "folders") + "\"";
   s += ",\"sound\":" + std::string(r.sound() ? "true" : "false");
   int number = 0;
@@ -178,7 +172,7 @@ std::string report_json(const SetReport& r) {
          return o;
        });
   s += ",\"notes\":" + json_array(r.notes, [](const std::string& t) { return json_string(t); });
-  return s + "}";
+  return s + members + "}";
 }
 
 }  // namespace qdiskset

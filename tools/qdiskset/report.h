@@ -18,6 +18,7 @@ struct FileReport {
   std::uint64_t size = 0;
   unsigned attributes = 0;
   std::optional<Digests> digests;  // none when its bytes cannot be read correctly
+  std::string host;                // a folder disk's host name for it
 };
 
 struct DiskReport {
@@ -30,8 +31,9 @@ struct DiskReport {
 };
 
 struct SetReport {
-  std::string name;   // as given on the command line
-  std::string error;  // why it is not a set at all (nothing else is filled then)
+  std::string name;    // as given on the command line
+  std::string folder;  // the name manifests and DAT files know it by (see set_folder_name)
+  std::string error;   // why it is not a set at all (nothing else is filled then)
   bool images = false;
   std::vector<DiskReport> disks;
   std::vector<FileReport> installed;  // as the installer writes them
@@ -45,12 +47,14 @@ struct SetReport {
 SetReport check_set(const std::string& name, const DiskSet& set, bool images);
 SetReport not_a_set(const std::string& name, const std::string& why);
 
-// "NAME: note: ...", "NAME: fault: ..." lines, then "NAME: sound" or "NAME: damaged, N faults".
-void print_verdict(const SetReport& r, std::ostream& out);
+// "NAME: note: ...", "NAME: fault: ..." lines, a "NAME: LINE" for each of more, then "NAME: sound"
+// or "NAME: damaged, N faults", followed by tail.
+void print_verdict(const SetReport& r, std::ostream& out, const std::vector<std::string>& more = {},
+                   const std::string& tail = "");
 // Size, CRC32, MD5 and SHA-1 of each image (of each file for folder disks) and of each file
 // the installer writes.
 void print_digests(const SetReport& r, std::ostream& out);
-// One line of JSON.
-std::string report_json(const SetReport& r);
+// One line of JSON; members, when given, is added at its end (",\"key\":value...").
+std::string report_json(const SetReport& r, const std::string& members = "");
 
 }  // namespace qdiskset

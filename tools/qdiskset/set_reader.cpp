@@ -12,6 +12,7 @@
 
 #include "fat/dos_name.h"
 #include "fat/shown_name.h"
+#include "file_dates.h"
 #include "host/stop_signals.h"
 #include "install/catalogue.h"
 #include "outfile/output_file.h"
@@ -324,8 +325,11 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
                           const ExtractOptions& options) {
   ExtractResult result;
   std::error_code ec;
+  std::vector<fs::path> made =
+      options.keep_dates ? missing_folders(options.output) : std::vector<fs::path>{};
   if (std::string err = host_output::make_folders(options.output.string()); !err.empty())
     throw ToolError(err);
+  std::optional<std::timespec> first_date;
   // What DIR holds already, by DOS name: another host name beside one of them would make a
   // name the emulated PC opens for neither (qel1.exe beside QEL1.EXE).
   std::map<fat::DosName, std::string> there;
@@ -367,26 +371,31 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
       std::string why;
     };
     std::uint64_t bytes = 0;
+    const std::optional<std::timespec>& date = file.pieces.front().file->modified;
+    bool dated = options.keep_dates && date;
     try {
-      write_host_file((options.output / host).string(), [&](const PutBytes& put) {
-        for (const Piece& p : file.pieces) {
-          std::uint64_t n = 0;
-          try {
-            n = set[p.disk]->read_blocks(*p.file, put);
-          } catch (const OutputError&) {
-            throw;
-          } catch (const ToolError& e) {
-            throw Unreadable{e.what()};
-          }
-          if (n != p.file->size)
-            throw Unreadable{fat::shown(p.file->name) + " could not be read whole"};
-          bytes += n;
-        }
-      });
+      write_host_file((options.output / host).string(),
+                      [&](const PutBytes& put) {
+                        for (const Piece& p : file.pieces) {
+                          std::uint64_t n = 0;
+                          try {
+                            n = set[p.disk]->read_blocks(*p.file, put);
+                          } catch (const OutputError&) {
+                            throw;
+                          } catch (const ToolError& e) {
+                            throw Unreadable{e.what()};
+                          }
+                          if (n != p.file->size)
+                            throw Unreadable{fat::shown(p.file->name) + " could not be read whole"};
+                          bytes += n;
+                        }
+                      },
+                      dated ? &*date : nullptr);
     } catch (const Unreadable& e) {
       result.left_out.push_back(host + " not written: " + e.why);
       continue;
     }
+    if (dated && !first_date) first_date = date;
     ++result.files_written;
     result.volumes_copied += static_cast<int>(file.pieces.size());
     result.bytes += bytes;
@@ -398,6 +407,7 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     }
   }
   if (options.progress) std::fprintf(stderr, "\n");
+  if (first_date) date_folders(made, *first_date);
   return result;
 }
 

@@ -65,6 +65,8 @@ struct ExtractOptions {
   bool lowercase = false;
   bool overwrite = false;
   bool progress = false;  // a progress line on standard error
+  // Each file gets the date of its first volume file, each folder made that of its first file.
+  bool keep_dates = true;
 };
 struct ExtractResult {
   int files_written = 0;  // destination files

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// qdiskset over an archive of many small sets: verify --json, against which verify --against
+// a manifest or a DAT file of the same sets is measured, per set, as whole processes with the
+// page cache warm. 1,000 folder sets of 20 files of 1,000 bytes, and 100 image sets (hard
+// links to one set's images, so that the archive takes no room). QUORVEX_QDISKSET=PATH times
+// another build's qdiskset (one without --against skips those rows).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench_shell.h"
+
+namespace fs = std::filesystem;
+using bench::q;
+
+namespace {
+
+std::string qdiskset() {
+  const char* other = std::getenv("QUORVEX_QDISKSET");
+  return q(other && *other ? fs::path(other)
+                           : fs::path(QUORVEX_BINARY_DIR) / "tools" / "qdiskset" / "qdiskset");
+}
+
+struct Archive {
+  bench::Scratch scratch{"qdiskset"};
+  std::string sets;  // every set folder, quoted, for one command line
+  int count = 0;
+  bool ok = false;
+
+  Archive(bool images, int count_of_sets) : count(count_of_sets) {
+    fs::path game = scratch.root / "game";
+    fs::create_directories(game);
+    for (int i = 0; i < 20; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%02d.DAT", i);
+      bench::write(game / name, bench::bytes_of(1000, static_cast<std::uint32_t>(i)));
+    }
+    fs::path one = scratch.root / "one";
+    if (bench::sh(qdiskset() + " build " + (images ? "--images " : "") + q(game) + " " + q(one)) !=
+        0)
+      return;
+    for (int i = 0; i < count; ++i) {
+      fs::path set = scratch.root / "archive" / ("set" + std::to_string(i));
+      std::error_code ec;
+      fs::create_directories(set.parent_path(), ec);
+      if (images) {
+        fs::create_directories(set);
+        for (int k = 1; k <= 3; ++k) {
+          std::string disk = "disk" + std::to_string(k) + ".img";
+          fs::create_hard_link(one / disk, set / disk, ec);
+        }
+      } else {
+        fs::copy(one, set, fs::copy_options::recursive, ec);
+      }
+      if (ec) return;
+      sets += " " + q(set);
+    }
+    // Reading them for the records warms the page cache. Only a build with --against writes
+    // the DAT; without it those rows are skipped.
+    ok = bench::sh("(" + qdiskset() + " verify --json" + sets + " > " +
+                   q(scratch.root / "archive.json") + ")") == 0;
+    bench::sh("(" + qdiskset() + " dat" + sets + " > " + q(scratch.root / "archive.dat") + ")");
+  }
+};
+
+Archive* archive(bool images) {
+  static std::map<bool, std::unique_ptr<Archive>> kept;
+  auto& slot = kept[images];
+  if (!slot) slot = std::make_unique<Archive>(images, images ? 100 : 1000);
+  return slot.get();
+}
+
+// against: "" for verify --json, else the record file's name in the scratch folder.
+void run_verify(benchmark::State& state, bool images, const char* against) {
+  Archive* a = archive(images);
+  if (!a->ok) {
+    state.SkipWithError("the archive cannot be built");
+    return;
+  }
+  std::string command =
+      *against ? qdiskset() + " verify --against " + q(a->scratch.root / against) + a->sets
+               : qdiskset() + " verify --json" + a->sets;
+  for (auto _ : state) {
+    double s = bench::seconds_of(command);
+    if (s < 0) {
+      state.SkipWithError("verify failed (or found a difference)");
+      return;
+    }
+    state.SetIterationTime(s);
+    state.counters["per_set_ms"] = 1000.0 * s / a->count;
+  }
+}
+
+void BM_VerifyJsonFolderSets(benchmark::State& state) {
+  run_verify(state, false, "");
+}
+void BM_VerifyAgainstManifestFolderSets(benchmark::State& state) {
+  run_verify(state, false, "archive.json");
+}
+void BM_VerifyAgainstDatFolderSets(benchmark::State& state) {
+  run_verify(state, false, "archive.dat");
+}
+void BM_VerifyJsonImageSets(benchmark::State& state) {
+  run_verify(state, true, "");
+}
+void BM_VerifyAgainstManifestImageSets(benchmark::State& state) {
+  run_verify(state, true, "archive.json");
+}
+void BM_VerifyAgainstDatImageSets(benchmark::State& state) {
+  run_verify(state, true, "archive.dat");
+}
+
+}  // namespace
+
+BENCHMARK(BM_VerifyJsonFolderSets)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyAgainstManifestFolderSets)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyAgainstDatFolderSets)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyJsonImageSets)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyAgainstManifestImageSets)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyAgainstDatImageSets)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

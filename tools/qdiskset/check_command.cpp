@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// list and verify: each set checked, and compared with its record when one is given.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "commands.h"
+#include "compare.h"
+#include "json.h"
+#include "named_sets.h"
+#include "set_reader.h"
+#include "set_record.h"
+
+namespace qdiskset {
+namespace {
+
+struct Comparison {
+  bool recorded = false;
+  std::vector<std::string> differences;
+  bool matches() const { return recorded && differences.empty(); }
+};
+
+std::string against_json(const Records& records, const Comparison& c) {
+  std::string s = ",\"against\":{\"file\":" + json_string(records.path) +
+                  ",\"recorded\":" + (c.recorded ? "true" : "false") +
+                  ",\"matches\":" + (c.matches() ? "true" : "false") + ",\"differences\":[";
+  for (std::size_t i = 0; i < c.differences.size(); ++i)
+    s += (i ? "," : "") + json_string(c.differences[i]);
+  return s + "]}";
+}
+
+// What follows the verdict on its line: "; matches FILE", "; 2 differences from FILE", ...
+std::string against_tail(const Records& records, const SetReport& r, const Comparison& c) {
+  if (!c.recorded) return "; not in " + records.path + " (no set named " + r.folder + ")";
+  if (c.matches()) return "; matches " + records.path;
+  std::size_t n = c.differences.size();
+  return "; " + std::to_string(n) + (n == 1 ? " difference" : " differences") + " from " +
+         records.path;
+}
+
+void print_list(const NamedSet& s, const SetReport& r, bool hashes) {
+  std::cout << "set " << r.name << " (" << (r.images ? "images" : "folders") << ")\n";
+  list_set(open_set(s.disks), std::cout);
+  if (hashes) print_digests(r, std::cout);
+  std::cout << r.name << ": "
+            << (r.sound() ? "sound"
+                          : "damaged, " + std::to_string(r.faults.size()) + " fault" +
+                                (r.faults.size() == 1 ? "" : "s") + " (qdiskset verify names them)")
+            << "\n";
+}
+
+}  // namespace
+
+int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
+  std::optional<Records> records;
+  if (!o.against.empty()) records = read_records(o.against);
+  int status = 0;
+  for (const NamedSet& s : name_sets(args)) {
+    SetReport r = report_of(s);
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
+      status = Statuses::kError;
+    } else if (!r.sound()) {
+      status = std::max(status, Statuses::kDamaged);
+    }
+    Comparison c;
+    if (records && r.error.empty()) {
+      auto it = records->sets.find(r.folder);
+      c.recorded = it != records->sets.end();
+      if (c.recorded) c.differences = differences(it->second, record_of(r, r.folder));
+      if (!c.matches()) status = std::max(status, Statuses::kDamaged);
+    }
+    if (o.json) {
+      std::cout << report_json(r, records && r.error.empty() ? against_json(*records, c) : "")
+                << std::endl;
+      continue;
+    }
+    // Every set gets its line on standard output, one that is no set too, so that a filter
+    // of the output never misses one.
+    if (!r.error.empty() || !o.list) {
+      if (o.hashes && r.error.empty()) print_digests(r, std::cout);
+      print_verdict(r, std::cout, c.differences,
+                    records && r.error.empty() ? against_tail(*records, r, c) : "");
+    } else {
+      print_list(s, r, o.hashes);
+    }
+    std::cout.flush();
+  }
+  return status;
+}
+
+}  // namespace qdiskset

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// dat: a Logiqx XML DAT file of sets, on standard output.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <map>
+
+#include "commands.h"
+#include "dat_reader.h"
+#include "dat_writer.h"
+#include "named_sets.h"
+#include "set_record.h"
+#include "tool_error.h"
+
+namespace qdiskset {
+namespace {
+
+// SOURCE_DATE_EPOCH, when set, makes the header's version and date reproducible.
+std::time_t dat_time() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (!epoch) return std::time(nullptr);
+  char* end = nullptr;
+  errno = 0;
+  long long seconds = std::strtoll(epoch, &end, 10);
+  if (!*epoch || *end || errno || seconds < 0 || *epoch == '-')
+    throw ToolError(std::string("SOURCE_DATE_EPOCH \"") + epoch +
+                    "\" is not a number of seconds since 1970");
+  return static_cast<std::time_t>(seconds);
+}
+
+}  // namespace
+
+int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
+  std::time_t when = dat_time();
+  int status = 0;
+  std::vector<SetRecord> sets;
+  std::map<std::string, std::string> games;  // each game's name, and the set it describes
+  for (const NamedSet& s : name_sets(args)) {
+    SetReport r = report_of(s);
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
+      status = Statuses::kError;
+      continue;
+    }
+    SetRecord record = record_of(r, r.folder);
+    bool clash = false;
+    for (const std::string& game : {record.name, installed_game_name(record.name)})
+      if (auto it = games.find(game); it != games.end()) {
+        std::fprintf(stderr,
+                     "qdiskset: %s: left out: the game %s is %s already; a DAT names each "
+                     "game once (give sets folders of distinct names)\n",
+                     r.name.c_str(), game.c_str(), it->second.c_str());
+        clash = true;
+      }
+    if (clash) {
+      status = Statuses::kError;
+      continue;
+    }
+    games[record.name] = r.name;
+    games[installed_game_name(record.name)] = "what " + r.name + " installs";
+    if (!r.sound()) {
+      std::fprintf(stderr,
+                   "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them); described "
+                   "as it is\n",
+                   r.name.c_str(), r.faults.size(), r.faults.size() == 1 ? "" : "s");
+      status = std::max(status, Statuses::kDamaged);
+    }
+    sets.push_back(std::move(record));
+  }
+  DatHeader header = dat_header(o.name, o.description, when);
+  header.author = o.author;
+  std::cout << dat_text(header, sets) << std::flush;
+  if (!std::cout) throw ToolError("standard output cannot be written");
+  return status;
+}
+
+}  // namespace qdiskset
