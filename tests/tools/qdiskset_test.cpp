@@ -11,6 +11,7 @@
 
 #include "support/disk_sets.h"
 #include "support/fat_images.h"
+#include "support/memory_cap.h"
 
 namespace fs = std::filesystem;
 using qtest::quoted;
@@ -1035,9 +1036,8 @@ TEST(Qdiskset, ExtractForceNeverHoldsWhatARowClaims) {
   std::size_t catalogue = (33 + first_cluster(img, 1) - 2) * 512;  // data from sector 33
   for (int k = 0; k < 4; ++k) img[entry_at(2) + 28 + k] = img[catalogue + 6 + 4 + k] = 0xFF;
   qtest::write_file(disk1, img);
-  auto r =
-      run_command("ulimit -v 262144; " +
-                  qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t / "set")));
+  auto r = run_command(qtest::under_memory_cap(
+      qdiskset("extract --force -q -o " + quoted(t / "out") + " " + quoted(t / "set"))));
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("qdiskset: A.DAT not written: "), std::string::npos) << r.output;
   EXPECT_EQ(qtest::read_file(t / "out" / "B.DAT"), qtest::pattern_bytes(3000, 2));

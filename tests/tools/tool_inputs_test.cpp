@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/disk_sets.h"
+#include "support/memory_cap.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -42,9 +43,10 @@ TEST(ToolInputs, AnInputPastItsCapIsRefusedBeforeItIsRead) {
       {std::string(QGLYPH_EXE) + " --texts /dev/zero --out " + dir.file("glyphs"), "/dev/zero"},
   };
   for (const Case& c : cases) {
-    // 256 MB of address space: far less than the image, and no end for /dev/zero. Standard
+    // 256 MB of memory: far less than the image, and no end for /dev/zero. Standard
     // error alone: verify gives the set its line on standard output too.
-    auto r = qtest::run_command("(ulimit -v 262144; (" + c.command + ") 2>&1 >/dev/null)");
+    auto r = qtest::run_command(
+        "(" + qtest::under_memory_cap("(" + c.command + ") 2>&1 >/dev/null") + ")");
     EXPECT_EQ(r.status, 2) << c.command << "\n" << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find(c.input + ": larger than "), std::string::npos) << c.command << "\n"
