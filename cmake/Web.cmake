@@ -2,10 +2,10 @@
 # The emscripten build of the page: the same program and emulated PC, with the browser in place
 # of SDL, ALSA and the native FluidSynth. scripts/web.sh sets the three folders below.
 #   QUORVEX_HOST_BUILD  a native build tree: its qtexts makes the Big5 headers
-#   QUORVEX_WEB_DEPS    Debian's zlib and libpng sources, unpacked (built here with emcc)
+#   QUORVEX_WEB_DEPS    Debian's zlib, libpng and adplug sources, unpacked (built here with emcc)
 #   QUORVEX_CLI11_INCLUDE  a folder holding CLI/ (Debian's header-only CLI11)
 set(QUORVEX_HOST_BUILD "" CACHE PATH "Native build tree whose tools the web build uses")
-set(QUORVEX_WEB_DEPS "" CACHE PATH "Unpacked zlib and libpng sources for the web build")
+set(QUORVEX_WEB_DEPS "" CACHE PATH "Unpacked zlib, libpng and adplug sources for the web build")
 set(QUORVEX_CLI11_INCLUDE "" CACHE PATH "Folder that holds CLI/CLI.hpp")
 foreach(var QUORVEX_HOST_BUILD QUORVEX_WEB_DEPS QUORVEX_CLI11_INCLUDE)
   if(NOT IS_DIRECTORY "${${var}}")
@@ -18,8 +18,9 @@ set_target_properties(qtexts PROPERTIES IMPORTED_LOCATION ${QUORVEX_HOST_BUILD}/
 
 file(GLOB zlib_dir LIST_DIRECTORIES true ${QUORVEX_WEB_DEPS}/zlib-*)
 file(GLOB png_dir LIST_DIRECTORIES true ${QUORVEX_WEB_DEPS}/libpng-*)
-if(NOT zlib_dir OR NOT png_dir)
-  message(FATAL_ERROR "${QUORVEX_WEB_DEPS}: no zlib-* and libpng-* sources")
+file(GLOB adplug_dir LIST_DIRECTORIES true ${QUORVEX_WEB_DEPS}/adplug-*)
+if(NOT zlib_dir OR NOT png_dir OR NOT adplug_dir)
+  message(FATAL_ERROR "${QUORVEX_WEB_DEPS}: no zlib-*, libpng-* and adplug-* sources")
 endif()
 set(zlib_sources adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr
                  zutil)
@@ -41,9 +42,24 @@ target_include_directories(web_png SYSTEM PUBLIC ${png_dir} ${CMAKE_BINARY_DIR}/
 target_compile_options(web_png PRIVATE -w)
 target_link_libraries(web_png PUBLIC web_zlib)
 
+# Of libadplug only the chips' cores the FM synthesizer uses: Nuked OPL3, Woody's and MAME's
+# OPL2 (the players and their file reading, libbinio's part, stay out). Their headers are seen
+# as <adplug/...>, as the installed library's are.
+set(adplug_sources nukedopl.c nemuopl.cpp woodyopl.cpp fmopl.c emuopl.cpp)
+list(TRANSFORM adplug_sources PREPEND ${adplug_dir}/src/)
+set(adplug_include ${CMAKE_BINARY_DIR}/adplug/include)
+foreach(header opl.h nemuopl.h nukedopl.h wemuopl.h woodyopl.h emuopl.h fmopl.h)
+  configure_file(${adplug_dir}/src/${header} ${adplug_include}/adplug/${header} COPYONLY)
+endforeach()
+add_library(web_adplug STATIC ${adplug_sources})
+target_include_directories(web_adplug SYSTEM PUBLIC ${adplug_include})
+target_compile_options(web_adplug PRIVATE -w)
+
 # The names the native build links against; the page needs none of SDL, ALSA, FluidSynth or GLib.
 add_library(PkgConfig::PNG INTERFACE IMPORTED)
 set_target_properties(PkgConfig::PNG PROPERTIES INTERFACE_LINK_LIBRARIES web_png)
+add_library(PkgConfig::ADPLUG INTERFACE IMPORTED)
+set_target_properties(PkgConfig::ADPLUG PROPERTIES INTERFACE_LINK_LIBRARIES web_adplug)
 foreach(unused SDL2 ALSA FLUIDSYNTH GLIB)
   add_library(PkgConfig::${unused} INTERFACE IMPORTED)
   add_library(Headers::${unused} INTERFACE IMPORTED)

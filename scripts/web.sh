@@ -45,6 +45,7 @@ mkdir -p "$deps"
 source_packages=(
   "zlib zlib zlib1g"
   "libpng1.6 libpng libpng16-16"
+  "adplug adplug libadplug-2.3.3-0"
 )
 
 # A private apt state whose sources are the deb-src form of the system's own deb lines (one-line

@@ -12,6 +12,7 @@
   const kSampleRate = 44100;
   const kSoundfont = "/sf2/TimGM6mb.sf2";
   const kDrive = "/c"; // C: in the program's file system
+  const kSoundOut = "/out/sound.wav"; // --audio-out, when wav=1 asks for it
   const { DriveStore, DriveOwner } = window.QuorvexDrive;
 
   // What the tests read: levels, keys, times, outputs. Everything else is the page's own.
@@ -26,6 +27,7 @@
     status: null, // its exit status once it ended
     runs: 0, // how many runs have ended
     soundfontFetched: false,
+    soundOut: () => (module && module.FS.analyzePath(kSoundOut).exists ? module.FS.readFile(kSoundOut) : null),
     screenText: "", // what the screen reader region says now
     driveWrites: () => (store ? store.writes : 0),
   };
@@ -638,9 +640,13 @@
     if (demoScript) scriptText = shared.demoScript("/snaps");
     mkdirs(FS, "/start");
     for (const f of start) FS.writeFile("/start/" + f.name, f.data);
-    // The soundfont comes when the synthesizer first opens; the program finds its place taken.
-    mkdirs(FS, "/sf2");
-    FS.writeFile(kSoundfont, soundfontData || new Uint8Array(0));
+    // The card's FM chips need nothing fetched. The soundfont comes when its synthesizer first
+    // opens; the program finds its place taken.
+    const soundfont = $("midi-device").value === "soundfont";
+    if (soundfont) {
+      mkdirs(FS, "/sf2");
+      FS.writeFile(kSoundfont, soundfontData || new Uint8Array(0));
+    }
     const sources = media.map((m, i) => placeMedium(m, i + 1));
     mkdirs(FS, kDrive);
     store = null;
@@ -656,8 +662,12 @@
       const e = await navigator.storage.estimate();
       if (e.quota) free = Math.max(0, e.quota - (e.usage || 0)) + "B";
     }
-    const args = ["--start", "/start", "--hd", "C=" + kDrive + (free ? ",free=" + free : ""),
-      "--soundfont", kSoundfont];
+    const args = ["--start", "/start", "--hd", "C=" + kDrive + (free ? ",free=" + free : "")];
+    if (soundfont) args.push("--midi-device", "soundfont", "--soundfont", kSoundfont);
+    if (params.get("wav") === "1") {
+      mkdirs(FS, "/out");
+      args.push("--audio-out", kSoundOut);
+    }
     if (sources.length) args.push("--floppy", "A=" + sources.join(","));
     if (scriptText !== null) {
       mkdirs(FS, "/run");
@@ -682,6 +692,8 @@
     ended(statusCode);
     if (letGoAsked) await letGo();
     for (const [name, data] of Object.entries(shared.snaps())) addDownload(name, data, "image/png");
+    const sound = shared.soundOut();
+    if (sound) addDownload("quorvex-sound.wav", sound, "audio/wav");
     resolveDone(statusCode);
   }
 
@@ -743,8 +755,10 @@
   // URL parameters: run=demo (the demo's own run script), script=URL (a run script),
   // media=demo (the demo disks, started at once), free=SIZE (C:'s free space), fresh=1 (an empty
   // C: kept in memory, as a scripted run has unless keep=1 asks for the browser's C:),
-  // realtime=1 (a script in real time).
+  // realtime=1 (a script in real time), midi-device=soundfont (the music through the soundfont),
+  // wav=1 (the run's sound as a WAV file, as --audio-out).
   async function fromParameters() {
+    if (params.get("midi-device") === "soundfont") $("midi-device").value = "soundfont";
     const run = params.get("run"), script = params.get("script");
     const scripted = run === "demo" || script !== null;
     freshDisk = params.get("fresh") === "1" || (scripted && params.get("keep") !== "1");

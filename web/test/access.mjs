@@ -28,7 +28,7 @@ async function walk(page, limit, { back = false, until = null } = {}) {
 }
 
 // Every control a user could use now.
-const controls = (page) => page.evaluate(() => [...document.querySelectorAll("button, input:not([type=file]), canvas, a")]
+const controls = (page) => page.evaluate(() => [...document.querySelectorAll("button, input:not([type=file]), select, canvas, a")]
   .filter((el) => !el.disabled && el.offsetParent !== null).map((el) => el.id || el.dataset.key || el.textContent));
 
 describe("the keyboard", () => {

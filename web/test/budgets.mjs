@@ -31,7 +31,18 @@ async function throttled() {
     got.bytes += e.encodedDataLength;
     got.files.push(String(urls.get(e.requestId)).replace(/^.*\//, ""));
   });
-  return { context, page, got };
+  // Closed once the page's service worker, which the first menu registers, is active: a
+  // context closed while puppeteer still sets up the worker's session gets the answers of
+  // those commands mistaken for the browser's own (puppeteer numbers each session's commands
+  // from 1), and the next test's new context fails with "Session with given id not found".
+  const close = async () => {
+    await page.evaluate(async () => {
+      const ready = await navigator.serviceWorker.ready;
+      while (!ready.active || ready.active.state !== "activated") await new Promise((r) => setTimeout(r, 50));
+    });
+    await context.close();
+  };
+  return { close, page, got };
 }
 
 describe("budgets", () => {
@@ -43,7 +54,7 @@ describe("budgets", () => {
   });
 
   test("with the user's disks, the first menu comes after at most 1.5 MB; its time at 10 Mbit/s", async () => {
-    const { context, page, got } = await throttled();
+    const { close, page, got } = await throttled();
     await page.goto(`${h.base}/index.html?fresh=1`);
     await page.waitForSelector("#choose:not([hidden])");
     const readyMs = await page.evaluate(() => performance.now());
@@ -59,11 +70,11 @@ describe("budgets", () => {
       `${got.files.length} files, ${ms.toFixed(0)} ms at 10 Mbit/s (budgets 1.5 MB, ${kBudgetFirstMenuMs} ms: ${verdict(ms <= kBudgetFirstMenuMs)})`);
     assert.ok(!got.files.some((f) => /sf2|fluidsynth|synthesizer/.test(f)), "no synthesizer before the music: " + got.files);
     assert.ok(got.bytes <= kBudgetFirstMenuBytes, `${got.bytes} bytes`);
-    await context.close();
+    await close();
   });
 
   test("with the demo disks, the first menu comes after at most 1.5 MB, the disks after it; its time", async () => {
-    const { context, page, got } = await throttled();
+    const { close, page, got } = await throttled();
     await page.goto(`${h.base}/index.html?media=demo&fresh=1`);
     await firstMenu(page);
     const ms = await page.evaluate(() => window.quorvex.firstWaitMs);
@@ -74,7 +85,7 @@ describe("budgets", () => {
     assert.ok(bytes <= kBudgetFirstMenuBytes, `${bytes} bytes`);
     await page.evaluate(() => window.quorvex.mediaReady());
     console.log(`# the demo disks in: ${(got.bytes / 1048576).toFixed(2)} MB in all`);
-    await context.close();
+    await close();
   });
 
   test("the demo installation ends as natively; its time beside the native headless run", async () => {

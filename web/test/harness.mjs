@@ -56,8 +56,9 @@ export async function close() {
   if (h.scratch) rmSync(h.scratch, { recursive: true, force: true });
 }
 
-// The native headless run of the demo's script on the same machine as the page's run.
-export function runNative(script) {
+// The native headless run of the demo's script on the same machine as the page's run; extra
+// options after the machine's.
+export function runNative(script, extra = []) {
   const dir = mkdtempSync(join(h.scratch, "native-"));
   const screens = join(dir, "screens"), hd = join(dir, "hd");
   mkdirSync(screens);
@@ -68,7 +69,7 @@ export function runNative(script) {
   const began = process.hrtime.bigint();
   const r = spawnSync(join(h.nativeBuild, "src/quorvex-setup"), ["--headless",
     "--start", join(demo, "start"), "--floppy", "A=" + disks.join(","),
-    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt")], { encoding: "utf8", cwd: dir });
+    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt"), ...extra], { encoding: "utf8", cwd: dir });
   const ms = Number(process.hrtime.bigint() - began) / 1e6;
   return { ms, status: r.status, stderr: r.stderr, screens, hd };
 }

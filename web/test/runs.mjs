@@ -3,14 +3,14 @@
 // what the page says when the program ends.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { pathToFileURL, fileURLToPath } from "node:url";
 import { describe, test } from "node:test";
 
 import {
   assertSameScreens, assertSameTree, driveC, dropDemoDisks, dropFiles, finished, firstMenu, h, kFreeSpace,
-  openPage, screenShown, scriptQuery, snapsFrom, waitText,
+  bytesFrom, openPage, runNative, screenShown, scriptQuery, snapsFrom, waitText,
 } from "./harness.mjs";
 
 const kSilence = 1e-4; // the synthesizer's peak when nothing sounds
@@ -27,11 +27,45 @@ describe("runs", () => {
     assertSameTree(h.demo.installed, h.native.installed, "the zip");
   });
 
-  test("the synthesizer, fetched when the music starts, sounds while the tune plays and is silent after the key", async () => {
+  // The demo's script sets up its card with the defaults: the Sound Blaster 2.0 (one OPL2, mono);
+  // three Downs more at the card menu choose the 16 (an OPL3, in stereo). The Pro plays the
+  // demo's tunes as the 2.0 does, sample for sample.
+  for (const [card, downs] of [["Sound Blaster 2.0", 0], ["Sound Blaster 16", 3]]) {
+    test(`the card's FM music of the ${card} is the native program's, sample for sample, with no soundfont`, async () => {
+      const cardSet = /(11-sound-card\.png\n)key Enter x4\n/;
+      assert.match(h.demo.script, cardSet, "the demo's script sets the card at its menu");
+      const script = h.demo.script.replace(cardSet, `$1${downs ? `key Down x${downs}\n` : ""}key Enter x4\n`)
+        .replace(/^snap .*\n/gm, "");
+      const { page, errors } = await openPage(`?wav=1&free=${kFreeSpace}&${scriptQuery(script)}`);
+      assert.equal(await finished(page), h.native.status, "the run ends as natively");
+      const paged = await bytesFrom(page, "window.quorvex.soundOut()");
+      assert.equal(await page.evaluate(() => window.quorvex.soundfontFetched), false, "no soundfont for FM");
+      await page.close();
+      assert.deepEqual(errors, []);
+      const wav = join(h.scratch, `fm-${downs}.wav`);
+      const native = runNative(() => script, ["--audio-out", wav]);
+      assert.equal(native.status, h.native.status, native.stderr);
+      const want = readFileSync(wav);
+      // Where they part, for the report: the first 16-bit sample that differs and how many do.
+      const samples = (b) => new Int16Array(b.buffer, b.byteOffset + 44, (b.length - 44) >> 1);
+      const [a, b] = [samples(paged), samples(want)];
+      let first = -1, differ = 0;
+      for (let i = 0; i < Math.min(a.length, b.length); ++i) if (a[i] !== b[i]) { if (first < 0) first = i; ++differ; }
+      let peak = 0;
+      for (let i = 1; i < b.length; i += 2) if (b[i] !== b[i - 1]) peak = Math.max(peak, Math.abs(b[i] - b[i - 1]));
+      console.log(`# ${card}: ${b.length / 2} frames, left and right differ by up to ${peak}; ` +
+        `${differ} samples of the page differ (first at ${first})`);
+      assert.equal(paged.length, want.length, "the same length");
+      assert.ok(paged.equals(want), `${differ} samples differ, the first at sample ${first}`);
+      assert.equal(peak === 0, downs === 0, "mono on the 2.0, both sides on the 16");
+    });
+  }
+
+  test("the soundfont's synthesizer, fetched when the music starts, sounds while the tune plays and is silent after the key", async () => {
     // The demo's script, with the user waiting a while in the menu after ending the test.
     const script = h.demo.script.replace("key Esc\n", "key Esc\nwait 8000\n");
     assert.notEqual(script, h.demo.script, "the demo's script ends the music test with Esc");
-    const { page, errors } = await openPage(`?free=${kFreeSpace}&${scriptQuery(script)}`);
+    const { page, errors } = await openPage(`?midi-device=soundfont&free=${kFreeSpace}&${scriptQuery(script)}`);
     await finished(page);
     const { synthLevels, outputLevels, keyLog, soundfontFetched } = await page.evaluate(() => window.quorvex);
     await page.close();

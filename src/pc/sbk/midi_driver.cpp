@@ -6,11 +6,9 @@
 #include <cstdio>
 
 #include "pc/machine.h"
+#include "pc/sbk/fm/fm_synthesizer.h"
 #include "pc/sbk/sound_config.h"
 #include "pc/sbk/synthesizer.h"
-#ifndef QUORVEX_NO_FM
-#include "pc/sbk/fm/fm_synthesizer.h"
-#endif
 
 namespace pc::sbk {
 namespace {
@@ -47,7 +45,6 @@ std::shared_ptr<const Tune> MidiDriver::tune_of(const std::uint8_t* bytes, std::
 
 MidiDevice* MidiDriver::synthesizer(CardModel model, std::string* error) {
   const SoundConfig& config = sound_config();
-#ifndef QUORVEX_NO_FM
   if (config.device == MidiDeviceKind::kFm) {
     // The chips of the card the driver is for: the 2.0 has one OPL2, the Pro two (one for
     // each side), the Pro 2 and the 16 an OPL3.
@@ -62,9 +59,6 @@ MidiDevice* MidiDriver::synthesizer(CardModel model, std::string* error) {
     }
     return synth_.get();
   }
-#else
-  (void)model;
-#endif
   SoundfontSearch search = find_soundfont(config.soundfont);
   if (search.found.empty()) {
     std::string tried;

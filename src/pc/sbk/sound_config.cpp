@@ -7,9 +7,7 @@
 #include <system_error>
 
 #include "pc/machine.h"
-#ifndef QUORVEX_NO_FM
 #include "pc/sbk/fm/fm_bank.h"
-#endif
 
 namespace pc::sbk {
 namespace {
@@ -45,7 +43,6 @@ SoundConfig& sound_config() {
 
 std::string configure_sound(const MachineOptions& options) {
   SoundConfig config;
-#ifndef QUORVEX_NO_FM
   if (options.midi_device == "soundfont")
     config.device = MidiDeviceKind::kSoundfont;
   else if (!options.midi_device.empty() && options.midi_device != "fm")
@@ -56,12 +53,6 @@ std::string configure_sound(const MachineOptions& options) {
     if (!load_fm_bank_file(options.fm_bank, bank.get(), &error)) return "--fm-bank " + error;
     config.fm_bank = bank;
   }
-#else
-  // The page's build has the soundfont alone.
-  if (!options.midi_device.empty() && options.midi_device != "soundfont")
-    return "--midi-device " + options.midi_device + ": this build plays the soundfont only";
-  if (!options.fm_bank.empty()) return "--fm-bank: this build has no FM synthesizer";
-#endif
 
   if (!options.soundfont.empty()) {
     if (!is_readable_file(options.soundfont))

@@ -20,16 +20,10 @@ struct FmBank;
 // What plays the MIDI driver's music: the card's own FM chips, or a General MIDI soundfont.
 enum class MidiDeviceKind : std::uint8_t { kFm, kSoundfont };
 
-#ifdef QUORVEX_NO_FM
-inline constexpr MidiDeviceKind kDefaultMidiDevice = MidiDeviceKind::kSoundfont;
-#else
-inline constexpr MidiDeviceKind kDefaultMidiDevice = MidiDeviceKind::kFm;
-#endif
-
 struct SoundConfig {
-  MidiDeviceKind device = kDefaultMidiDevice;  // --midi-device
-  std::string soundfont;                       // --soundfont; empty: search the usual places
-  std::shared_ptr<const FmBank> fm_bank;       // --fm-bank; null: the shipped bank
+  MidiDeviceKind device = MidiDeviceKind::kFm;  // --midi-device
+  std::string soundfont;                        // --soundfont; empty: search the usual places
+  std::shared_ptr<const FmBank> fm_bank;        // --fm-bank; null: the shipped bank
   std::optional<SoundCard> card;  // --sound-card; none: any well-formed setting is accepted
 };
 
