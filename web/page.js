@@ -62,7 +62,7 @@
 
   if (location.protocol === "file:") {
     status("This page cannot run when opened as a file: the browser does not let a file load its program. " +
-      "Serve its folder with a web server (any static one will do) and open it through http://.");
+      "Serve its folder with a web server (any static one will do) and open it through the server's http:// address.");
     return;
   }
 
