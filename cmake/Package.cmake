@@ -2,9 +2,10 @@
 # `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` puts
 # under /usr. Depends: the libraries the programs link (dpkg-shlibdeps), the libraries the
 # program opens by name when it first needs them (shlibdeps cannot see those: listed here,
-# and scripts/package.sh checks the list against the names in the binary) and what it reads
-# at run time: the General MIDI soundfont. The fonts qglyph reads by default are only
-# recommended: Debian does not let a package depend on X font packages.
+# and scripts/package.sh checks the list against the names in the binary). The General MIDI
+# soundfont is only recommended: the music plays on the card's FM chip unless the soundfont
+# is chosen, and then a missing one is named. The fonts qglyph reads by default are only
+# recommended too: Debian does not let a package depend on X font packages.
 set(CPACK_PACKAGE_NAME quorvex-setup)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the quorvex-setup developers")
@@ -29,7 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libasound2, libfluidsynth3, timgm6mb-soundfont | sf2-soundfont-gm")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-intl-chinese, xfonts-base")
+    "libsdl2-2.0-0, libasound2, libfluidsynth3")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "timgm6mb-soundfont | sf2-soundfont-gm, xfonts-intl-chinese, xfonts-base")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox")
 include(CPack)
