@@ -10,6 +10,7 @@
 #include "flow/main_flow.h"
 #include "host/machine_file.h"
 #include "host/run.h"
+#include "outfile/output_file.h"
 #include "pc/options.h"
 
 namespace {
@@ -39,8 +40,9 @@ window goes into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
-a key; 2 a command-line or set-up error, or an output that could not be written; 130 and
-143 Ctrl+C (SIGINT) and SIGTERM, after the screenshot and the sound have been finished.
+a key; 2 a command-line or set-up error, or an output that could not be written (the game is then
+not started); 130, 143 and 129 Ctrl+C (SIGINT), SIGTERM and SIGHUP, after the screenshot
+and the sound have been finished.
 )";
 
 // "--hd --headless" gives --hd the value "--headless": a value that names an option of
@@ -60,6 +62,7 @@ std::string swallowed_option(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   pc::MachineOptions o;
   CLI::App app{"quorvex-setup " QUORVEX_VERSION
                ": the installation and sound setup of the game, on an emulated PC.",

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -81,12 +82,36 @@ std::string refusal(int dir_fd, const std::string& base) {
   return {};
 }
 
+// The system folder (/dev, /proc or /sys) that the folder open as fd is, or is inside, or
+// empty. Their names are the system's: a /dev/stdout replaced by a file would break every
+// program that writes to it.
+std::string system_folder(int fd) {
+  char link[40];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char real[4096];
+  ssize_t n = ::readlink(link, real, sizeof real - 1);
+  if (n <= 0) return {};
+  std::string path(real, static_cast<std::size_t>(n));
+  for (const char* root : {"/dev", "/proc", "/sys"})
+    if (path.rfind(root, 0) == 0 &&
+        (path.size() == std::strlen(root) || path[std::strlen(root)] == '/'))
+      return root;
+  return {};
+}
+
 // Opens the target's folder, or says why it cannot be written in.
 std::string open_folder(const Split& s, int* fd) {
   *fd = ::open(s.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (*fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "the directory " + s.dir + " does not exist";
     return why(errno);
+  }
+  if (std::string root = system_folder(*fd); !root.empty()) {
+    ::close(*fd);
+    *fd = -1;
+    return "is in " + root +
+           ", whose names are the system's and are never replaced (give a "
+           "file name)";
   }
   return {};
 }
@@ -121,6 +146,10 @@ std::string random_suffix() {
 }
 
 }  // namespace
+
+void ignore_file_size_signal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string check_target(const std::string& path) {
   if (path.empty()) return "an empty file name";

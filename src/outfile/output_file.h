@@ -8,6 +8,11 @@
 
 namespace host_output {
 
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, as on a full disk,
+// instead of killing the process with SIGXFSZ: the writer reports it and removes its
+// temporary. Every program calls it first.
+void ignore_file_size_signal();
+
 // Empty when path may be written, else one line "path: why". A path may be written when its
 // folder exists and is writable and the name is absent, a regular file that is not read-only
 // (not even for root), or a symbolic link (the link itself is replaced; what it points to is left

@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "host/stop_signals.h"
 #include "named_sets.h"
+#include "outfile/output_file.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
@@ -35,8 +36,8 @@ Exit status: 0 success (list, verify: every set is sound and matches its record 
 --against gives one; dat: every set described, all sound; extract: every file written);
 1 a damaged set (a fault found, a set that differs from its record or is not in it, an
 extraction refused or incomplete); 2 a usage error, a folder that is not a set, or an input
-or output that cannot be read or written; 130 or 143 build or extract ended by Ctrl+C
-(SIGINT) or SIGTERM: files finished before it stay, no temporary is left.
+or output that cannot be read or written; 130, 143 or 129 build or extract ended by
+Ctrl+C (SIGINT), SIGTERM or SIGHUP: files finished before it stay, no temporary is left.
 )";
 
 int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
@@ -105,9 +106,14 @@ int build(const std::string& game, const std::string& out, bool images, const st
   return 0;
 }
 
+const char* signal_name(int sig) {
+  return sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "SIGTERM";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{"qdiskset " QUORVEX_VERSION ": the three-disk install sets of quorvex-setup.",
                "qdiskset"};
   app.set_version_flag("--version", "qdiskset " QUORVEX_VERSION, "Print the version and exit");
@@ -222,9 +228,9 @@ int main(int argc, char** argv) {
     host::stop_if_signalled();
     return status;
   } catch (const pc::ProgramExit& e) {
-    std::fprintf(stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
-                 options.progress ? "\nqdiskset: " : "qdiskset: ",
-                 host::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fprintf(
+        stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
+        options.progress ? "\nqdiskset: " : "qdiskset: ", signal_name(host::stop_signal()));
     return e.status;
   } catch (const CLI::ValidationError& e) {
     std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());

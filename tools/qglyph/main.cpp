@@ -14,6 +14,7 @@
 #include "font.h"
 #include "glyph_files.h"
 #include "host_files.h"
+#include "outfile/output_file.h"
 #include "tool_cli.h"
 
 namespace {
@@ -54,6 +55,7 @@ qglyph::Glyph find_glyph(const std::vector<std::unique_ptr<qglyph::Font>>& fonts
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{
       "qglyph: writes the glyph files word, asc.1, spc.1 and std.1 for every "
       "character of the texts, from bitmap or outline fonts.",
