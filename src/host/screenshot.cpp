@@ -106,8 +106,12 @@ std::string write_indexed_png(const std::string& path, int width, int height,
     return path + ": cannot write the screenshot: " + why;
   PngErrors errors;
   if (!encode(out.stream(), width, height, indices, colours, static_cast<int>(palette.size()),
-              &errors))
-    return path + ": cannot write the screenshot: " + errors.message;
+              &errors)) {
+    // libpng says only "Write Error": the system's reason (a full disk, a size limit) tells more.
+    int err = errno;
+    return path + ": cannot write the screenshot: " +
+           (std::ferror(out.stream()) && err != 0 ? std::strerror(err) : errors.message);
+  }
   if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
     return path + ": cannot write the screenshot: " + why;
   return {};

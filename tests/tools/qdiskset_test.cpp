@@ -1095,6 +1095,8 @@ TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
        2, "disk1.img"},
       {"extract", "extract -q --overwrite " + quoted(t / "new-set") + " -o", "old-out", SIGINT, 2,
        "F0.DAT"},
+      {"extract, hung up", "extract -q --overwrite " + quoted(t / "new-set") + " -o", "old-out",
+       SIGHUP, 2, "F0.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1107,7 +1109,9 @@ TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
                          " QTEST_RAISE_SIGNAL=" + std::to_string(c.signal) + " " +
                          qdiskset(c.run + " " + quoted(stopped)));
     EXPECT_EQ(r.status, 128 + c.signal) << r.output;
-    EXPECT_NE(r.output.find(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+    EXPECT_NE(r.output.find(std::string("stopped by ") + (c.signal == SIGINT   ? "SIGINT"
+                                                          : c.signal == SIGHUP ? "SIGHUP"
+                                                                               : "SIGTERM")),
               std::string::npos)
         << r.output;
     auto want = tree_of(t / c.before);
