@@ -10,6 +10,7 @@
 #include "flow/main_flow.h"
 #include "host/machine_file.h"
 #include "host/run.h"
+#include "host/shown_text.h"
 #include "outfile/output_file.h"
 #include "pc/options.h"
 
@@ -149,15 +150,15 @@ int main(int argc, char** argv) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", host::shown(e.what()).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", err.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", host::shown(err).c_str());
     return 2;
   }
   if (std::string err = swallowed_option(app); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", err.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", host::shown(err).c_str());
     return 2;
   }
   if (!machine.write_to.empty()) {

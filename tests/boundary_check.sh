@@ -10,7 +10,8 @@ bad=0
 # What each folder may include ("texts" are the generated Big5 headers). A quoted include
 # outside these (a bare name, tools/, a floor above) is an include running the wrong way.
 declare -A may=(
-  [outfile]="outfile"
+  [outfile]="outfile shown"
+  [shown]="shown"
   [fat]="fat"
   [pc]="pc fat"
   [text]="text pc texts"
@@ -18,7 +19,7 @@ declare -A may=(
   [install]="install screen text pc texts"
   [sound]="sound screen text pc texts"
   [flow]="flow install sound screen text pc texts"
-  [host]="host flow install sound screen text pc fat outfile texts"
+  [host]="host flow install sound screen text pc fat outfile shown texts"
 )
 for dir in "${!may[@]}"; do
   [ -d "$src/$dir" ] || continue

@@ -12,6 +12,7 @@
 
 #include "host/screenshot.h"
 #include "host/script_player.h"
+#include "host/shown_text.h"
 #include "outfile/output_file.h"
 #include "pc/audio.h"
 #include "pc/vga.h"
@@ -75,10 +76,11 @@ std::string RunOutputs::prepare(const std::string& screenshot, const std::string
 
 std::string RunOutputs::finish() {
   std::string errors;
-  auto note = [&](const std::string& e) {
+  // One line each: the names in them are shown escaped, so none can break a line.
+  auto note = [&](const std::string& e, bool shown_already = false) {
     if (e.empty()) return;
     if (!errors.empty()) errors += '\n';
-    errors += e;
+    errors += shown_already ? e : shown(e);
   };
   if (wav_attached_) {
     pc::clock().sync_listeners();  // the sound up to this very moment
@@ -87,7 +89,7 @@ std::string RunOutputs::finish() {
     note(wav_.finish());
   }
   if (!screenshot_.empty()) note(write_screenshot(screenshot_, pc::vga()));
-  note(host_output::flush_committed());  // the run script's snaps
+  note(host_output::flush_committed(), true);  // the run script's snaps
   return errors;
 }
 

@@ -23,7 +23,8 @@ class RunOutputs {
   // left out. Returns one line when an output cannot be made.
   std::string prepare(const std::string& screenshot, const std::string& audio_out);
   // Writes the screenshot of the screen as it is and closes the WAV file. Safe to call again
-  // (the WAV is finished once; the screenshot is written anew). Returns one line per failure.
+  // (the WAV is finished once; the screenshot is written anew). Returns one line per failure,
+  // its names shown escaped.
   std::string finish();
   // The run did not start after all: drops the sound and writes no screenshot; files that were
   // there stay as they were.

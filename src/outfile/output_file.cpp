@@ -2,6 +2,8 @@
 // Host files written beside their target and renamed into place.
 #include "outfile/output_file.h"
 
+#include "shown/shown_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,7 +256,8 @@ std::string flush_committed() {
   std::string errors;
   for (const auto& f : unflushed()) {
     if (::fsync(f.fd) != 0)
-      errors += (errors.empty() ? "" : "\n") + f.path + ": cannot be written out: " + why(errno);
+      errors += (errors.empty() ? "" : "\n") + shown_text::shown(f.path) +
+                ": cannot be written out: " + why(errno);
     ::close(f.fd);
   }
   unflushed().clear();

@@ -57,7 +57,8 @@ class PendingFile {
 };
 
 // Waits until every file put in place by commit_unflushed() since the last call is on the
-// disk. Empty, or one line "path: why" for each one that could not be written out.
+// disk. Empty, or one line "path: why" for each one that could not be written out, its path
+// shown escaped.
 std::string flush_committed();
 
 // Writes bytes to path through a PendingFile. Empty, or the reason (without the path).

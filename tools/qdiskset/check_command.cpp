@@ -11,6 +11,7 @@
 #include "named_sets.h"
 #include "set_reader.h"
 #include "set_record.h"
+#include "shown/shown_text.h"
 
 namespace qdiskset {
 namespace {
@@ -59,7 +60,8 @@ int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
   for (const NamedSet& s : name_sets(args)) {
     SetReport r = report_of(s);
     if (!r.error.empty()) {
-      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
+      std::fprintf(stderr, "qdiskset: %s: %s\n", shown_text::shown(r.name).c_str(),
+                   shown_text::shown(r.error).c_str());
       status = Statuses::kError;
     } else if (!r.sound()) {
       status = std::max(status, Statuses::kDamaged);

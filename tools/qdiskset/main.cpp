@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +21,7 @@
 #include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
+#include "shown/shown_text.h"
 #include "tool_error.h"
 
 namespace {
@@ -52,25 +55,25 @@ int extract(const std::vector<std::string>& args, ExtractOptions options, bool f
     std::fprintf(stderr,
                  "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them), nothing "
                  "extracted; --force extracts what can be read correctly\n",
-                 s.name.c_str(), faults.size(), faults.size() == 1 ? "" : "s");
+                 shown_text::shown(s.name).c_str(), faults.size(), faults.size() == 1 ? "" : "s");
     return Statuses::kDamaged;
   }
   InstallPlan plan = plan_install(set);
   ExtractResult r = extract_set(set, plan, options);
   int status = 0;
   for (const auto& why : r.left_out) {
-    std::fprintf(stderr, "qdiskset: %s\n", why.c_str());
+    std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(why).c_str());
     status = Statuses::kDamaged;
   }
   if (plan.stop) {
     std::fprintf(stderr,
                  "qdiskset: the installer stops at %s; what comes after it is not written\n",
-                 fault_line(set, *plan.stop).c_str());
+                 shown_text::shown(fault_line(set, *plan.stop)).c_str());
     status = Statuses::kDamaged;
   }
   std::printf("%d files (%d volume files, %llu bytes) written to %s\n", r.files_written,
               r.volumes_copied, static_cast<unsigned long long>(r.bytes),
-              options.output.string().c_str());
+              shown_text::shown(options.output.string()).c_str());
   return status;
 }
 
@@ -80,12 +83,18 @@ int build(const std::string& game, const std::string& out, bool images, const st
   if (!capacity.empty()) {
     if (images)
       throw CLI::ValidationError("--capacity is for folder sets; images are 1.44 MB floppies");
+    // A disk's sectors are counted in 32 bits: a larger number is refused, never clamped.
+    constexpr unsigned long long kMaxBytes = 0xFFFFFFFFull * 512;
     char* end = nullptr;
+    errno = 0;
     unsigned long long bytes = std::strtoull(capacity.c_str(), &end, 10);
-    if (!end || *end || bytes < 2048 || capacity[0] == '-')
+    bool digits = !capacity.empty() && std::isdigit(static_cast<unsigned char>(capacity[0]));
+    if (!digits || !end || *end || bytes < 2048)
       throw CLI::ValidationError("--capacity needs a number of bytes (2048 or more)");
-    cap = {static_cast<std::uint32_t>(std::min<unsigned long long>(bytes / 512, 0xFFFFFFFFull)),
-           256};
+    if (errno == ERANGE || bytes > kMaxBytes)
+      throw CLI::ValidationError("--capacity " + capacity + ": at most " +
+                                 std::to_string(kMaxBytes) + " bytes");
+    cap = {static_cast<std::uint32_t>(bytes / 512), 256};
   }
   GameSet set = read_game_folder(game, layout);
   std::vector<DiskPlan> plan = plan_set(set, cap);
@@ -210,7 +219,7 @@ int main(int argc, char** argv) {
     std::puts("qdiskset " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s (see --help)\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   }
   options.output = output;
@@ -233,10 +242,10 @@ int main(int argc, char** argv) {
         options.progress ? "\nqdiskset: " : "qdiskset: ", signal_name(host::stop_signal()));
     return e.status;
   } catch (const CLI::ValidationError& e) {
-    std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s (see --help)\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qdiskset: %s\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   }
 }

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     auto files = qglyph::make_glyph_files(set, cells);
     qglyph::write_glyph_files(out_dir, files);
   } catch (const std::exception& e) {
-    std::cerr << "qglyph: " << e.what() << "\n";
+    std::cerr << "qglyph: " << shown_text::shown(e.what()) << "\n";
     return 2;
   }
   return 0;

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       qpcx::write_png(out, picture);
     }
   } catch (const std::exception& e) {
-    std::cerr << "qpcx: " << e.what() << "\n";
+    std::cerr << "qpcx: " << shown_text::shown(e.what()) << "\n";
     return 2;
   }
   return 0;
