@@ -161,7 +161,9 @@ TEST(Qdiskset, RefusesGamesItCannotStore) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find(c.why), std::string::npos) << c.game << ": " << r.output;
     if (std::string(c.game) != "big") {
-      EXPECT_NE(r.output.find((t / c.game / c.file).string() + ": "), std::string::npos)
+      // A byte that is not UTF-8 is shown as its number, which no terminal takes for a control.
+      std::string named = std::string(c.game) == "not-utf8" ? "\\xA4A.DAT" : c.file;
+      EXPECT_NE(r.output.find((t / c.game).string() + "/" + named + ": "), std::string::npos)
           << c.game << ": " << r.output;
     }
   }
@@ -239,6 +241,12 @@ TEST(Qdiskset, UsageErrorsExitWithTwoAndHelpListsEveryOption) {
     auto r = run_command(qdiskset(args));
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+  }
+  // Past 2^64, and past a disk's 2^32 sectors of 512 bytes: refused, not clamped.
+  for (const char* n : {"18446744073709551616", "99999999999999999999999", "2199023255553"}) {
+    auto r = run_command(qdiskset(std::string("build --capacity ") + n + " a b"));
+    EXPECT_EQ(r.status, 2) << n << ": " << r.output;
+    EXPECT_NE(r.output.find("at most 2199023255040 bytes"), std::string::npos) << r.output;
   }
   auto help = run_command(qdiskset("--help"));
   EXPECT_EQ(help.status, 0);
