@@ -94,7 +94,7 @@ void decode_header(png_structp png, png_infop info, Decoded* d) {
 
 std::string write_indexed_png(const std::string& path, int width, int height,
                               const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
-                              bool flush_later) {
+                              bool flush_later, const host_output::Place* place) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
     return path + ": cannot write an image of that size or palette";
   png_color colours[256];
@@ -102,7 +102,7 @@ std::string write_indexed_png(const std::string& path, int width, int height,
     colours[i] = {palette[i].r, palette[i].g, palette[i].b};
 
   host_output::PendingFile out;
-  if (std::string why = out.open(path); !why.empty())
+  if (std::string why = place ? out.open_at(*place) : out.open(path); !why.empty())
     return path + ": cannot write the screenshot: " + why;
   PngErrors errors;
   if (!encode(out.stream(), width, height, indices, colours, static_cast<int>(palette.size()),
@@ -117,13 +117,14 @@ std::string write_indexed_png(const std::string& path, int width, int height,
   return {};
 }
 
-std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later) {
+std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later,
+                             const host_output::Place* place) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(pc::Vga::kWidth) * pc::Vga::kHeight);
   vga.to_indexed(indices.data());
   std::vector<pc::Rgb> palette(16);
   for (int c = 0; c < 16; ++c) palette[static_cast<std::size_t>(c)] = vga.shown_colour(c);
   return write_indexed_png(path, pc::Vga::kWidth, pc::Vga::kHeight, indices.data(), palette,
-                           flush_later);
+                           flush_later, place);
 }
 
 IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,

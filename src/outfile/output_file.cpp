@@ -101,6 +101,14 @@ std::string system_folder(int fd) {
   return {};
 }
 
+std::string system_refusal(int fd) {
+  std::string root = system_folder(fd);
+  if (root.empty()) return {};
+  return "is in " + root +
+         ", whose names are the system's and are never replaced (give a file "
+         "name)";
+}
+
 // Opens the target's folder, or says why it cannot be written in.
 std::string open_folder(const Split& s, int* fd) {
   *fd = ::open(s.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -108,12 +116,10 @@ std::string open_folder(const Split& s, int* fd) {
     if (errno == ENOENT || errno == ENOTDIR) return "the directory " + s.dir + " does not exist";
     return why(errno);
   }
-  if (std::string root = system_folder(*fd); !root.empty()) {
+  if (std::string r = system_refusal(*fd); !r.empty()) {
     ::close(*fd);
     *fd = -1;
-    return "is in " + root +
-           ", whose names are the system's and are never replaced (give a "
-           "file name)";
+    return r;
   }
   return {};
 }
@@ -178,7 +184,28 @@ std::string PendingFile::open(const std::string& target, unsigned mode) {
   }
   target_ = target;
   base_ = s.base;
-  std::string stem = s.base.substr(0, kMaxBaseInTempName);
+  return make_temp(s.dir, mode);
+}
+
+std::string PendingFile::open_at(const Place& place, unsigned mode) {
+  discard();
+  if (place.base.empty() || place.base.find('/') != std::string::npos)
+    return "names no file in its folder";
+  dir_fd_ = ::fcntl(place.dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (dir_fd_ < 0) return why(errno);
+  std::string r = system_refusal(dir_fd_);
+  if (r.empty()) r = check_in_folder(dir_fd_, {".", place.base});
+  if (!r.empty()) {
+    discard();
+    return r;
+  }
+  target_ = place.path;
+  base_ = place.base;
+  return make_temp(split(place.path).dir, mode);
+}
+
+std::string PendingFile::make_temp(const std::string& dir_shown, unsigned mode) {
+  std::string stem = base_.substr(0, kMaxBaseInTempName);
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     temp_name_ = stem + "." + random_suffix() + ".part";
@@ -192,7 +219,7 @@ std::string PendingFile::open(const std::string& target, unsigned mode) {
     discard();
     return r;
   }
-  temp_path_ = (s.dir == "/" ? "/" : s.dir + "/") + temp_name_;
+  temp_path_ = (dir_shown == "/" ? "/" : dir_shown + "/") + temp_name_;
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     std::string r = why(errno);
