@@ -372,6 +372,47 @@ TEST(QdisksetDamage, VerifyNamesEachDamageOfAnImageAndExtractRefusesIt) {
   }
 }
 
+// A chain that goes on past its file's size and there loops or runs into another file's: a
+// set mtools made, its FAT patched, judged by fsck.fat -n as well.
+TEST(QdisksetDamage, ABrokenChainPastTheFileSizeIsAFaultAsFsckFatFindsIt) {
+  if (run_command("command -v fsck.fat").status != 0) GTEST_SKIP() << "no fsck.fat (dosfstools)";
+  qtest::ScratchDir t("qdiskset");
+  auto text = [](std::vector<std::uint8_t> b) { return std::string(b.begin(), b.end()); };
+  struct Case {
+    const char* name;
+    std::uint32_t last_of_a_leads_to;  // 0: the chain ends as it should
+    const char* says;
+  } cases[] = {
+      {"sound", 0, nullptr},
+      {"looping", 3, "A.000: its chain loops back to cluster 3 past its size"},
+      {"cross-linked", 9, "A.000: its chain crosses that of B.001 at cluster 9 past its size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path set = t / c.name;
+    fs::create_directories(set);
+    // A.000 takes clusters 3 to 8 (3000 bytes), B.001 clusters 9 and 10, as mtools lays them.
+    qtest::make_image(set / "disk1.img",
+                      {{"DISK0.INF", text(qtest::catalogue(2, 0, {{"DAT", 3000}, {"DAT", 1000}}))},
+                       {"A.000", text(qtest::pattern_bytes(3000, 1))},
+                       {"B.001", text(qtest::pattern_bytes(1000, 2))}});
+    qtest::make_image(set / "disk2.img", {{"DISK1.INF", text(qtest::catalogue(0, 0, {}))}});
+    qtest::make_image(set / "disk3.img", {{"DISK2.INF", text(qtest::catalogue(0, 0, {}))}});
+    auto img = qtest::read_file(set / "disk1.img");
+    ASSERT_EQ(first_cluster(img, 2), 3u);
+    ASSERT_EQ(first_cluster(img, 3), 9u);
+    if (c.last_of_a_leads_to) set_both_fats(img, 8, c.last_of_a_leads_to);
+    qtest::write_file(set / "disk1.img", img);
+    auto fsck = run_command("fsck.fat -n " + quoted(set / "disk1.img"));
+    auto v = run_command(qdiskset("verify " + quoted(set)));
+    EXPECT_EQ(fsck.status == 0, c.says == nullptr) << fsck.output;
+    EXPECT_EQ(v.status, c.says ? 1 : 0) << v.output;
+    if (c.says) {
+      EXPECT_NE(v.output.find(c.says), std::string::npos) << v.output;
+    }
+  }
+}
+
 TEST(QdisksetDamage, ForcedExtractWritesOnlyWhatReadsCorrectlyAndHidesBadNames) {
   qtest::ScratchDir t("qdiskset");
   make_small_image_set(t, t / "fat");
