@@ -32,9 +32,10 @@ bool below(const std::filesystem::path& inner, const std::filesystem::path& oute
   return end_outer == outer.end();
 }
 
-// A plain file (not a link) that starts as every PNG file does.
-bool is_png_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// The name in the folder open as dir_fd is a plain file (not a link) that starts as every PNG
+// file does.
+bool is_png_at(int dir_fd, const std::string& base) {
+  int fd = ::openat(dir_fd, base.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   unsigned char head[8] = {};
@@ -44,9 +45,10 @@ bool is_png_file(const std::string& path) {
   return png;
 }
 
-}  // namespace
-
-namespace {
+// The same for a path (relative names from the working directory).
+bool is_png_file(const std::string& path) {
+  return is_png_at(AT_FDCWD, path);
+}
 
 constexpr const char* kSnapRule =
     "a run script writes only below the folder the program started in (no .. or link "
@@ -65,19 +67,6 @@ std::filesystem::path below_folder(const std::string& dir, const std::string& re
   for (const fs::path& rel : tries)
     if (!rel.empty() && *rel.begin() != ".." && rel != ".") return rel;
   return {};
-}
-
-// The name in the folder open as dir_fd is a plain file (not a link) that starts as every PNG
-// file does.
-bool is_png_at(int dir_fd, const std::string& base) {
-  int fd = ::openat(dir_fd, base.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  unsigned char head[8] = {};
-  bool png = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 8) == 8 &&
-             std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0;
-  ::close(fd);
-  return png;
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // Host files written beside their target and renamed into place.
 #include "outfile/output_file.h"
 
-#include "shown/shown_text.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 #include <filesystem>
 #include <random>
 #include <vector>
+
+#include "shown/shown_text.h"
 
 namespace host_output {
 namespace {
@@ -104,9 +104,7 @@ std::string system_folder(int fd) {
 std::string system_refusal(int fd) {
   std::string root = system_folder(fd);
   if (root.empty()) return {};
-  return "is in " + root +
-         ", whose names are the system's and are never replaced (give a file "
-         "name)";
+  return "is in " + root + ", whose names are the system's and never replaced (give a file name)";
 }
 
 // Opens the target's folder, or says why it cannot be written in.
