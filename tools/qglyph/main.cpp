@@ -80,12 +80,14 @@ int main(int argc, char** argv) {
       ->type_name("FONT")
       ->capture_default_str();
   app.add_option("--big5-size", big5_size, "Pixel size of the Big5 font")
+      ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
   app.add_option("--ascii-font", ascii_font, "Font of the single-byte characters")
       ->type_name("FONT")
       ->capture_default_str();
   app.add_option("--ascii-size", ascii_size, "Pixel size of the single-byte font")
+      ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
   if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
