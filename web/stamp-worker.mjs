@@ -5,9 +5,9 @@ import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-// Fetched by the page only when the music first needs them, and cached then; or for
-// scripted runs alone (the demo set as images).
-const kLater = /^(sw\.js|TimGM6mb\.sf2|libfluidsynth-.*\.js|js-synthesizer.*\.js|demo\/floppies\/.*)$/;
+// Fetched by the page only when the music first needs them or Play is first pressed, and
+// cached then; or for scripted runs alone (the demo set as images).
+const kLater = /^(sw\.js|TimGM6mb\.sf2|libfluidsynth-.*\.js|js-synthesizer.*\.js|demo\/floppies\/.*|play\/.*)$/;
 
 const [template, page] = process.argv.slice(2);
 if (!template || !page) {
