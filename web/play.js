@@ -181,7 +181,8 @@
       const zip = await within(ci.persist(true), "DOSBox did not hand over the game's files");
       if (!zip || !zip.length) return;
       for (const [name, data] of Object.entries(fflate.unzipSync(zip))) {
-        if (name.startsWith(".jsdos/")) continue;
+        // DOSBox's own files stay out; so does a name that would leave C:.
+        if (name.startsWith(".jsdos/") || name.startsWith("/") || name.split("/").includes("..")) continue;
         const path = cFolder + "/" + name.replace(/\/$/, "");
         if (name.endsWith("/")) {
           if (!FS.analyzePath(path).exists) FS.mkdirTree(path);

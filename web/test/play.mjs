@@ -32,7 +32,7 @@ function cardScript(model) {
 
 // Presses Play (the button given), waits for the game's report and ends the game: with a key
 // (the game ends and DOSBox with it), or with the page's End button.
-async function playUntilWritten(page, button, { byKey = true } = {}) {
+async function playUntilWritten(page, button, { byKey = true, whilePlaying = async () => {} } = {}) {
   await page.waitForSelector(`${button}:not([hidden]):not([disabled])`, { timeout: 10000 });
   await page.click(button);
   await page.waitForFunction(() => window.quorvex.play && window.quorvex.play.firstFrameMs !== null,
@@ -47,6 +47,7 @@ async function playUntilWritten(page, button, { byKey = true } = {}) {
     }
     return null;
   });
+  await whilePlaying();
   if (byKey) {
     await page.focus("#game-screen");
     await page.keyboard.press("Enter");
@@ -55,6 +56,17 @@ async function playUntilWritten(page, button, { byKey = true } = {}) {
   }
   await page.waitForFunction(() => window.quorvex.play.ended !== null, { timeout: 10000 });
   return { report, firstFrameMs: await page.evaluate(() => window.quorvex.play.firstFrameMs) };
+}
+
+// A new page; asked again once when puppeteer takes an answer of a session that has just gone
+// (DOSBox's worker of the page before) for the new page's.
+async function newPage(query) {
+  try {
+    return await openPage(query);
+  } catch (e) {
+    if (!/Session with given id not found/.test(String(e))) throw e;
+    return openPage(query);
+  }
 }
 
 // Every request a page makes that is not to base (or of its own making: data and blob).
@@ -67,10 +79,44 @@ function outsideRequests(page, base) {
   return outside;
 }
 
+const kBitsPerSecond = 10e6;
+const kGoalFirstPlayMs = 3000;
+
 describe("play", () => {
+  test("Play's files come only at the first Play; its first screen's time at 10 Mbit/s", async () => {
+    // As on a first visit: past the service worker and the browser's cache, on a slow line.
+    const { page, errors } = await newPage("?fresh=1");
+    const cdp = await page.createCDPSession();
+    await cdp.send("Network.enable");
+    await cdp.send("Network.setCacheDisabled", { cacheDisabled: true });
+    await cdp.send("Network.setBypassServiceWorker", { bypass: true });
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 10,
+      downloadThroughput: kBitsPerSecond / 8, uploadThroughput: kBitsPerSecond / 8 });
+    const urls = new Map();
+    let playBytes = 0;
+    const fetched = [];
+    cdp.on("Network.requestWillBeSent", (e) => urls.set(e.requestId, e.request.url));
+    cdp.on("Network.loadingFinished", (e) => {
+      const url = String(urls.get(e.requestId));
+      fetched.push(url);
+      if (url.includes("/play/")) playBytes += e.encodedDataLength;
+    });
+    await page.goto(`${h.base}/index.html?${scriptQuery(cardScript(2))}&free=${kFreeSpace}`);
+    assert.equal(await finished(page), 255);
+    assert.deepEqual(fetched.filter((u) => u.includes("/play/")), [], "nothing of Play's before Play");
+    const { report, firstFrameMs } = await playUntilWritten(page, "#play-game");
+    assert.equal(report, played(kCards[1]));
+    assert.ok(playBytes > 0, "Play's files came over the line");
+    console.log(`# first Play at 10 Mbit/s: ${(playBytes / 1048576).toFixed(2)} MB fetched, the game's ` +
+      `first screen after ${firstFrameMs.toFixed(0)} ms (goal ${kGoalFirstPlayMs} ms: ` +
+      `${firstFrameMs <= kGoalFirstPlayMs ? "met" : "MISSED"})`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   for (const card of kCards)
     test(`model ${card.model}: the DOS game runs in the page's DOSBox with its card and writes it to C:`, async () => {
-      const { page, errors } = await openPage(`?${scriptQuery(cardScript(card.model))}&free=${kFreeSpace}`);
+      const { page, errors } = await newPage(`?${scriptQuery(cardScript(card.model))}&free=${kFreeSpace}`);
       const outside = outsideRequests(page, h.base);
       assert.equal(await finished(page), 255, "the setup quits into the game");
       const { report, firstFrameMs } = await playUntilWritten(page, "#play-game");
@@ -129,7 +175,15 @@ describe("play", () => {
         };
       }));
       assert.equal(kept, played(kCards[4]), "the game's file in the browser's C: after the reload");
-      const again = await playUntilWritten(page, "#play-c", { byKey: false });
+      // A second tab finds C: in use while the game runs, and cannot play.
+      const whilePlaying = async () => {
+        const other = await context.newPage();
+        await other.goto(`${base}/index.html`);
+        await waitText(other, "#c-state", /^Drive C: is in use in another tab/, "the other tab finds C: taken");
+        assert.ok(await other.$eval("#play-c", (b) => b.disabled), "no Play on a C: another tab owns");
+        await other.close();
+      };
+      const again = await playUntilWritten(page, "#play-c", { byKey: false, whilePlaying });
       assert.equal(again.report, played(kCards[4]), "offline, the game finds its card again");
       console.log(`# Play to the game's first screen: ${first.firstFrameMs.toFixed(0)} ms on the first play, ` +
         `${again.firstFrameMs.toFixed(0)} ms offline after it (goals 3 s at 10 Mbit/s and 1 s)`);
