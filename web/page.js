@@ -66,16 +66,18 @@
     return;
   }
 
-  // ----- the synthesizer and its soundfont, fetched the first time the music needs them -----
-  function loadScript(src) {
+  // A script fetched when first needed; what names it in the message when it cannot be had.
+  function loadScript(src, what = "the synthesizer") {
     return new Promise((resolve, reject) => {
       const s = document.createElement("script");
       s.src = src;
       s.onload = resolve;
-      s.onerror = () => reject(new Error("the synthesizer could not be loaded"));
+      s.onerror = () => reject(new Error(what + " could not be loaded"));
       document.head.appendChild(s);
     });
   }
+
+  // ----- the synthesizer and its soundfont, fetched the first time the music needs them -----
   let synthesizer = null;
   let soundfontData = null; // kept for a run started again
   // The program asks for JSSynth when it first opens the synthesizer: this stands in for the
@@ -752,6 +754,8 @@
   const playHooks = {
     touchFirst,
     status,
+    loadScript,
+    walk,
     claim() {
       const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
       if (running || !mine) {
@@ -792,13 +796,7 @@
     },
   };
   const play = async () => {
-    playScript = playScript || new Promise((resolve, reject) => {
-      const s = document.createElement("script");
-      s.src = "play/play.js";
-      s.onload = resolve;
-      s.onerror = () => reject(new Error("the player could not be loaded"));
-      document.head.appendChild(s);
-    });
+    playScript = playScript || loadScript("play/play.js", "the player");
     playScript.catch(() => (playScript = null));
     await playScript;
     await QuorvexPlay.play(playHooks);

@@ -31,17 +31,11 @@
   }
 
   let loading = null;
-  function loadEmulators() {
+  function loadEmulators(page) {
     if (!loading) {
-      loading = new Promise((resolve, reject) => {
-        const s = document.createElement("script");
-        s.src = kFolder + "emulators.js";
-        s.onload = () => {
-          window.emulators.pathPrefix = kFolder;
-          resolve(window.emulators);
-        };
-        s.onerror = () => reject(new Error("DOSBox could not be loaded"));
-        document.head.appendChild(s);
+      loading = page.loadScript(kFolder + "emulators.js", "DOSBox").then(() => {
+        window.emulators.pathPrefix = kFolder;
+        return window.emulators;
       });
       loading.catch(() => (loading = null));
     }
@@ -49,16 +43,8 @@
   }
 
   // Every file below dir as DOSBox takes them, each in a buffer of its own.
-  function files(FS, dir, prefix, out) {
-    for (const name of FS.readdir(dir)) {
-      if (name === "." || name === "..") continue;
-      const path = dir + "/" + name;
-      const st = FS.stat(path);
-      if (FS.isDir(st.mode)) files(FS, path, prefix + name + "/", out);
-      else out.push({ path: prefix + name, contents: FS.readFile(path).slice() });
-    }
-    return out;
-  }
+  const files = (page, FS, dir) =>
+    Object.entries(page.walk(FS, dir, "", {})).map(([path, [data]]) => ({ path, contents: data.slice() }));
 
   // Sound: DOSBox's mono blocks, scheduled a little ahead of WebAudio's clock.
   function soundOut(ci) {
@@ -84,8 +70,9 @@
     return { close: () => context.close(), resume: () => context.resume() };
   }
 
-  // page: what page.js lends: drive() gives {FS, store} for C:, claim() and release() hold C:
-  // for the game as for a run, status(text), shown(on) swaps the page's menu for the game.
+  // page: what page.js lends: drive() gives {FS, store, config} for C:, claim() and release()
+  // hold C: for the game as for a run, status(text), shown(on) swaps the page's menu for the
+  // game, loadScript(src, what) and walk(FS, dir, prefix, out) as the page has them.
   async function play(page) {
     if (!page.claim()) return;
     let ci = null;
@@ -97,8 +84,8 @@
       if (answer.startsWith("!")) throw new Error(answer.slice(1));
       const [cFolder, note, endedLine, ...rest] = answer.split("\n");
       const dosboxConf = rest.join("\n");
-      const emulators = await loadEmulators();
-      ci = await emulators.dosboxWorker([...files(FS, cFolder, "", []),
+      const emulators = await loadEmulators(page);
+      ci = await emulators.dosboxWorker([...files(page, FS, cFolder),
         { dosboxConf, jsdosConf: { version: "8" } }]);
       window.quorvex.play = { ci, began, firstFrameMs: null, conf: dosboxConf, ended: null };
       keepOffline();
