@@ -19,14 +19,17 @@ function files(dir, prefix = "", out = []) {
   for (const name of readdirSync(dir).sort()) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) files(path, prefix + name + "/", out);
-    else if (!kLater.test(prefix + name)) out.push(prefix + name);
+    else if (name !== "sw.js") out.push(prefix + name);
   }
   return out;
 }
 
-const list = files(page);
+// The version follows every file, those fetched later too: a cache kept from an older page
+// must not serve an older player beside a newer page.
+const all = files(page);
+const list = all.filter((f) => !kLater.test(f));
 const hash = createHash("sha256");
-for (const f of list) hash.update(f + "\0").update(readFileSync(join(page, f)));
+for (const f of all) hash.update(f + "\0").update(readFileSync(join(page, f)));
 const text = readFileSync(template, "utf8");
 if (!text.includes('"@VERSION@"') || !text.includes('["@FILES@"]')) {
   console.error(`${template}: no place for the version and the files`);
