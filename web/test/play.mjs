@@ -21,9 +21,13 @@ const kCards = [
 const kOpl = { 1: null, 2: "opl2", 3: "dualopl2", 4: "opl3", 5: "opl3" };
 const played = (card) => `BLASTER=${card.blaster}\r\nCONFIG.INI:\r\n${card.ini}`;
 
-// The demo's installation, then the sound setup with the card of this model, then quit.
-function cardScript(model) {
-  const install = h.demo.script.slice(0, h.demo.script.indexOf("snap /snaps/10-sound-setup.png"));
+// The demo's installation (into folder, "\QEL" unless given), then the sound setup with the
+// card of this model, then quit.
+function cardScript(model, folder = null) {
+  let install = h.demo.script.slice(0, h.demo.script.indexOf("snap /snaps/10-sound-setup.png"));
+  const path = "snap /snaps/04-path.png\nkey Enter\n";
+  assert.ok(install.includes(path));
+  if (folder) install = install.replace(path, `snap /snaps/04-path.png\nkey Backspace x3\ntype ${folder}\nkey Enter\n`);
   // The model menu opens on the 2.0 (row 2).
   const move = model === 1 ? "key Up\n" : model > 2 ? `key Down x${model - 2}\n` : "";
   return install + "key Enter\n" + move + "key Enter\n" + (model > 1 ? "key Enter x3\n" : "") +
@@ -32,21 +36,21 @@ function cardScript(model) {
 
 // Presses Play (the button given), waits for the game's report and ends the game: with a key
 // (the game ends and DOSBox with it), or with the page's End button.
-async function playUntilWritten(page, button, { byKey = true, whilePlaying = async () => {} } = {}) {
+async function playUntilWritten(page, button, { byKey = true, whilePlaying = async () => {}, file = "QEL/PLAYED.TXT" } = {}) {
   await page.waitForSelector(`${button}:not([hidden]):not([disabled])`, { timeout: 10000 });
   await page.click(button);
   await page.waitForFunction(() => window.quorvex.play && window.quorvex.play.firstFrameMs !== null,
     { timeout: 30000 });
-  const report = await page.evaluate(async () => {
+  const report = await page.evaluate(async (name) => {
     for (let tries = 0; tries < 200; ++tries) {
       try {
-        return new TextDecoder().decode(await window.quorvex.play.ci.fsReadFile("QEL/PLAYED.TXT"));
+        return new TextDecoder().decode(await window.quorvex.play.ci.fsReadFile(name));
       } catch {
         await new Promise((r) => setTimeout(r, 50));
       }
     }
     return null;
-  });
+  }, file);
   await whilePlaying();
   if (byKey) {
     await page.focus("#game-screen");
@@ -132,6 +136,17 @@ describe("play", () => {
       assert.deepEqual(errors, []);
       await page.close();
     });
+
+  test("an installation into another folder is played there, where the run handed over to", async () => {
+    const { page, errors } = await newPage(`?${scriptQuery(cardScript(3, "GAME"))}&free=${kFreeSpace}`);
+    assert.equal(await finished(page), 255);
+    const { report } = await playUntilWritten(page, "#play-game", { byKey: false, file: "GAME/PLAYED.TXT" });
+    assert.equal(report, played(kCards[2]));
+    assert.match(await page.evaluate(() => window.quorvex.play.conf), /\ncd \\GAME\nQEL1\.EXE\n/);
+    assert.equal((await driveC(page))["GAME/PLAYED.TXT"].toString("latin1"), played(kCards[2]));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 
   test("the game's file is in the browser's C: after a reload, and the game starts offline", async () => {
     const server = await serve(h.pageDir, 0);
