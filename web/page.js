@@ -753,7 +753,7 @@
   let playingFrom = null; // the section the game's screen took the place of
   const playHooks = {
     touchFirst,
-    status,
+    status: (text) => status(userText(text)), // the game's notes name C:'s files as DOS does
     loadScript,
     walk,
     claim() {
