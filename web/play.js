@@ -185,9 +185,13 @@
     };
     document.addEventListener("visibilitychange", hidden);
 
+    // Below what stands above the screen (the page's header and the game's buttons), with
+    // the keys under it.
     function fit() {
-      const room = $("game-controls").offsetHeight + bar.offsetHeight * !bar.hidden + 24;
-      const scale = Math.max(0.1, Math.min((window.innerWidth - 16) / 4, (window.innerHeight - room) / 3));
+      const above = canvas.getBoundingClientRect().top + window.scrollY;
+      const below = (bar.hidden ? 0 : bar.offsetHeight) + 16;
+      const scale = Math.max(0.1, Math.min((document.documentElement.clientWidth - 16) / 4,
+        (window.innerHeight - above - below) / 3));
       canvas.style.width = Math.floor(4 * scale) + "px";
       canvas.style.height = Math.floor(3 * scale) + "px";
     }

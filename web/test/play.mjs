@@ -140,7 +140,17 @@ describe("play", () => {
   test("an installation into another folder is played there, where the run handed over to", async () => {
     const { page, errors } = await newPage(`?${scriptQuery(cardScript(3, "GAME"))}&free=${kFreeSpace}`);
     assert.equal(await finished(page), 255);
-    const { report } = await playUntilWritten(page, "#play-game", { byKey: false, file: "GAME/PLAYED.TXT" });
+    // The game's screen fills the page at 4:3.
+    const whilePlaying = async () => {
+      const box = await page.evaluate(() => {
+        const r = document.getElementById("game-screen").getBoundingClientRect();
+        return { w: r.width, h: r.height, bottom: r.bottom, vw: innerWidth, vh: innerHeight };
+      });
+      assert.ok(Math.abs(box.w / box.h - 4 / 3) < 0.01, `4:3: ${box.w} x ${box.h}`);
+      assert.ok(box.w <= box.vw && box.bottom <= box.vh, `within the page: ${JSON.stringify(box)}`);
+      assert.ok(box.w >= box.vw - 32 || box.bottom >= box.vh - 80, `as large as the page allows: ${JSON.stringify(box)}`);
+    };
+    const { report } = await playUntilWritten(page, "#play-game", { byKey: false, file: "GAME/PLAYED.TXT", whilePlaying });
     assert.equal(report, played(kCards[2]));
     assert.match(await page.evaluate(() => window.quorvex.play.conf), /\ncd \\GAME\nQEL1\.EXE\n/);
     assert.equal((await driveC(page))["GAME/PLAYED.TXT"].toString("latin1"), played(kCards[2]));
