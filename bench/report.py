@@ -20,6 +20,7 @@ ROWS = [
     ("headless demo with its 15 snaps", "BM_HeadlessDemo", "time", "ms",
      "headless demo, no snap", None),
     ("headless demo, no snap", "BM_HeadlessDemoWithoutSnaps", "time", "ms", None, None),
+    ("a snap of a demo screen", "BM_SnapOfDemoScreens", "time", "ms", None, ("<=", 0.5)),
     ("window frame CPU, menu step", "BM_WindowFrameMenuStep", "cpu", "ms", None, ("<=", 1)),
     ("window frame CPU, every row", "BM_WindowFrameEveryRow", "cpu", "ms", None, None),
     ("window frame CPU, menu step against every row", "BM_WindowFrameMenuStep", "cpu", "ms",
@@ -80,6 +81,12 @@ for kind in ("folder", "image"):
         (f"verify --against a DAT, {kind} sets, per set", f"BM_VerifyAgainstDat{bench}Sets",
          "per_set_ms", "ms", f"verify --json, {kind} sets, per set", ("<=", 1.15)),
     ]
+ROWS += [
+    ("verify -j 1 --against a DAT, 400 image sets, 8 cores", "BM_VerifyJobsImageSets/1", "time",
+     "s", None, None),
+    ("verify -j 8 --against a DAT, 400 image sets, 8 cores", "BM_VerifyJobsImageSets/8", "time",
+     "s", "verify -j 1 --against a DAT, 400 image sets, 8 cores", ("<=", 0.25)),
+]
 for size, goal in (("300MB", 1.1), ("1GB", 1.05)):
     bench = f"BM_InstallLargeFolderSet{size}"
     ROWS += [
