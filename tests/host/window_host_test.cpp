@@ -147,6 +147,31 @@ TEST_F(Window, AnyWindowSizeShowsThePictureAtTheLargest4To3Size) {
   }
 }
 
+// At twice the size, with no hint over it, every screen pixel is a 2 x 2 block of exactly its
+// colour: nothing smooths a picture drawn at a whole factor, even where each column differs.
+TEST_F(Window, AtAWholeFactorEachPixelIsABlockOfItsOwnColour) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pc::vga().set_pixel(x, y, (x + y / 3) % 16);
+  SDL_Window* w = nullptr;
+  for (Uint32 id = 1; id < 16 && !w; ++id) w = SDL_GetWindowFromID(id);
+  ASSERT_NE(w, nullptr);
+  SDL_SetWindowSize(w, 1280, 960);
+  SDL_PumpEvents();
+  std::vector<std::uint32_t> shown;
+  int width = 0, height = 0;
+  ASSERT_TRUE(host_->read_back(shown, width, height));
+  if (width != 1280 || height != 960)
+    GTEST_SKIP() << "the window stayed " << width << "x" << height;
+  std::vector<std::uint32_t> screen(640 * 480);
+  pc::vga().to_argb(screen.data());
+  int wrong = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x)
+      wrong += (shown[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) !=
+               (screen[static_cast<std::size_t>(y / 2) * 640 + x / 2] & 0xFFFFFF);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Window, SendsOnlyTheRowsThatChangedAndPresentsOnlyAChange) {
   bgi::setfillstyle(bgi::SOLID_FILL, 9);
   bgi::bar(0, 0, 639, 479);
