@@ -411,6 +411,71 @@ TEST_P(HostLinks, ALinkSwappedInWhileTheProgramWritesNeverReachesOutside) {
             fs::perms::owner_write);
 }
 
+// Another process swaps the folder a run of new files goes into for a link to a folder outside,
+// over and over, while the program creates file after file in it (the installer's copy, which
+// looks the folder up once): not one of them lands outside.
+TEST_P(HostLinks, AFolderSwappedForALinkDuringARunOfNewFilesNeverLeadsOutside) {
+  TempDir outside;
+  fs::create_directories(c.path() / "QEL");
+  use_c();
+  const std::string folder = c.file("QEL"), away = c.file("QEL.away"), link = c.file("link.tmp");
+  const std::string victims[] = {outside.str(), "../" + outside.path().filename().string()};
+  int started[2];
+  ASSERT_EQ(::pipe(started), 0);
+  const pid_t parent = ::getpid();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (unsigned i = 0;; ++i) {
+      if (i % 256 == 0 && ::getppid() != parent) ::_exit(0);  // the test has gone
+      ::unlink(link.c_str());
+      if (::symlink(victims[i % 2].c_str(), link.c_str()) != 0) continue;
+      if (::rename(folder.c_str(), away.c_str()) == 0) {
+        ::rename(link.c_str(), folder.c_str());
+        ::unlink(folder.c_str());
+        ::rename(away.c_str(), folder.c_str());
+      }
+      if (i == 0) (void)!::write(started[1], "s", 1);
+    }
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(started[0], &byte, 1), 1);  // the swaps have begun
+  ::close(started[0]);
+  ::close(started[1]);
+  int made = 0;
+  for (int i = 0; i < 3000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "QEL\\F%04d.DAT", i);
+    made += write_dos(name, "data") ? 1 : 0;
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (fs::is_symlink(folder)) fs::remove(folder);
+  if (!fs::exists(folder)) fs::rename(away, folder);
+  EXPECT_GT(made, 0);  // the race was run, not refused from the start
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  EXPECT_EQ(folder_files(folder).size(), static_cast<std::size_t>(made));
+}
+
+// New files one after another in a folder skip its look-up, yet what another process does to
+// the folder meanwhile is seen: a name it made is created over, not beside, and a listing
+// afterwards shows every file.
+TEST_F(HostFolder, ARunOfNewFilesStillSeesWhatAnotherProcessDid) {
+  fs::create_directories(c.path() / "QEL");
+  use_c();
+  ASSERT_TRUE(write_dos("QEL\\A.DAT", "a"));
+  ASSERT_TRUE(write_dos("QEL\\B.DAT", "b"));
+  c.write("QEL/C.DAT", "theirs");
+  c.write("QEL/other.txt", "other");
+  ASSERT_TRUE(write_dos("QEL\\C.DAT", "mine"));
+  EXPECT_EQ(c.read("QEL/C.DAT"), "mine");
+  ASSERT_TRUE(write_dos("QEL\\D.DAT", "d"));
+  EXPECT_EQ(find_names("QEL\\*.*", 0),
+            (std::set<std::string>{"A.DAT", "B.DAT", "C.DAT", "D.DAT", "OTHER.TXT"}));
+  EXPECT_EQ(dos::create_new_file("QEL\\OTHER.TXT", 0).ax, dos::kFileExists);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lookups, HostLinks, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& p) {
                            return p.param ? "Kernel" : "Walk";
