@@ -78,6 +78,11 @@ ROWS = [
     ("10 files beside 3,000 unrelated", "BM_InstallBesideUnrelatedFiles/3000", "time", "ms",
      "10 files beside 0 unrelated", ("<=", 1.5)),
 ]
+ROWS += [
+    ("591 small files from images: installer", "BM_InstallSmallFilesAgainstCp", "install_s",
+     "s", "591 small files: cp -r", ("<=", 1.6)),
+    ("591 small files: cp -r", "BM_InstallSmallFilesAgainstCp", "cp_s", "s", None, None),
+]
 for kind in ("folder", "image"):
     bench = kind.capitalize()
     ROWS += [
