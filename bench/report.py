@@ -115,7 +115,8 @@ TO_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def base_name(run_name):
-    return re.sub(r"/(iterations:\d+|manual_time|real_time|process_time)", "", run_name)
+    return re.sub(r"/(iterations:\d+|min_time:[0-9.]+|manual_time|real_time|process_time)", "",
+                  run_name)
 
 
 def samples(files):
