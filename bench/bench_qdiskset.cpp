@@ -77,18 +77,14 @@ Archive* archive(bool images, int count = 0) {
   return slot.get();
 }
 
-// against: "" for verify --json, else the record file's name in the scratch folder.
-void run_verify(benchmark::State& state, bool images, const char* against) {
-  Archive* a = archive(images);
+// Times a command over the archive's sets, each repetition one process.
+void time_archive(benchmark::State& state, const Archive* a, const std::string& command) {
   if (!a->ok) {
     state.SkipWithError("the archive cannot be built");
     return;
   }
-  std::string command =
-      *against ? qdiskset() + " verify --against " + q(a->scratch.root / against) + a->sets
-               : qdiskset() + " verify --json" + a->sets;
   for (auto _ : state) {
-    double s = bench::seconds_of(command);
+    double s = bench::seconds_of(command + a->sets);
     if (s < 0) {
       state.SkipWithError("verify failed (or found a difference)");
       return;
@@ -96,6 +92,14 @@ void run_verify(benchmark::State& state, bool images, const char* against) {
     state.SetIterationTime(s);
     state.counters["per_set_ms"] = 1000.0 * s / a->count;
   }
+}
+
+// against: "" for verify --json, else the record file's name in the scratch folder.
+void run_verify(benchmark::State& state, bool images, const char* against) {
+  Archive* a = archive(images);
+  time_archive(state, a,
+               *against ? qdiskset() + " verify --against " + q(a->scratch.root / against)
+                        : qdiskset() + " verify --json");
 }
 
 void BM_VerifyJsonFolderSets(benchmark::State& state) {
@@ -121,22 +125,9 @@ void BM_VerifyAgainstDatImageSets(benchmark::State& state) {
 // that -j 8 is measured against -j 1 on the same cores.
 void BM_VerifyJobsImageSets(benchmark::State& state) {
   Archive* a = archive(true, 400);
-  if (!a->ok) {
-    state.SkipWithError("the archive cannot be built");
-    return;
-  }
-  std::string command = "taskset -c 0-7 " + qdiskset() + " verify -j " +
-                        std::to_string(state.range(0)) + " --against " +
-                        q(a->scratch.root / "archive.dat") + a->sets;
-  for (auto _ : state) {
-    double s = bench::seconds_of(command);
-    if (s < 0) {
-      state.SkipWithError("verify failed (or found a difference)");
-      return;
-    }
-    state.SetIterationTime(s);
-    state.counters["per_set_ms"] = 1000.0 * s / a->count;
-  }
+  time_archive(state, a,
+               "taskset -c 0-7 " + qdiskset() + " verify -j " + std::to_string(state.range(0)) +
+                   " --against " + q(a->scratch.root / "archive.dat"));
 }
 
 }  // namespace

@@ -88,12 +88,8 @@ class FatImage final : public Medium {
 
   std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) override {
     out->clear();
-    FatEntry d;
-    if (std::uint16_t e = locate(dir, &d))
-      return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
-    if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-    const Folder* folder = read_folder(d.first_cluster);
-    if (!folder) return dos::kGeneralFailure;
+    const Folder* folder = nullptr;
+    if (std::uint16_t e = folder_at(dir, &folder)) return e;
     for (const auto& f : folder->entries) out->push_back(f.entry);
     return 0;
   }
@@ -103,12 +99,8 @@ class FatImage final : public Medium {
   std::uint16_t find(const DosPath& dir, const fat::FcbName& pattern,
                      std::vector<DirEntry>* out) override {
     out->clear();
-    FatEntry d;
-    if (std::uint16_t e = locate(dir, &d))
-      return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
-    if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-    const Folder* folder = read_folder(d.first_cluster);
-    if (!folder) return dos::kGeneralFailure;
+    const Folder* folder = nullptr;
+    if (std::uint16_t e = folder_at(dir, &folder)) return e;
     for (std::size_t i = 0; i < folder->entries.size(); ++i)
       if (fat::fcb_matches(pattern, folder->fcbs[i])) out->push_back(folder->entries[i].entry);
     return 0;
@@ -196,6 +188,16 @@ class FatImage final : public Medium {
         folder.by_name.emplace(folder.entries.back().entry.name, folder.entries.size() - 1);
     }
     return &folder;
+  }
+
+  // The directory a path names, read; 3 when it is none, 31 when it cannot be read.
+  std::uint16_t folder_at(const DosPath& dir, const Folder** out) {
+    FatEntry d;
+    if (std::uint16_t e = locate(dir, &d))
+      return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
+    if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
+    *out = read_folder(d.first_cluster);
+    return *out ? std::uint16_t{0} : std::uint16_t{dos::kGeneralFailure};
   }
 
   // The entry of a path; the root is a directory at cluster 0.
