@@ -55,6 +55,7 @@
       return { close() {}, resume() {} };
     }
     ci.events().onSoundPush((samples) => {
+      ++window.quorvex.play.soundBlocks;
       const rate = ci.soundFrequency();
       if (!rate || !samples.length) return;
       const buffer = context.createBuffer(1, samples.length, rate);
@@ -87,7 +88,7 @@
       const emulators = await loadEmulators(page);
       ci = await emulators.dosboxWorker([...files(page, FS, cFolder),
         { dosboxConf, jsdosConf: { version: "8" } }]);
-      window.quorvex.play = { ci, began, firstFrameMs: null, conf: dosboxConf, ended: null };
+      window.quorvex.play = { ci, began, firstFrameMs: null, conf: dosboxConf, ended: null, soundBlocks: 0 };
       keepOffline();
       await session(page, ci, FS, store, cFolder, note, endedLine);
     } catch (e) {

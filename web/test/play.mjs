@@ -35,8 +35,8 @@ function cardScript(model, folder = null) {
 }
 
 // Presses Play (the button given), waits for the game's report and ends the game: with a key
-// (the game ends and DOSBox with it), or with the page's End button.
-async function playUntilWritten(page, button, { byKey = true, whilePlaying = async () => {}, file = "QEL/PLAYED.TXT" } = {}) {
+// (the game ends and DOSBox with it), the on-screen Enter key, or the page's End button.
+async function playUntilWritten(page, button, { end = "key", whilePlaying = async () => {}, file = "QEL/PLAYED.TXT" } = {}) {
   await page.waitForSelector(`${button}:not([hidden]):not([disabled])`, { timeout: 10000 });
   await page.click(button);
   await page.waitForFunction(() => window.quorvex.play && window.quorvex.play.firstFrameMs !== null,
@@ -52,9 +52,12 @@ async function playUntilWritten(page, button, { byKey = true, whilePlaying = asy
     return null;
   }, file);
   await whilePlaying();
-  if (byKey) {
+  if (end === "key") {
     await page.focus("#game-screen");
     await page.keyboard.press("Enter");
+  } else if (end === "touch") {
+    if (await page.$eval("#game-keys", (bar) => bar.hidden)) await page.click("#game-show-keys");
+    await page.click('#game-keys button[data-key="Enter"]');
   } else {
     await page.click("#end-game");
   }
@@ -125,6 +128,7 @@ describe("play", () => {
       assert.equal(await finished(page), 255, "the setup quits into the game");
       const { report, firstFrameMs } = await playUntilWritten(page, "#play-game");
       assert.equal(report, played(card));
+      assert.ok(await page.evaluate(() => window.quorvex.play.soundBlocks) > 0, "DOSBox's sound reaches the page");
       const conf = await page.evaluate(() => window.quorvex.play.conf);
       const opl = kOpl[card.model];
       assert.match(conf, opl ? new RegExp(`\noplmode=${opl}\n`) : /\nsbtype=none\n/);
@@ -137,7 +141,7 @@ describe("play", () => {
       await page.close();
     });
 
-  test("an installation into another folder is played there, where the run handed over to", async () => {
+  test("an installation into another folder is played there, where the run handed over to; the touch keys end the game", async () => {
     const { page, errors } = await newPage(`?${scriptQuery(cardScript(3, "GAME"))}&free=${kFreeSpace}`);
     assert.equal(await finished(page), 255);
     // The game's screen fills the page at 4:3.
@@ -150,7 +154,7 @@ describe("play", () => {
       assert.ok(box.w <= box.vw && box.bottom <= box.vh, `within the page: ${JSON.stringify(box)}`);
       assert.ok(box.w >= box.vw - 32 || box.bottom >= box.vh - 80, `as large as the page allows: ${JSON.stringify(box)}`);
     };
-    const { report } = await playUntilWritten(page, "#play-game", { byKey: false, file: "GAME/PLAYED.TXT", whilePlaying });
+    const { report } = await playUntilWritten(page, "#play-game", { end: "touch", file: "GAME/PLAYED.TXT", whilePlaying });
     assert.equal(report, played(kCards[2]));
     assert.match(await page.evaluate(() => window.quorvex.play.conf), /\ncd \\GAME\nQEL1\.EXE\n/);
     assert.equal((await driveC(page))["GAME/PLAYED.TXT"].toString("latin1"), played(kCards[2]));
@@ -208,7 +212,7 @@ describe("play", () => {
         assert.ok(await other.$eval("#play-c", (b) => b.disabled), "no Play on a C: another tab owns");
         await other.close();
       };
-      const again = await playUntilWritten(page, "#play-c", { byKey: false, whilePlaying });
+      const again = await playUntilWritten(page, "#play-c", { end: "button", whilePlaying });
       assert.equal(again.report, played(kCards[4]), "offline, the game finds its card again");
       console.log(`# Play to the game's first screen: ${first.firstFrameMs.toFixed(0)} ms on the first play, ` +
         `${again.firstFrameMs.toFixed(0)} ms offline after it (goals 3 s at 10 Mbit/s and 1 s)`);
