@@ -10,6 +10,9 @@
 #include "pc/machine.h"
 #include "pc/media/fat_image.h"
 #include "pc/media/host_directory.h"
+#ifndef __EMSCRIPTEN__  // the page unpacks archives itself
+#include "images/disk_list.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -76,6 +79,29 @@ std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::s
   return open_fat_image(p, error);
 }
 
+std::vector<SourceMedium> open_media(const fs::path& p, const std::string& given, HostAccess access,
+                                     std::string* error) {
+#ifndef __EMSCRIPTEN__
+  std::error_code ec;
+  images::Format format =
+      fs::is_regular_file(p, ec) ? images::format_of_file(p) : images::Format::kUnknown;
+  if (images::is_encoded_floppy(format) || images::is_archive(format)) {
+    std::vector<images::RawDisk> disks;
+    if (!images::read_disks(p, &disks, error)) return {};
+    std::vector<SourceMedium> out;
+    for (auto& d : disks) {
+      std::string source = images::disk_source(given, d);
+      out.push_back(
+          {make_fat_image(std::move(d.bytes), images::disk_source(p.string(), d)), source});
+    }
+    return out;
+  }
+#endif
+  auto medium = open_medium(p, access, error);
+  if (!medium) return {};
+  return {{medium, given}};
+}
+
 void DriveTable::reset() {
   for (auto& d : drives_) d = Drive{};
   std::error_code ec;
@@ -123,10 +149,12 @@ std::string DriveTable::configure(const MachineOptions& options) {
       if (source.empty()) return "--floppy " + given + ": an empty medium name";
       std::string error;
       auto access = writable[letter] ? HostAccess::kWritable : HostAccess::kWriteProtected;
-      auto medium = open_medium(host_path_of(source, options), access, &error);
-      if (!medium) return "--floppy " + given + ": " + source + ": " + error;
-      d.media.push_back(medium);
-      d.sources.push_back(source);
+      auto media = open_media(host_path_of(source, options), source, access, &error);
+      if (media.empty()) return "--floppy " + given + ": " + source + ": " + error;
+      for (auto& m : media) {
+        d.media.push_back(m.medium);
+        d.sources.push_back(m.source);
+      }
       if (comma == std::string::npos) break;
       start = comma + 1;
     }

@@ -60,6 +60,16 @@ DriveTable& drive_table();
 std::shared_ptr<Medium> open_medium(const std::filesystem::path& path, HostAccess access,
                                     std::string* error);
 
+// The media a source stands for, each with the name it is shown by: the folder or raw image
+// itself (source is given), an encoded floppy image decoded, or every disk of an archive
+// ("given: member"). Empty and a reason when it is none of these.
+struct SourceMedium {
+  std::shared_ptr<Medium> medium;
+  std::string source;
+};
+std::vector<SourceMedium> open_media(const std::filesystem::path& path, const std::string& given,
+                                     HostAccess access, std::string* error);
+
 // A DOS path taken apart: its drive and its components from the root.
 struct ResolvedPath {
   // 0; 2 for a last component DOS cannot hold; 5 for a device name as the last component;

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// An encoded floppy image (ImageDisk, TeleDisk, CopyQM ...) decoded by libdsk into its raw
+// sectors, in the order a raw image keeps them: cylinder by cylinder, each head in turn.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "images/format.h"
+
+namespace images {
+
+// The raw sectors of file, which holds format (is_encoded_floppy); false and *error (one
+// phrase) when it cannot be decoded whole or decodes to no FAT floppy. Decoded in a child
+// process, which libdsk's faults and messages do not leave.
+bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,
+                   std::vector<std::uint8_t>* raw, std::string* error);
+// The same in this process (the fuzz target's way in, where a fault must be seen).
+bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
+                        std::vector<std::uint8_t>* raw, std::string* error);
+
+}  // namespace images
