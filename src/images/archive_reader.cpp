@@ -36,9 +36,21 @@ bool open(Reader& r, const std::vector<std::uint8_t>& archive) {
   return archive_read_open_memory(r.a, archive.data(), archive.size()) == ARCHIVE_OK;
 }
 
-std::string why(archive* a, const char* fallback) {
+// libarchive's own words, on one line (some of its messages end in a line break).
+std::string why(archive* a, const std::string& fallback) {
   const char* text = archive_error_string(a);
-  return std::string(fallback) + (text ? std::string(" (") + text + ")" : "");
+  if (!text) return fallback;
+  std::string said;
+  for (const char* c = text; *c; ++c) said += static_cast<unsigned char>(*c) < 0x20 ? ' ' : *c;
+  while (!said.empty() && said.back() == ' ') said.pop_back();
+  return fallback + " (" + said + ")";
+}
+
+// A name as an error shows it: on one line, whatever bytes it holds.
+std::string printable(const std::string& name) {
+  std::string out;
+  for (char c : name) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  return out;
 }
 
 // Folders and file name; empty parts and *error when the name could leave the disk.
@@ -50,14 +62,14 @@ std::vector<std::string> name_parts(const std::string& name, std::string* error)
   }
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f) {
-      *error = name + ": control characters in a name";
+      *error = printable(name) + ": control characters in a name";
       return {};
     }
   std::string path = name;
   for (char& c : path)
     if (c == '\\') c = '/';
   if (path[0] == '/' || (path.size() > 1 && path[1] == ':')) {
-    *error = name + ": an absolute name";
+    *error = printable(name) + ": an absolute name";
     return {};
   }
   std::size_t start = 0;
@@ -66,11 +78,11 @@ std::vector<std::string> name_parts(const std::string& name, std::string* error)
     std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
     bool last = slash == std::string::npos || slash + 1 == path.size();
     if (part == "..") {
-      *error = name + ": a name with \"..\" in it";
+      *error = printable(name) + ": a name with \"..\" in it";
       return {};
     }
     if (part.empty() && !last) {
-      *error = name + ": an empty folder name";
+      *error = printable(name) + ": an empty folder name";
       return {};
     }
     if (!part.empty() && part != ".") parts.push_back(part);
@@ -119,30 +131,30 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
       std::string name = raw_name ? raw_name : "";
       std::vector<std::string> parts = name_parts(name, error);
       if (parts.empty()) {
-        if (error->empty()) *error = name + ": an entry without a name";
+        if (error->empty()) *error = printable(name) + ": an entry without a name";
         return false;
       }
       if (archive_entry_hardlink(e) || archive_entry_symlink(e)) {
-        *error = name + ": a link";
+        *error = printable(name) + ": a link";
         return false;
       }
       if (archive_entry_is_encrypted(e)) {
-        *error = name + ": encrypted";
+        *error = printable(name) + ": encrypted";
         return false;
       }
       auto type = archive_entry_filetype(e);
       if (type == AE_IFDIR) continue;
       if (type != AE_IFREG) {
-        *error = name + ": neither a file nor a folder";
+        *error = printable(name) + ": neither a file nor a folder";
         return false;
       }
       if (!archive_entry_size_is_set(e)) {
-        *error = name + ": its size is not recorded";
+        *error = printable(name) + ": its size is not recorded";
         return false;
       }
       auto size = static_cast<std::uint64_t>(archive_entry_size(e));
       if (archive_entry_size(e) < 0 || size > kMaxEntryBytes) {
-        *error = name + ": " + std::to_string(archive_entry_size(e)) +
+        *error = printable(name) + ": " + std::to_string(archive_entry_size(e)) +
                  " bytes, larger than a floppy could hold";
         return false;
       }
@@ -152,7 +164,7 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
         return false;
       }
       if (!seen.insert(joined_upper(parts)).second) {
-        *error = name + ": twice in the archive";
+        *error = printable(name) + ": twice in the archive";
         return false;
       }
       Member m;
@@ -185,18 +197,18 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
     for (;;) {
       la_ssize_t n = archive_read_data(r.a, block, sizeof block);
       if (n < 0) {
-        *error = why(r.a, (m.name + ": damaged").c_str());
+        *error = why(r.a, printable(m.name) + ": damaged");
         return false;
       }
       if (n == 0) break;
       if (m.data.size() + static_cast<std::size_t>(n) > expected) {
-        *error = m.name + ": more bytes than its header says (a zip bomb?)";
+        *error = printable(m.name) + ": more bytes than its header says (a zip bomb?)";
         return false;
       }
       m.data.insert(m.data.end(), block, block + n);
     }
     if (m.data.size() != expected) {
-      *error = m.name + ": cut short";
+      *error = printable(m.name) + ": cut short";
       return false;
     }
   }

@@ -126,8 +126,7 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
-
+// libdsk's work, in the child.
 bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
                         std::vector<std::uint8_t>* raw, std::string* error) {
   raw->clear();
@@ -190,9 +189,7 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
   return true;
 }
 
-}  // namespace images
-
-namespace images {
+}  // namespace
 
 // The child answers with one byte (1: decoded), then the raw sectors or the reason.
 bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,

@@ -13,11 +13,9 @@ namespace images {
 
 // The raw sectors of file, which holds format (is_encoded_floppy); false and *error (one
 // phrase) when it cannot be decoded whole or decodes to no FAT floppy. Decoded in a child
-// process, which libdsk's faults and messages do not leave.
+// process, which libdsk's faults and messages do not leave: libdsk 1.5.9 reads past its
+// buffers on some damaged CopyQM images and dies.
 bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,
                    std::vector<std::uint8_t>* raw, std::string* error);
-// The same in this process (the fuzz target's way in, where a fault must be seen).
-bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
-                        std::vector<std::uint8_t>* raw, std::string* error);
 
 }  // namespace images

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A set as other tools keep it: ImageDisk and TeleDisk images from Debian's dsktrans, zips
+// A set as other tools keep it: ImageDisk, TeleDisk and CopyQM images from Debian's dsktrans, zips
 // from python's zipfile, a 7z from p7zip, a tar.gz from python's tarfile. Each installs the
 // same files as the raw set, qdiskset verify finds the same images in it, and damaged ones
 // are refused in one line.
@@ -91,6 +91,7 @@ class DiskFormats : public MachineTest {
 TEST_F(DiskFormats, EachFormOfTheSetInstallsTheRawSetsFilesAndVerifiesAlike) {
   transcode("imd", "imd");
   transcode("tele", "td0");
+  transcode("copyqm", "cqm");
   ASSERT_EQ(shell("cd raw && python3 -c \"import zipfile\n"
                   "with zipfile.ZipFile('../set.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
                   "  [z.write('disk%d.img' % k, 'Game/disk%d.img' % k) for k in (1, 2, 3)]\n"
@@ -107,6 +108,7 @@ TEST_F(DiskFormats, EachFormOfTheSetInstallsTheRawSetsFilesAndVerifiesAlike) {
   } forms[] = {
       {"imd/disk1.imd", "imd/disk1.imd imd/disk2.imd imd/disk3.imd"},  // found by its number
       {"td0/disk1.td0,td0/disk2.td0,td0/disk3.td0", "td0/disk1.td0 td0/disk2.td0 td0/disk3.td0"},
+      {"cqm/disk1.cqm,cqm/disk2.cqm,cqm/disk3.cqm", "cqm/disk1.cqm cqm/disk2.cqm cqm/disk3.cqm"},
       {"set.zip", "set.zip"},
       {"set.7z", "set.7z"},  // of ImageDisk images
       {"set.tar.gz", "set.tar.gz"},
@@ -138,6 +140,7 @@ TEST_F(DiskFormats, AZipOfDiskFoldersInstallsAsTheFoldersDo) {
 TEST_F(DiskFormats, DamagedImagesAndABombAreRefusedInOneLine) {
   transcode("imd", "imd");
   transcode("tele", "td0");
+  transcode("copyqm", "cqm");
   // ImageDisk: the first sector's record type is none the format has (after the comment's
   // end, the track's mode, cylinder, head, sector count, size and sector numbers); TeleDisk:
   // the file cut in half.
@@ -151,6 +154,10 @@ TEST_F(DiskFormats, DamagedImagesAndABombAreRefusedInOneLine) {
   std::vector<std::uint8_t> td0 = read_file(dir / "td0" / "disk1.td0");
   td0.resize(td0.size() / 2);
   write_file(dir / "cut.td0", td0);
+  // libdsk itself dies on a CopyQM image cut short: the program does not.
+  std::vector<std::uint8_t> cqm = read_file(dir / "cqm" / "disk1.cqm");
+  cqm.resize(200);
+  write_file(dir / "cut.cqm", cqm);
   ASSERT_EQ(shell("python3 -c \"import zipfile\n"
                   "with zipfile.ZipFile('bomb.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
                   "  with z.open('disk1.img', 'w') as f:\n"
@@ -163,6 +170,7 @@ TEST_F(DiskFormats, DamagedImagesAndABombAreRefusedInOneLine) {
   } cases[] = {
       {"bad.imd", "bad.imd: not a readable ImageDisk image"},
       {"cut.td0", "cut.td0: not a readable TeleDisk image (it ends too soon)"},
+      {"cut.cqm", "cut.cqm: not a readable CopyQM image (its decoder failed on it)"},
       {"bomb.zip", "bomb.zip: disk1.img: 268435456 bytes, larger than a floppy could hold"},
   };
   for (const Case& c : cases) {
