@@ -201,7 +201,9 @@ bool read_disks(const std::filesystem::path& path, std::vector<RawDisk>* disks,
 }
 
 std::string disk_source(const std::string& file, const RawDisk& disk) {
-  return disk.name.empty() ? file : file + ": " + disk.name;
+  if (disk.name.empty()) return file;
+  std::size_t slash = disk.name.find_last_of("/\\");
+  return file + ": " + (slash == std::string::npos ? disk.name : disk.name.substr(slash + 1));
 }
 
 }  // namespace images

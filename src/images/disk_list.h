@@ -29,7 +29,7 @@ bool disks_in(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* disks
 // the drives themselves), read whole within kMaxFileBytes.
 bool read_disks(const std::filesystem::path& path, std::vector<RawDisk>* disks, std::string* error);
 
-// "set.zip: disk1.img": where a disk of a file came from.
+// "set.zip: disk1.img": where a disk of a file came from (the member without its folders).
 std::string disk_source(const std::string& file, const RawDisk& disk);
 
 }  // namespace images
