@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "images/disk_list.h"
-#include "images/limits.h"
+#include "images/set_limits.h"
 #include "pc/media/fat_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

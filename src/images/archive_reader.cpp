@@ -9,7 +9,7 @@
 #include <set>
 
 #include "fat/dos_name.h"
-#include "images/limits.h"
+#include "images/set_limits.h"
 
 namespace images {
 namespace {

@@ -14,7 +14,7 @@
 #include "fat/format_error.h"
 #include "images/archive_reader.h"
 #include "images/floppy_decoder.h"
-#include "images/limits.h"
+#include "images/set_limits.h"
 
 namespace images {
 namespace {
@@ -53,15 +53,6 @@ std::string path_of(const std::vector<std::string>& parts) {
 
 Format format_of_bytes(const std::vector<std::uint8_t>& b) {
   return format_of(b.data(), std::min(b.size(), kHeadBytes));
-}
-
-bool decoded(const std::vector<std::uint8_t>& file, Format f, std::vector<std::uint8_t>* raw,
-             std::string* error) {
-  if (f == Format::kRawFat) {
-    *raw = file;
-    return true;
-  }
-  return decode_floppy(file, f, raw, error);
 }
 
 // A disk of the files in a folder of the archive, each under its DOS name.
@@ -112,10 +103,10 @@ bool archive_disks(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* 
     if (!wrapper) break;
     ++depth;
   }
-  std::vector<const Member*> images;
+  std::vector<Member*> images;
   std::map<std::string, std::vector<const Member*>, decltype(&before)> folders(before);
   std::vector<const Member*> loose;
-  for (const Member& m : members) {
+  for (Member& m : members) {
     Format f = format_of_bytes(m.data);
     if (f == Format::kRawFat || is_encoded_floppy(f))
       images.push_back(&m);
@@ -128,15 +119,28 @@ bool archive_disks(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* 
     std::sort(images.begin(), images.end(), [](const Member* a, const Member* b) {
       return before(path_of(a->parts), path_of(b->parts));
     });
+    std::vector<FloppyJob> jobs;
     for (const Member* m : images) {
       RawDisk d;
       d.name = m->name;
       d.format = format_of_bytes(m->data);
-      if (!decoded(m->data, d.format, &d.bytes, error)) {
-        *error = m->name + ": " + *error;
+      if (d.format == Format::kRawFat)
+        d.bytes = std::move(m->data);  // the member is not needed again
+      else
+        jobs.push_back({&m->data, d.format, {}, {}, false});
+      disks->push_back(std::move(d));
+    }
+    decode_floppies(&jobs);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      RawDisk& d = (*disks)[i];
+      if (d.format == Format::kRawFat) continue;
+      FloppyJob& job = jobs[next++];
+      if (!job.ok) {
+        *error = images[i]->name + ": " + job.error;
         return false;
       }
-      disks->push_back(std::move(d));
+      d.bytes = std::move(job.raw);
     }
     return true;
   }
@@ -160,44 +164,77 @@ bool archive_disks(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* 
 
 bool disks_in(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* disks,
               std::string* error) {
-  disks->clear();
-  Format f = format_of_bytes(file);
-  if (is_archive(f)) {
-    if (archive_disks(file, disks, error)) return true;
-    disks->clear();
+  std::vector<DiskFile> files(1);
+  files[0].bytes = file;
+  disks_of_files(&files);
+  *disks = std::move(files[0].disks);
+  *error = std::move(files[0].error);
+  return files[0].ok;
+}
+
+void disks_of_files(std::vector<DiskFile>* files) {
+  // Archives first (each decodes its own images together), then every other encoded image
+  // at once.
+  std::vector<FloppyJob> jobs;
+  std::vector<DiskFile*> waiting;
+  for (DiskFile& f : *files) {
+    f.disks.clear();
+    f.ok = false;
+    Format format = format_of_bytes(f.bytes);
+    if (is_archive(format)) {
+      f.ok = archive_disks(f.bytes, &f.disks, &f.error);
+      if (!f.ok) f.disks.clear();
+    } else if (format == Format::kRawFat) {
+      f.disks.push_back({"", format, f.bytes});
+      f.ok = true;
+    } else if (is_encoded_floppy(format)) {
+      jobs.push_back({&f.bytes, format, {}, {}, false});
+      waiting.push_back(&f);
+    } else {
+      f.error = "neither a disk image nor an archive of disks";
+    }
+  }
+  decode_floppies(&jobs);
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    DiskFile& f = *waiting[i];
+    f.ok = jobs[i].ok;
+    if (f.ok)
+      f.disks.push_back({"", jobs[i].format, std::move(jobs[i].raw)});
+    else
+      f.error = std::move(jobs[i].error);
+  }
+}
+
+bool read_disk_file(const std::filesystem::path& path, DiskFile* file) {
+  std::error_code ec;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  file->ok = false;
+  if (ec) {
+    file->error = "cannot be read";
     return false;
   }
-  RawDisk d;
-  d.format = f;
-  if (f == Format::kUnknown) {
-    *error = "neither a disk image nor an archive of disks";
+  if (size > kMaxFileBytes) {
+    file->error =
+        "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than a set of floppies";
     return false;
   }
-  if (!decoded(file, f, &d.bytes, error)) return false;
-  disks->push_back(std::move(d));
+  std::ifstream in(path, std::ios::binary);
+  file->bytes.resize(static_cast<std::size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(file->bytes.data()), static_cast<std::streamsize>(size))) {
+    file->error = "cannot be read";
+    return false;
+  }
   return true;
 }
 
 bool read_disks(const std::filesystem::path& path, std::vector<RawDisk>* disks,
                 std::string* error) {
-  std::error_code ec;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    *error = "cannot be read";
+  DiskFile file;
+  if (!read_disk_file(path, &file)) {
+    *error = file.error;
     return false;
   }
-  if (size > kMaxFileBytes) {
-    *error =
-        "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than a set of floppies";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    *error = "cannot be read";
-    return false;
-  }
-  return disks_in(bytes, disks, error);
+  return disks_in(file.bytes, disks, error);
 }
 
 std::string disk_source(const std::string& file, const RawDisk& disk) {

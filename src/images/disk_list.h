@@ -25,6 +25,17 @@ struct RawDisk {
 bool disks_in(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* disks,
               std::string* error);
 
+// Several files' disks at once, their encoded images all decoding together.
+struct DiskFile {
+  std::vector<std::uint8_t> bytes;  // the file as stored
+  std::vector<RawDisk> disks;       // filled when ok
+  std::string error;                // filled when not
+  bool ok = false;
+};
+void disks_of_files(std::vector<DiskFile>* files);
+// A host file's bytes, within kMaxFileBytes; false and file->error when it cannot be read.
+bool read_disk_file(const std::filesystem::path& path, DiskFile* file);
+
 // The disks of a host file that is an encoded image or an archive (a raw image is read by
 // the drives themselves), read whole within kMaxFileBytes.
 bool read_disks(const std::filesystem::path& path, std::vector<RawDisk>* disks, std::string* error);

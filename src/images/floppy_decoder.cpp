@@ -6,6 +6,7 @@
 #include "images/floppy_decoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@
 #include <cstring>
 
 #include "fat/boot_sector.h"
-#include "images/limits.h"
+#include "images/set_limits.h"
 
 extern "C" {
 #include <libdsk.h>
@@ -102,19 +103,6 @@ std::string reason(dsk_err_t e) {
   return text;
 }
 
-// The pipe's other end: everything it gets, no more than limit bytes.
-bool read_all(int fd, std::vector<std::uint8_t>* out, std::size_t limit) {
-  std::uint8_t block[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (out->size() + static_cast<std::size_t>(n) > limit) return false;
-    out->insert(out->end(), block, block + n);
-  }
-}
-
 bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
@@ -189,32 +177,33 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
   return true;
 }
 
-}  // namespace
+// A decoding child: its pipe, and the answer read so far.
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+  std::vector<std::uint8_t> answer;
+  bool whole = true;
+};
 
 // The child answers with one byte (1: decoded), then the raw sectors or the reason.
-bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,
-                   std::vector<std::uint8_t>* raw, std::string* error) {
-  raw->clear();
+Child start(const FloppyJob& job) {
+  Child c;
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-    *error = std::string("cannot decode it (") + std::strerror(errno) + ")";
-    return false;
-  }
-  pid_t child = ::fork();
-  if (child < 0) {
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return c;
+  c.pid = ::fork();
+  if (c.pid < 0) {
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    *error = std::string("cannot decode it (") + std::strerror(errno) + ")";
-    return false;
+    return c;
   }
-  if (child == 0) {
+  if (c.pid == 0) {
     ::close(pipe_fds[0]);
     // libdsk prints some of its complaints itself; the reason comes back as one line.
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     std::vector<std::uint8_t> decoded;
     std::string why;
-    bool ok = decode_floppy_here(file, format, &decoded, &why);
+    bool ok = decode_floppy_here(*job.file, job.format, &decoded, &why);
     std::uint8_t status = ok ? 1 : 0;
     bool sent = write_all(pipe_fds[1], &status, 1) &&
                 (ok ? write_all(pipe_fds[1], decoded.data(), decoded.size())
@@ -223,23 +212,82 @@ bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,
     ::_exit(sent ? 0 : 1);
   }
   ::close(pipe_fds[1]);
-  std::vector<std::uint8_t> answer;
-  bool whole = read_all(pipe_fds[0], &answer, kMaxEntryBytes + 1);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  c.fd = pipe_fds[0];
+  return c;
+}
+
+}  // namespace
+
+void decode_floppies(std::vector<FloppyJob>* jobs) {
+  std::vector<Child> children;
+  for (const FloppyJob& job : *jobs) children.push_back(start(job));
+  // Every child's answer, read as it comes, so that none waits on a full pipe.
+  for (;;) {
+    std::vector<pollfd> open;
+    for (const Child& c : children)
+      if (c.fd >= 0) open.push_back({c.fd, POLLIN, 0});
+    if (open.empty()) break;
+    if (::poll(open.data(), open.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      for (Child& c : children)
+        if (c.fd >= 0) {
+          ::close(c.fd);
+          c.fd = -1;
+          c.whole = false;
+        }
+      break;
+    }
+    for (const pollfd& p : open) {
+      if (!p.revents) continue;
+      for (Child& c : children) {
+        if (c.fd != p.fd) continue;
+        std::uint8_t block[65536];
+        ssize_t n = ::read(c.fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n > 0 && c.answer.size() + static_cast<std::size_t>(n) <= kMaxEntryBytes + 1) {
+          c.answer.insert(c.answer.end(), block, block + n);
+          continue;
+        }
+        c.whole = n == 0;
+        ::close(c.fd);
+        c.fd = -1;
+      }
+    }
   }
-  if (!whole || answer.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    *error = std::string("not a readable ") + format_name(format) + " image (its decoder " +
-             (WIFSIGNALED(status) ? "failed on it" : "gave no answer") + ")";
-    return false;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    Child& c = children[i];
+    FloppyJob& job = (*jobs)[i];
+    job.ok = false;
+    job.raw.clear();
+    if (c.pid < 0) {
+      job.error = std::string("cannot decode it (") + std::strerror(errno) + ")";
+      continue;
+    }
+    int status = 0;
+    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!c.whole || c.answer.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      job.error = std::string("not a readable ") + format_name(job.format) +
+                  " image (its decoder " +
+                  (WIFSIGNALED(status) ? "failed on it" : "gave no answer") + ")";
+      continue;
+    }
+    if (c.answer[0] != 1) {
+      job.error.assign(c.answer.begin() + 1, c.answer.end());
+      continue;
+    }
+    job.raw.assign(c.answer.begin() + 1, c.answer.end());
+    job.ok = true;
   }
-  if (answer[0] != 1) {
-    error->assign(answer.begin() + 1, answer.end());
-    return false;
-  }
-  raw->assign(answer.begin() + 1, answer.end());
-  return true;
+}
+
+bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,
+                   std::vector<std::uint8_t>* raw, std::string* error) {
+  std::vector<FloppyJob> jobs{{&file, format, {}, {}, false}};
+  decode_floppies(&jobs);
+  *raw = std::move(jobs[0].raw);
+  *error = std::move(jobs[0].error);
+  return jobs[0].ok;
 }
 
 }  // namespace images

@@ -18,4 +18,15 @@ namespace images {
 bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,
                    std::vector<std::uint8_t>* raw, std::string* error);
 
+// Several at once, each in a child process of its own, all running together: a set's disks
+// decode in the time of its slowest.
+struct FloppyJob {
+  const std::vector<std::uint8_t>* file;
+  Format format;
+  std::vector<std::uint8_t> raw;  // filled when ok
+  std::string error;              // filled when not
+  bool ok = false;
+};
+void decode_floppies(std::vector<FloppyJob>* jobs);
+
 }  // namespace images

@@ -23,7 +23,7 @@
 #include "images/disk_list.h"
 #include "images/floppy_decoder.h"
 #include "images/format.h"
-#include "images/limits.h"
+#include "images/set_limits.h"
 #include "install/catalogue.h"
 #include "tool_error.h"
 
