@@ -97,7 +97,7 @@ void BM_InstallForm(benchmark::State& state, const char* form) {
     form_total += other;
     state.SetIterationTime(other);
   }
-  state.counters["raw_s"] = raw_total / static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = 1000.0 * raw_total / static_cast<double>(state.iterations());
   state.counters["ratio"] = form_total / raw_total;
 }
 
