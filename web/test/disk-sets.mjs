@@ -109,7 +109,7 @@ describe("zip sets of disks", () => {
     const lying = gz.slice();
     lying[lying.length - 4] ^= 1; // the trailer's size one byte off
     assert.match(gzRefusal(lying), /damaged/);
-    assert.match(gzRefusal(new Uint8Array(nodeGzip(new TextEncoder().encode("no disk")))), /no FAT boot sector/);
+    assert.match(gzRefusal(new Uint8Array(nodeGzip(new TextEncoder().encode("no disk")))), /too short for a disk image/);
   });
 
   test("a damaged zip is refused with a reason, whatever the damage", () => {
