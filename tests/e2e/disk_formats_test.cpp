@@ -106,8 +106,8 @@ TEST_F(DiskFormats, EachFormOfTheSetInstallsTheRawSetsFilesAndVerifiesAlike) {
   struct Form {
     std::string floppy, verify;
   } forms[] = {
-      {"imd/disk1.imd", "imd/disk1.imd imd/disk2.imd imd/disk3.imd"},  // found by its number
-      {"td0/disk1.td0,td0/disk2.td0,td0/disk3.td0", "td0/disk1.td0 td0/disk2.td0 td0/disk3.td0"},
+      {"imd/disk1.imd", "imd/disk1.imd imd/disk2.imd imd/disk3.imd"},  // the rest by number
+      {"td0", "td0"},                                                  // a set folder
       {"cqm/disk1.cqm,cqm/disk2.cqm,cqm/disk3.cqm", "cqm/disk1.cqm cqm/disk2.cqm cqm/disk3.cqm"},
       {"set.zip", "set.zip"},
       {"set.7z", "set.7z"},  // of ImageDisk images

@@ -266,12 +266,13 @@ std::string catalogue_name(int disk_index) {
 
 namespace {
 
-// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima; 0 for any other name.
+// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima (or an image of another
+// format, found by its content: disk1.imd, disk1.td0 ...); 0 for any other name.
 int disk_number(const fs::path& p, bool image) {
   std::string name = fat::ascii_lower(p.filename().string());
   if (image) {
-    if (!is_image_name(p)) return 0;
-    name.resize(name.size() - 4);
+    if (!is_image_name(p) && !images::is_encoded_floppy(images::format_of_file(p))) return 0;
+    name = fat::ascii_lower(p.stem().string());
   }
   if (name.rfind("disk", 0) != 0) return 0;
   name.erase(0, 4);
