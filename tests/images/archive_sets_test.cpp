@@ -94,7 +94,7 @@ TEST_F(ArchiveSets, RefusedArchives) {
       {"more than 4096 entries", "[z.writestr('f%d' % i, b'') for i in range(4097)]",
        "more than 4096 entries"},
       {"a name with ..", "z.writestr('../disk1.img', b'x')", "\"..\""},
-      {"an absolute name", "z.writestr('/tmp/disk1.img', b'x')", "an absolute name"},
+      {"an absolute name", "z.writestr('/floppies/disk1.img', b'x')", "an absolute name"},
       {"a symbolic link",
        "i = zipfile.ZipInfo('disk1.img'); i.create_system = 3; i.external_attr = 0o120777 << 16\n"
        "  z.writestr(i, 'elsewhere')",
