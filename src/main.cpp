@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
                  "file")
       ->type_name("DIR");
   app.add_option("--floppy", o.floppies,
-                 "A floppy drive (A or B) and its media, host directories or .img/.ima disk "
-                 "images; the first is inserted at start (repeatable)")
+                 "A floppy drive (A or B) and its media: host directories, disk images (raw, "
+                 "ImageDisk, TeleDisk, CopyQM, ApriDisk, CPCEMU DSK) or zip, 7z and tar "
+                 "archives of a set; the first is inserted at start (repeatable)")
       ->type_name("A=SRC[,SRC...]");
   app.add_option("--floppy-type", o.floppy_types,
                  "Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)")

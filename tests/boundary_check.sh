@@ -13,13 +13,14 @@ declare -A may=(
   [outfile]="outfile shown"
   [shown]="shown"
   [fat]="fat"
-  [pc]="pc fat"
+  [images]="images fat"
+  [pc]="pc fat images"
   [text]="text pc texts"
   [screen]="screen pc"
   [install]="install screen text pc texts"
   [sound]="sound screen text pc texts"
   [flow]="flow install sound screen text pc texts"
-  [host]="host flow install sound screen text pc fat outfile shown texts"
+  [host]="host flow install sound screen text pc fat images outfile shown texts"
 )
 for dir in "${!may[@]}"; do
   [ -d "$src/$dir" ] || continue
@@ -39,7 +40,7 @@ while IFS= read -r hit; do
   echo "host library in the emulated PC: $hit"; bad=1
 done < <(grep -rnE --include='*.cpp' --include='*.h' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|emscripten|png\.h|CLI/|alsa/)' \
-  "$src/pc" "$src/fat" "$src/outfile" 2>/dev/null)
+  "$src/pc" "$src/fat" "$src/images" "$src/outfile" 2>/dev/null)
 
 dirs=()
 for d in flow screen text install sound; do [ -d "$src/$d" ] && dirs+=("$src/$d"); done

@@ -383,12 +383,12 @@
   async function addFiles(files) {
     for (const f of [...files].sort(byName)) {
       const data = await readFile(f);
-      if (/\.zip$/i.test(f.name)) {
+      if (/\.(zip|imz|gz)$/i.test(f.name)) {
         addZip(f.name, data);
         continue;
       }
       if (!/\.(img|ima)$/i.test(f.name)) {
-        status(f.name + ": not a floppy image (.img or .ima) or a zip of disks");
+        status(f.name + ": not a floppy image (.img or .ima), a zip of disks (.zip, .imz) or a gzipped image");
         continue;
       }
       const why = QuorvexFloppy.floppyProblem(data);
@@ -402,7 +402,9 @@
   function addZip(name, data) {
     let set;
     try {
-      set = QuorvexZip.readZipDisks(name, data, { inflateSync: fflate.inflateSync, check: QuorvexFloppy.floppyProblem });
+      const read = /\.gz$/i.test(name) ? QuorvexZip.readGzipDisk : QuorvexZip.readZipDisks;
+      set = read(name, data, { inflateSync: fflate.inflateSync, gunzipSync: fflate.gunzipSync,
+                               check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
       status(name + " refused: " + e.message);

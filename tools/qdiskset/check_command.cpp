@@ -43,7 +43,7 @@ std::string against_tail(const Records& records, const SetReport& r, const Compa
 
 void print_list(const NamedSet& s, const SetReport& r, bool hashes) {
   std::cout << "set " << r.name << " (" << (r.images ? "images" : "folders") << ")\n";
-  list_set(open_set(s.disks), std::cout);
+  list_set(open_named(s), std::cout);
   if (hashes) print_digests(r, std::cout);
   std::cout << r.name << ": "
             << (r.sound() ? "sound"

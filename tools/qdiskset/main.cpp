@@ -45,10 +45,11 @@ Ctrl+C (SIGINT), SIGTERM or SIGHUP: files finished before it stay, no temporary 
 
 int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
   std::vector<NamedSet> sets = name_sets(args);
-  if (sets.size() != 1) throw CLI::ValidationError("extract takes one set folder or three disks");
+  if (sets.size() != 1)
+    throw CLI::ValidationError("extract takes one set folder, one archive of a set or three disks");
   const NamedSet& s = sets[0];
   if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
-  DiskSet set = open_set(s.disks);
+  DiskSet set = open_named(s);
   // The faults verify names, every file read among them.
   std::vector<std::string> faults = check_set(s.name, set, s.images).faults;
   if (!faults.empty() && !force) {
