@@ -235,6 +235,8 @@ void finish(Child& c, FloppyJob* job) {
                  (WIFSIGNALED(status) ? "failed on it" : "gave no answer") + ")";
   } else if (answer->decoded != 1) {
     job->error.assign(answer->reason, strnlen(answer->reason, sizeof answer->reason));
+    for (char& ch : job->error)  // one line, whatever the child left
+      if (static_cast<unsigned char>(ch) < 0x20) ch = '?';
     if (job->error.empty())
       job->error = std::string("not a readable ") + format_name(job->format) + " image";
   } else if (answer->size == 0 || answer->size > kMaxEntryBytes) {
