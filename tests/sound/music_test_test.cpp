@@ -108,9 +108,9 @@ TEST_F(MusicTest, MusicThreePlaysQel3WhileTheStarsRunAndAKeyEndsItAfterTheNextWa
   ASSERT_LE(qel3.length, 5000000);
   for (std::size_t f = playing_from; f + 22050 <= stopped_at; f += 22050)
     EXPECT_GT(sink.peak(f, f + 22050), 500) << "at frame " << f;
-  // ... and nothing sounds after the key.
+  // ... and nothing sounds once the stop's 10 ms fade after the key has played out.
   pc::clock().advance_by_ms(1000);
-  EXPECT_EQ(sink.peak(stopped_at, frame_now()), 0);
+  EXPECT_EQ(sink.peak(stopped_at + 441, frame_now()), 0);
   EXPECT_NE(dos::getvect(0x1C), midiloopc);
   EXPECT_EQ(lpMidiBuf, nullptr);
 }
