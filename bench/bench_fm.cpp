@@ -88,25 +88,33 @@ pc::sbk::Tune dense_tune() {
   return tune;
 }
 
-// The whole tune through the device in the mixer's chunks; "realtime_x" is seconds of music
-// per second of work.
-void render_tune(benchmark::State& state, pc::sbk::MidiDevice& device) {
+// "realtime_x": seconds of the tune per second of work.
+void report_rate(benchmark::State& state, const pc::sbk::Tune& tune) {
+  state.counters["realtime_x"] = benchmark::Counter(
+      static_cast<double>(tune.length) / 1e6 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+
+// The whole tune through the device in the mixer's chunks, and through the card's output
+// stage when one is given.
+void render_tune(benchmark::State& state, pc::sbk::MidiDevice& device,
+                 pc::sbk::CardOutput* output = nullptr) {
   static const pc::sbk::Tune tune = dense_tune();
   pc::sbk::Sequencer seq;
   seq.load(tune);
   std::vector<float> out(2 * 4096);
   for (auto _ : state) {
     device.reset();
+    if (output) output->reset();
     seq.start();
     while (seq.playing()) {
       out.assign(out.size(), 0.0f);
       seq.mix(out.data(), 4096, device);
+      if (output) output->process(out.data(), 4096);
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(tune.length) / 1e6 * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  report_rate(state, tune);
 }
 
 void BM_FmDenseTune(benchmark::State& state, FmChipSet set, Opl2Core core) {
@@ -133,24 +141,7 @@ BENCHMARK_CAPTURE(BM_FmDenseTune, Opl2Nuked, FmChipSet::kOneOpl2, Opl2Core::kNuk
 void BM_FmCardPath(benchmark::State& state, FmChipSet set) {
   pc::sbk::FmSynthesizer fm(set, pc::sbk::default_fm_bank());
   pc::sbk::CardOutput output;
-  static const pc::sbk::Tune tune = dense_tune();
-  pc::sbk::Sequencer seq;
-  seq.load(tune);
-  std::vector<float> out(2 * 4096);
-  for (auto _ : state) {
-    fm.reset();
-    output.reset();
-    seq.start();
-    while (seq.playing()) {
-      out.assign(out.size(), 0.0f);
-      seq.mix(out.data(), 4096, fm);
-      output.process(out.data(), 4096);
-    }
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(tune.length) / 1e6 * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  render_tune(state, fm, &output);
 }
 BENCHMARK_CAPTURE(BM_FmCardPath, Opl3, FmChipSet::kOpl3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FmCardPath, Opl2, FmChipSet::kOneOpl2)->Unit(benchmark::kMillisecond);
@@ -194,9 +185,7 @@ void BM_FmCoresAlone(benchmark::State& state, FmChipSet set) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(tune.length) / 1e6 * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  report_rate(state, tune);
 }
 BENCHMARK_CAPTURE(BM_FmCoresAlone, Opl3, FmChipSet::kOpl3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FmCoresAlone, Opl2, FmChipSet::kOneOpl2)->Unit(benchmark::kMillisecond);

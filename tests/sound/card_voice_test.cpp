@@ -92,17 +92,8 @@ Bytes control(int channel, int number, int value) {
           static_cast<std::uint8_t>(value)};
 }
 
-class CardVoice : public qtest::SoundTest {
+class CardVoice : public qtest::ListeningSoundTest {
  protected:
-  void SetUp() override {
-    SoundTest::SetUp();
-    copy_demo_sound_files();
-    pc::audio().add_sink(&sink);
-  }
-  void TearDown() override {
-    pc::audio().remove_sink(&sink);
-    SoundTest::TearDown();
-  }
   // The music test on the card with tune 1 (`tune`, or the demo's), a key after `ms`: the
   // sound from the test's start on, left and right interleaved.
   std::vector<std::int16_t> play(const Card& card, double ms, const Bytes* tune = nullptr,
@@ -121,7 +112,6 @@ class CardVoice : public qtest::SoundTest {
     auto* fm = dynamic_cast<pc::sbk::FmSynthesizer*>(pc::sbk::midi_driver().loaded_synthesizer());
     return fm ? fm->chip_set() : FmChipSet::kOneOpl2;
   }
-  qtest::CollectingSink sink;
 };
 
 // The first frame louder than `level`.

@@ -18,17 +18,8 @@
 
 namespace {
 
-class MusicTest : public qtest::SoundTest {
+class MusicTest : public qtest::ListeningSoundTest {
  protected:
-  void SetUp() override {
-    SoundTest::SetUp();
-    copy_demo_sound_files();
-    pc::audio().add_sink(&sink);
-  }
-  void TearDown() override {
-    pc::audio().remove_sink(&sink);
-    SoundTest::TearDown();
-  }
   // The one star drawn in colour 9, or -1.
   static int lit_star() {
     int found = -1;
@@ -42,7 +33,6 @@ class MusicTest : public qtest::SoundTest {
   static std::size_t frame_now() {
     return static_cast<std::size_t>(pc::frame_at(pc::clock().now()));
   }
-  qtest::CollectingSink sink;
 };
 
 TEST_F(MusicTest, NoCardGivesTheSoundErrorPanel) {
