@@ -666,8 +666,8 @@
     if (soundfont) args.push("--midi-device", "soundfont", "--soundfont", kSoundfont);
     // The two volume knobs, 0-100, as --music-volume and --speaker-volume.
     for (const knob of ["music-volume", "speaker-volume"]) {
-      const v = Math.round(Number($(knob).value));
-      if (v >= 0 && v <= 100 && v !== 100) args.push("--" + knob, String(v));
+      const text = $(knob).value.trim(), v = Math.round(Number(text));
+      if (text !== "" && v >= 0 && v <= 100 && v !== 100) args.push("--" + knob, String(v));
     }
     if (params.get("wav") === "1") {
       mkdirs(FS, "/out");
