@@ -21,8 +21,10 @@
 #include "pc/sbk/fm/fm_synthesizer.h"
 #include "pc/sbk/midi_driver.h"
 #include "pc/sbk/midi_file.h"
+#include "pc/sbk/sound_config.h"
 #include "pc/volume.h"
 #include "sound/music_test.h"
+#include "sound/playback.h"
 #include "support/collecting_sink.h"
 #include "support/pitch.h"
 #include "support/smf_builder.h"
@@ -245,6 +247,14 @@ TEST_F(CardVoice, ADriverFileWeDidNotMakeChoosesTheChipsByItsName) {
   c.write("CTMIDI16.DRV", std::string(ours.begin(), ours.end()));
   play(kCards[3], 500, &left_note);
   EXPECT_EQ(chips_played(), FmChipSet::kOneOpl2);
+  // A driver named for the 16 does not start in a machine that holds a 2.0, as a driver of
+  // ours for the 16 does not.
+  c.write("CTMIDI16.DRV", std::string(3000, 'M'));
+  pc::MachineOptions o;
+  o.sound_card = "sb2";
+  ASSERT_EQ(pc::sbk::configure_sound(o), "");
+  c.write("CONFIG.INI", "DRIVE=CTMIDI16.DRV\r\nSOUND=A220 I7 D1 \r\n");
+  EXPECT_EQ(DriveInit(), 2);
 }
 
 TEST_F(CardVoice, TheLoudestChordOfEighteenVoicesNeverClipsOnAnyCard) {
