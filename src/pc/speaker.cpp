@@ -9,9 +9,10 @@
 namespace pc {
 namespace {
 
-// A beep as loud as the music test's tunes (about -25 dB of full scale, RMS): as if the
-// speaker came through the card's mixer, not 11 dB above the music.
-constexpr float kLevel = 0.06f;
+// A beep as loud as the music test's tunes: -27 dB of full scale (RMS), where the demo's
+// tunes sit at -30 to -26; as if the speaker came through the card's mixer, not 11 dB above
+// the music as at 0.2.
+constexpr float kLevel = 0.045f;
 constexpr Micros kShortToneUs = 150000;  // a beep, not a tune
 
 const MachinePart speaker_part("speaker", [] { speaker().reset(); });

@@ -413,11 +413,11 @@ TEST_F(CardVoice, TheMusicVolumeScalesTheMusicAndTheSpeakerVolumeTheBeeps) {
     dos::sound(440);
     pc::clock().advance_by_ms(100);
     dos::nosound();
-    EXPECT_NEAR(sink.peak(0, sink.samples.size() / 2), 1966 * volume * volume / 10000, 1);
+    EXPECT_NEAR(sink.peak(0, sink.samples.size() / 2), 1475 * volume * volume / 10000, 1);
   }
   pc::volumes() = {};
-  EXPECT_GT(rms(full), 1966 / 2);
-  EXPECT_LT(rms(full), 1966 * 2);
+  EXPECT_GT(rms(full), 1475 / 2);
+  EXPECT_LT(rms(full), 1475 * 2);
 }
 
 }  // namespace
