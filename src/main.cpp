@@ -10,6 +10,7 @@
 #include "flow/main_flow.h"
 #include "host/machine_file.h"
 #include "host/run.h"
+#include "host/shown_text.h"
 #include "pc/options.h"
 
 namespace {
@@ -27,11 +28,12 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
   insert A: N     put medium N (from 1) of the drive's list into it
 
 Machine file (--config): the long options, one name="value" a line, e.g.
-hd="C=/path/to/dos/c" (inside the quotes \\ is a backslash, \" a quote, \xNN any other
-byte); the command line wins over it. Without --config,
+hd="C=/path/to/dos/c" (in a file whose first line is the one --write-config writes, \\
+is a backslash, \" a quote and \xNN any other byte inside the quotes); the command line
+wins over it. Without --config,
 $XDG_CONFIG_HOME/quorvex-setup/machine.ini (~/.config/quorvex-setup/machine.ini when
 XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none.
---write-config saves the paths made absolute.
+--write-config checks the options as a run would and saves the paths made absolute.
 
 Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
 Shift+F11 or Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the
@@ -158,6 +160,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!machine.write_to.empty()) {
+    // A value every run would refuse is not saved.
+    if (std::string err = host::check_options(o); !err.empty()) {
+      std::fprintf(stderr, "quorvex-setup: %s; no machine file written\n",
+                   host::shown(err).c_str());
+      return 2;
+    }
     std::error_code ec;
     return host::write_machine_file(app, machine.write_to, std::filesystem::current_path(ec));
   }

@@ -82,6 +82,20 @@ void use_builtin_script(std::string name, std::string text) {
   builtin = {std::move(name), std::move(text), true};
 }
 
+std::string check_options(pc::MachineOptions o) {
+  std::error_code ec;
+  if (o.invocation_dir.empty()) o.invocation_dir = std::filesystem::current_path(ec).string();
+  const std::string script_name = o.script;
+  o.script = absolute(o.invocation_dir, o.script);
+  std::string note;
+  if (std::string err = settle_start_dir(o, note); !err.empty()) return err;
+  if (!o.script.empty()) {
+    ScriptParse script = load_run_script(o.script, script_name);
+    if (!script.error.empty()) return script.error;
+  }
+  return configure_machine(o);
+}
+
 int run(pc::MachineOptions o, int (*program_main)()) {
   // Before the window opens, so that SDL leaves the two signals to us.
   catch_stop_signals();
