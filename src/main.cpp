@@ -117,11 +117,11 @@ int main(int argc, char** argv) {
                  "well-formed setting is answered")
       ->type_name("MODEL[:SETTINGS]");
   app.add_option("--launcher", o.launcher,
-                 "Start the game on leaving as PROG qel1.exe, in the installation's host "
+                 "Start the game on leaving as PROG QEL1.EXE, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
                  "card the sound setup chose; default: for a DOS program the first of "
                  "dosbox-staging, dosbox-x and dosbox on PATH, else the host file of qel1.exe "
-                 "(also --launcher \"\")")
+                 "(also --launcher \"\"); a headless run without it starts nothing")
       ->type_name("PROG");
   app.add_option("--play", o.play_dir,
                  "Start the game installed in DIR (the folder holding qel1.exe) as after an "

@@ -187,8 +187,32 @@ TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
   auto text = read_file(dir / "launched.txt");
   fs::path qel = dir / "hd" / "QEL";
   EXPECT_EQ(lines_of(std::string(text.begin(), text.end())),
-            (std::vector<std::string>{qel.string(), "qel1.exe", (qel / "QEL1.EXE").string(),
+            (std::vector<std::string>{qel.string(), "QEL1.EXE", (qel / "QEL1.EXE").string(),
                                       "A240 I7 D1 P330 H5 T3", "sb16"}));
+}
+
+// Without a display a DOSBox runs in the terminal and waits there for ever: a headless run
+// that was given no launcher starts none, not even the DOSBox on PATH, and says how to play.
+TEST_F(GameStart, AHeadlessRunWithoutALauncherStartsNoneAndSaysHowToPlay) {
+  fs::create_directories(dir / "bin");
+  write_file(dir / "bin" / "dosbox",
+             "#!/bin/sh\ntouch " + quoted(dir / "dosbox-ran") + "\nexec sleep 600\n");
+  fs::permissions(dir / "bin" / "dosbox", fs::perms::owner_all);
+  write_file(dir / "script.txt",
+             std::string(kChooseDrives) + "key Enter\n" + kCopy + "key Down x2\nkey Enter\n");
+  std::string set = (dir / "set").string();
+  auto r =
+      run_quorvex({"--headless", "--start", demo_start_dir(), "--floppy",
+                   "A=" + set + "/disk1," + set + "/disk2," + set + "/disk3", "--hd",
+                   "C=" + (dir / "hd").string() + ",free=100M", "--script", "script.txt"},
+                  dir.path().string(), false,
+                  {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                   "PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines_of(r.err).back(),
+            "quorvex-setup: a headless run starts no game; play it with: quorvex-setup --play " +
+                (dir / "hd" / "QEL").string());
+  EXPECT_FALSE(fs::exists(dir / "dosbox-ran"));
 }
 
 TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
@@ -261,7 +285,10 @@ TEST_F(GameStart, PlayWithoutDosboxRunsTheGameFileAndRefusesAFolderWithoutTheGam
   EXPECT_EQ(lines_of(bare.err).front(),
             "quorvex-setup: no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own "
             "file is run (--launcher chooses a launcher)");
-  EXPECT_NE(bare.err.find("it is a DOS program: try --launcher dosbox"), std::string::npos);
+  EXPECT_NE(bare.err.find("it is a DOS program and no DOSBox is installed (on Debian: apt "
+                          "install dosbox)"),
+            std::string::npos)
+      << bare.err;
   auto chosen = play({"hd/QEL", "--launcher", ""}, std::getenv("PATH"));
   EXPECT_EQ(chosen.status, 255);
   EXPECT_EQ(chosen.err.find("found on PATH"), std::string::npos) << chosen.err;

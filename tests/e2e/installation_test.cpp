@@ -97,7 +97,7 @@ TEST_F(Installation, FromAFolderSetWithAFileSplitOverTwoDisksThenHandsOver) {
   EXPECT_EQ(r.status, 0) << r.output;
   expect_installed(dir / "hd" / "QEL");
   EXPECT_TRUE(image_shows_text(snap("done.png"), InstallDone, 215, 230, 11, 14));
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, FromQdisksetImagesWithHiddenAndReadOnlyVolumeFiles) {
@@ -115,7 +115,7 @@ TEST_F(Installation, FromQdisksetImagesWithHiddenAndReadOnlyVolumeFiles) {
   auto r = run(std::string(kInstall) + kQuit, floppy(".img"));
   EXPECT_EQ(r.status, 0) << r.output;
   expect_installed(dir / "hd" / "QEL");
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, Big5NamedGameFilesInstallUnderTheirOwnUtf8Names) {
@@ -181,7 +181,7 @@ TEST_F(Installation, AnExistingDirectoryAnsweredNoGoesBackToThePathAndYesEmpties
   EXPECT_TRUE(image_shows_text(snap("path-again.png"), "\\QEL", 220, 244, 11, 14));
   expect_installed(dir / "hd" / "QEL2");
   EXPECT_EQ(folder_files(dir / "hd" / "QEL").size(), 1u);
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL2").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL2").string() + " | QEL1.EXE");
 
   // Yes: the old files are deleted (the subdirectory stays), then the copy.
   auto yes =
@@ -194,7 +194,7 @@ TEST_F(Installation, AnExistingDirectoryAnsweredNoGoesBackToThePathAndYesEmpties
   EXPECT_EQ(read_file(dir / "hd" / "QEL" / "SAVES" / "GAME1.SAV"),
             std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
   expect_installed(dir / "hd" / "QEL");
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, NestedPathsCreateEachLevelAndAFailedCreationAsksAgain) {
@@ -214,7 +214,7 @@ TEST_F(Installation, NestedPathsCreateEachLevelAndAFailedCreationAsksAgain) {
   EXPECT_TRUE(image_shows_text(snap("failed.png"), PathFailed, 252, 244, 11, 14));
   expect_installed(dir / "hd" / "A" / "B");
   EXPECT_TRUE(fs::exists(dir / "hd" / "A" / "KEEP.TXT"));
-  EXPECT_EQ(handover(), (dir / "hd" / "A" / "B").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "A" / "B").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, AStoppedCopyStillTriesTheGameAndQuittingWithoutOneStartsNothing) {
@@ -317,7 +317,7 @@ TEST_F(NamedInstallation, ABig5PathAndBig5NamesInstallUnderTheirUtf8NamesFromFol
     // Only the whole path is made: its leading parts by bytes hold half characters.
     EXPECT_EQ(hd_tree(), (std::set<std::string>{hd_dir, game, hd_dir + "/QEL1.EXE"}));
     EXPECT_EQ(read_file(dir / "hd" / game), std::vector<std::uint8_t>({'g', 'a', 'm', 'e'}));
-    EXPECT_EQ(handover(), (dir / "hd" / hd_dir).string() + " | qel1.exe");
+    EXPECT_EQ(handover(), (dir / "hd" / hd_dir).string() + " | QEL1.EXE");
   }
 }
 
