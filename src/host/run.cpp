@@ -213,6 +213,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   say(start_note);  // only once nothing stops the run: a failing one says one line
   for (const auto& note : media_notes) say(note);
   pc::set_host(host.get());
+  watch_installations();
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
   game::set_before_exec([&outputs] {
@@ -243,6 +244,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
           " on were not used");
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
+  watch_installations(false);
   std::string failed;
   if (start_failed)
     outputs.abandon();

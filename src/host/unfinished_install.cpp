@@ -3,11 +3,42 @@
 #include "host/unfinished_install.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "outfile/output_file.h"
 
 #include "pc/drives.h"
 #include "pc/speaker.h"
 
 namespace host {
+namespace {
+
+std::vector<std::string> marked;  // the folders this run's installation has marked
+
+void mark(const pc::CreatedOnFixedDisk& c) {
+  // Only a file made since the installation called for its first disk is one of its own.
+  if (pc::speaker().last_signal() != pc::Speaker::Signal::kAttention ||
+      c.attention_signals <= pc::speaker().attention_signals_at_fanfare() || c.host_folder.empty())
+    return;
+  for (const auto& folder : marked)
+    if (folder == c.host_folder) return;
+  std::string err = host_output::write_file(
+      (std::filesystem::path(c.host_folder) / kUnfinishedMarker).string(),
+      "An installation into " + c.dos_folder + " began here and has not finished.\n");
+  if (err.empty()) marked.push_back(c.host_folder);
+}
+
+void unmark(pc::Speaker::Signal s) {
+  if (s != pc::Speaker::Signal::kFanfare) return;
+  for (const auto& folder : marked) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(folder) / kUnfinishedMarker, ec);
+  }
+  marked.clear();
+}
+
+}  // namespace
 
 std::string unfinished_installation_line() {
   if (pc::speaker().last_signal() != pc::Speaker::Signal::kAttention) return {};
@@ -17,6 +48,12 @@ std::string unfinished_installation_line() {
     return "the installation did not finish; nothing was copied yet";
   return "the installation did not finish: what was copied so far is in " + c.host_folder + " (" +
          c.dos_folder + ")";
+}
+
+void watch_installations(bool on) {
+  marked.clear();
+  pc::set_fixed_disk_creation_hook(on ? mark : nullptr);
+  pc::speaker().set_signal_hook(on ? unmark : nullptr);
 }
 
 void say_unfinished_installation() {

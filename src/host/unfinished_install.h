@@ -14,4 +14,13 @@ std::string unfinished_installation_line();
 // Says that line on standard error, when there is one.
 void say_unfinished_installation();
 
+// From now on each folder an installation copies into holds a marker file from its first
+// file until the completion fanfare, so an installation that was cut short (a kill, a crash,
+// the window closed) is known later. watch_installations(false) stops watching.
+void watch_installations(bool on = true);
+
+// The name of that marker in an installation's folder: a host name that is no DOS name, so
+// the program and the game never see it.
+inline constexpr const char* kUnfinishedMarker = ".quorvex-setup-unfinished";
+
 }  // namespace host

@@ -2,6 +2,7 @@
 // What the front ends need of the drives: swapping floppies, and what each floppy drive holds.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "pc/options.h"
@@ -39,5 +40,9 @@ struct CreatedOnFixedDisk {
   unsigned attention_signals = 0;
 };
 CreatedOnFixedDisk last_created_on_fixed_disk();
+
+// Called with that record after each file the program creates on a fixed disk (nullptr:
+// nothing is called).
+void set_fixed_disk_creation_hook(std::function<void(const CreatedOnFixedDisk&)> hook);
 
 }  // namespace pc

@@ -215,6 +215,32 @@ TEST_F(GameStart, AHeadlessRunWithoutALauncherStartsNoneAndSaysHowToPlay) {
   EXPECT_FALSE(fs::exists(dir / "dosbox-ran"));
 }
 
+// An installation cut short (here its run script ends at the second disk's prompt, as a kill
+// would end it) is known to --play, which refuses it; installing again over it mends it.
+TEST_F(GameStart, PlayRefusesAnInstallationThatDidNotFinish) {
+  write_file(dir / "script.txt", std::string(kChooseDrives) + "key Enter\nkey Enter\n");
+  std::string set = (dir / "set").string();
+  auto cut = run_quorvex({"--headless", "--start", demo_start_dir(), "--floppy",
+                          "A=" + set + "/disk1," + set + "/disk2," + set + "/disk3", "--hd",
+                          "C=" + (dir / "hd").string() + ",free=100M", "--script", "script.txt"},
+                         dir.path().string(), false, {"HOME=" + (dir / "home").string()});
+  ASSERT_EQ(cut.status, 4) << cut.err;
+  ASSERT_TRUE(fs::exists(dir / "hd" / "QEL" / "QEL1.EXE"));
+  auto refused = play({"hd/QEL"}, std::getenv("PATH"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(lines_of(refused.err),
+            std::vector<std::string>{"quorvex-setup: " + (dir / "hd" / "QEL").string() +
+                                     ": the installation there did not finish (it was cut short "
+                                     "while copying); install the game into it again before "
+                                     "playing"});
+
+  // Installed again over it (Y at the overwrite question), it plays.
+  auto again = run("key Enter\nkey Up\nkey Enter\n", "true", {}, "key Enter\nkey Y\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  auto played = play({"hd/QEL", "--launcher", "true"}, std::getenv("PATH"));
+  EXPECT_EQ(played.status, 0) << played.err;
+}
+
 TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
   // Our folder in a runtime directory with a control character in its name, and one that
   // others may write in: the line names that folder, not the game's path.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/game/hand_over.h"
+#include "host/shown_text.h"
+#include "host/unfinished_install.h"
 
 namespace host::game {
 namespace {
@@ -129,6 +131,10 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
                          : "--play: no installation in QEL on the --hd disks; give its folder "
                            "(--play DIR)");
   }
+  if (fs::exists(folder / kUnfinishedMarker, ec))
+    return refused(shown(folder.string()) +
+                   ": the installation there did not finish (it was cut short while copying); "
+                   "install the game into it again before playing");
   PlayRequest p;
   p.hand_over.host_file = entry_named(folder, kGameFile).string();
   p.hand_over.args = {"qel1.exe"};

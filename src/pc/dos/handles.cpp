@@ -59,6 +59,7 @@ std::uint16_t check_same_disk(const OpenHandle& h) {
 }
 
 CreatedOnFixedDisk last_created;
+std::function<void(const CreatedOnFixedDisk&)> creation_hook;
 const MachinePart created_part("files created", [] { last_created = {}; });
 
 void note_created(const ResolvedPath& r) {
@@ -70,6 +71,7 @@ void note_created(const ResolvedPath& r) {
   auto medium = medium_of(r.drive);
   last_created = {medium ? medium->host_path(folder) : std::string{}, dos,
                   speaker().attention_signals()};
+  if (creation_hook) creation_hook(last_created);
 }
 
 dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new) {
@@ -96,6 +98,10 @@ dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new)
 
 CreatedOnFixedDisk last_created_on_fixed_disk() {
   return last_created;
+}
+
+void set_fixed_disk_creation_hook(std::function<void(const CreatedOnFixedDisk&)> hook) {
+  creation_hook = std::move(hook);
 }
 
 }  // namespace pc
