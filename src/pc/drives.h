@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/options.h"
 
@@ -27,6 +28,9 @@ bool next_floppy(char drive);
 // Adds a host folder or disk image to the end of the drive's list and puts it in. An empty
 // string, or one line saying why not (the list is then unchanged).
 std::string add_floppy(char drive, const std::string& host_path);
+// The same for several (a stack of disks, a set's disks), which are added all or none; the
+// first of them is put in.
+std::string add_floppies(char drive, const std::vector<std::string>& host_paths);
 
 // "A: disk1.img (disk 1 of 3)  B: empty", or empty when there is no floppy drive.
 std::string floppy_status();

@@ -52,7 +52,13 @@ TEST_F(DiskHint, TheCallForADiskShowsTheHintBeforeTheDriveIsAsked) {
   BeepWait();  // the next disk: the wrong one is still in
   EXPECT_FALSE(host::disk_hint_lines().empty());
   EXPECT_FALSE(reads("A:\\DISK1.INF"));
-  EXPECT_EQ(host::disk_hint_lines().at(0), "WAITING FOR A DISK IN A: PUT IT IN, THEN PRESS ENTER");
+  // Its catalogue names the disk asked for, beside the number of the one in the drive.
+  lines = host::disk_hint_lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "PUT DISK 2 INTO A:, THEN PRESS ENTER");
+  EXPECT_EQ(lines[3], "IN THE DRIVE: A: one (disk 1 of 2)");
+  EXPECT_FALSE(reads("A:\\README.TXT"));
+  EXPECT_EQ(host::disk_hint_lines().at(0), "PUT DISK 2 INTO A:, THEN PRESS ENTER");
 }
 
 std::vector<std::string> lines_in_dialogue;

@@ -29,6 +29,8 @@ std::vector<std::string> disk_hint_lines() {
   if (w.error_dialogue) {
     lines.push_back("NO DISK OR A DISK ERROR IN " + drive);
     lines.push_back("Y: TRY AGAIN (DISK IN FIRST)  N: END THE PROGRAM");
+  } else if (w.disk > 0) {
+    lines.push_back("PUT DISK " + std::to_string(w.disk) + " INTO " + drive + ", THEN PRESS ENTER");
   } else if (w.asked) {
     lines.push_back("PUT THE DISK ASKED FOR INTO " + drive + ", THEN PRESS ENTER");
   } else {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/floppy_media.h"
 #include "host/key_input.h"
 #include "host/media_control.h"
 #include "host/screenshot.h"
@@ -233,9 +234,12 @@ class WindowHost::Impl {
     update_title();
   }
 
-  // A disk image or folder dropped onto the window goes into A:, at the end of its list.
+  // A disk image or folder dropped onto the window goes into A:, at the end of its list,
+  // with the disks it stands for as --floppy finds them (the rest of a stack by name, a set
+  // folder's disks); the first goes in.
   void drop(const char* path) {
-    std::string err = pc::add_floppy('A', path);
+    std::vector<std::string> disks = disks_of(path);
+    std::string err = pc::add_floppies('A', disks);
     show_notice(err.empty() ? std::string("inserted into A:") : err);
     present(true);
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Swapping floppies for the front ends and the run script.
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "pc/dos/drive_table.h"
 #include "pc/drives.h"
@@ -50,15 +52,25 @@ bool next_floppy(char drive) {
 }
 
 std::string add_floppy(char drive, const std::string& host_path) {
+  return add_floppies(drive, {host_path});
+}
+
+std::string add_floppies(char drive, const std::vector<std::string>& host_paths) {
   Drive* d = floppy(drive);
   if (!d) return std::string("drive ") + drive + ": is not a floppy drive";
-  std::string error;
-  // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
-  auto medium = open_medium(host_path, HostAccess::kWriteProtected, &error);
-  if (!medium) return host_path + ": " + error;
-  d->media.push_back(medium);
-  d->sources.push_back(host_path);
-  put_in(d, static_cast<int>(d->media.size()) - 1);
+  if (host_paths.empty()) return {};
+  std::vector<std::shared_ptr<Medium>> media;
+  for (const auto& path : host_paths) {
+    std::string error;
+    // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
+    auto medium = open_medium(path, HostAccess::kWriteProtected, &error);
+    if (!medium) return path + ": " + error;
+    media.push_back(medium);
+  }
+  int first = static_cast<int>(d->media.size());
+  d->media.insert(d->media.end(), media.begin(), media.end());
+  d->sources.insert(d->sources.end(), host_paths.begin(), host_paths.end());
+  put_in(d, first);
   return {};
 }
 

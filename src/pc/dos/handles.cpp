@@ -129,6 +129,7 @@ Result open_file(const char* path, std::uint8_t access) {
   auto h = std::make_unique<pc::OpenHandle>();
   h->drive = r.drive;
   h->access = mode;
+  pc::note_file_request(r.drive, r.path);
   std::uint16_t e = pc::run_guarded(r.drive, false, [&] {
     h->medium = pc::medium_of(r.drive);
     if (!h->medium) return std::uint16_t{kDriveNotReady};
