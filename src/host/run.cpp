@@ -14,6 +14,7 @@
 #include "host/game/hand_over.h"
 #include "host/game/play.h"
 #include "host/headless/headless_host.h"
+#include "host/install_room.h"
 #include "host/outputs.h"
 #include "host/run_script.h"
 #include "host/shown_text.h"
@@ -164,6 +165,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
     say(err);
     return 2;
   }
+  for (auto& note : install_room_notes(o)) media_notes.push_back(std::move(note));
   if (o.script.empty() && o.headless && builtin.given) {
     script = parse_run_script(builtin.text, builtin.name);
     script.script.built_in = true;
@@ -214,6 +216,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   for (const auto& note : media_notes) say(note);
   pc::set_host(host.get());
   watch_installations();
+  watch_install_room();
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
   game::set_before_exec([&outputs] {
@@ -245,6 +248,8 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
   watch_installations(false);
+  say(install_room_line());
+  watch_install_room(false);
   std::string failed;
   if (start_failed)
     outputs.abandon();

@@ -31,6 +31,8 @@ Layer& layer() {
   return l;
 }
 
+std::function<void(const std::string&)> drawn_text_hook;
+
 const MachinePart screen_text_part("screen text", [] { layer().texts.clear(); });
 
 // FNV-1a over the four planes' bytes of the rectangle, each masked to its columns.
@@ -92,6 +94,11 @@ void report_drawn_text(const char* s, int x, int y, int width, int height, int i
     l.texts.erase(gone != l.texts.end() ? gone : l.texts.begin());
   }
   l.texts.push_back(std::move(d));
+  if (drawn_text_hook) drawn_text_hook(l.texts.back().text.bytes);
+}
+
+void set_drawn_text_hook(std::function<void(const std::string&)> hook) {
+  drawn_text_hook = std::move(hook);
 }
 
 std::vector<ShownText> shown_texts() {

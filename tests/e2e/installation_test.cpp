@@ -246,6 +246,24 @@ TEST_F(Installation, NoHardDiskWithRoomEndsTheProgramWithoutTheGame) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(image_shows_text(snap("no-room.png"), AllTooSmall, 260, 248, 11, 14));
   EXPECT_FALSE(fs::exists(dir / "handover.txt"));
+  // In English: a word at start, and at the end what to give.
+  const std::string hd = "C=" + (dir / "hd").string() + ",free=6M";
+  EXPECT_NE(r.output.find("quorvex-setup: --hd " + hd +
+                          ": 6 MB free, and the setup installs only onto a disk with 7 MB free "
+                          "or more (free=7M)\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("quorvex-setup: the setup found no hard disk with room to install to "
+                          "(硬碟容量都不夠): give one with --hd C=DIR, with 7 MB free or more\n"),
+            std::string::npos)
+      << r.output;
+
+  // 7 MB is room: the disk is listed, and nothing is said.
+  auto room = run("key Enter\nkey Enter\nsnap room.png\nkey Esc\nkey Esc\nkey Down x2\nkey Enter\n",
+                  floppy(""), ",free=7M");
+  EXPECT_FALSE(image_shows_text(snap("room.png"), AllTooSmall, 260, 248, 11, 14));
+  EXPECT_EQ(room.output.find("MB free"), std::string::npos) << room.output;
+  EXPECT_EQ(room.output.find("no hard disk with room"), std::string::npos) << room.output;
 }
 
 // A small set for the name tests: disk k's catalogue and files, in a folder (host names) or

@@ -10,9 +10,12 @@
 #include "install/io.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/graphics.h"
+#include "pc/screen_text.h"
 #include "pc/stdio.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
+#include "texts/flow_installation.h"
 
 namespace {
 
@@ -74,6 +77,18 @@ TEST_F(DiskHint, TheDiskErrorDialogueSaysWhatYAndNDo) {
   ASSERT_GE(lines_in_dialogue.size(), 2u);
   EXPECT_EQ(lines_in_dialogue[0], "NO DISK OR A DISK ERROR IN A:");
   EXPECT_EQ(lines_in_dialogue[1], "Y: TRY AGAIN (DISK IN FIRST)  N: END THE PROGRAM");
+}
+
+// The question whose Y empties the folder has its hint too, while the screen shows it.
+TEST_F(DiskHint, TheOverwriteQuestionSaysThatYDeletesTheFolder) {
+  EXPECT_TRUE(host::disk_hint_lines().empty());
+  pc::report_drawn_text(AskOverwrite, 202, 244, 232, 16, 11, 14);
+  EXPECT_EQ(host::disk_hint_lines(),
+            (std::vector<std::string>{"THIS PATH EXISTS. Y: DELETE EVERY FILE IN THE FOLDER",
+                                      "(CONFIG.INI TOO), THEN INSTALL  N: GIVE ANOTHER PATH"}));
+  bgi::setfillstyle(bgi::SOLID_FILL, 1);
+  bgi::bar(180, 200, 470, 300);  // the question is put away
+  EXPECT_TRUE(host::disk_hint_lines().empty());
 }
 
 }  // namespace
