@@ -84,23 +84,35 @@ TEST(CommandLine, WindowWithoutAnAudioDeviceSaysSoInOurLineAlone) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
   qtest::TempDir dir;
   dir.write("quit.txt", "key Down x2\nkey Enter\n");
-  // An ALSA device that no machine has: libasound would complain of it on standard error.
-  // The software renderer keeps a GL driver, and the leaks a sanitizer sees in it, out.
-  auto run =
-      run_quorvex({"--start", qtest::demo_start_dir(), "--script", "quit.txt"}, dir.str(), false,
-                  {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device",
-                   "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  auto lines = lines_of(run.err);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) {
-                            return l.rfind("quorvex-setup: no audio output: ", 0) == 0;
-                          }),
-            1)
-      << run.err;
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("ALSA lib", 0) == 0;
-  })) << run.err;
+  // Without a device the card does not start, unless --audio-out gives the sound a place.
+  struct Case {
+    std::vector<std::string> extra;
+    const char* then;
+  } cases[] = {{{}, "; the sound card will not start"},
+               {{"--audio-out", "a.wav"}, "; the sound goes only to --audio-out"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.then);
+    std::vector<std::string> args = {"--start", qtest::demo_start_dir(), "--script", "quit.txt"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    // An ALSA device that no machine has: libasound would complain of it on standard error.
+    // The software renderer keeps a GL driver, and the leaks a sanitizer sees in it, out.
+    auto run = run_quorvex(args, dir.str(), false,
+                           {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device",
+                            "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto lines = lines_of(run.err);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                              return l.rfind("quorvex-setup: no audio output: ", 0) == 0 &&
+                                     l.find(c.then) != std::string::npos;
+                            }),
+              1)
+        << run.err;
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("ALSA lib", 0) == 0;
+    })) << run.err;
+  }
+  EXPECT_EQ(dir.read("a.wav").substr(0, 4), "RIFF");
 }
 
 TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {

@@ -373,9 +373,14 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     if (impl->sound) {
       pc::audio().add_sink(impl->sound.get());
     } else {
-      pc::audio().set_output_unavailable(true);
+      // With --audio-out the sound still has somewhere to go: the card starts and plays
+      // into the file.
+      bool recorded = pc::audio().has_sink();
+      pc::audio().set_output_unavailable(!recorded);
       impl->no_audio = true;
-      std::fprintf(stderr, "quorvex-setup: %s; the sound card will not start\n", why.c_str());
+      std::fprintf(
+          stderr, "quorvex-setup: %s; %s\n", why.c_str(),
+          recorded ? "the sound goes only to --audio-out" : "the sound card will not start");
     }
   }
   impl->update_title();
