@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
                "reads no machine file")
       ->configurable(false);
 
+  app.add_flag("--desktop", o.desktop,
+               "Started from the desktop entry: a refusal is also shown in a message box when "
+               "there is no terminal")
+      ->configurable(false);
+
   host::MachineFileChoice machine;
   host::add_machine_file_options(app, machine);
 

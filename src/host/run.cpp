@@ -3,9 +3,12 @@
 // screen opens; whatever ends the program, the outputs are finished.
 #include "host/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "host/game/play.h"
 #include "host/headless/headless_host.h"
 #include "host/install_room.h"
+#include "host/last_installation.h"
 #include "host/outputs.h"
+#include "host/refusal_box.h"
 #include "host/run_script.h"
 #include "host/shown_text.h"
 #include "host/start_dir.h"
@@ -44,6 +49,7 @@ void say(const std::string& lines) {
     std::size_t nl = lines.find('\n', pos);
     std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
     std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());  // names from anywhere
+    note_said(line);
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
@@ -97,7 +103,22 @@ std::string check_options(pc::MachineOptions o) {
   return configure_machine(o);
 }
 
+namespace {
+int run_machine(pc::MachineOptions o, int (*program_main)());
+}  // namespace
+
 int run(pc::MachineOptions o, int (*program_main)()) {
+  // Started from the desktop, a refusal has nobody at a terminal to read it.
+  use_refusal_box(o.desktop && !o.headless && o.script.empty() && !::isatty(STDERR_FILENO));
+  bool play = o.play;
+  int status = run_machine(std::move(o), program_main);
+  if (status == 2 || (play && status != 0)) show_refusal();
+  return status;
+}
+
+namespace {
+
+int run_machine(pc::MachineOptions o, int (*program_main)()) {
   // Before the window opens, so that SDL leaves the two signals to us.
   catch_stop_signals();
   struct Release {
@@ -215,7 +236,14 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   say(start_note);  // only once nothing stops the run: a failing one says one line
   for (const auto& note : media_notes) say(note);
   pc::set_host(host.get());
-  watch_installations();
+  // A finished installation is the one the desktop's Play starts next.
+  std::function<void(const std::string&)> finished;
+#ifndef __EMSCRIPTEN__
+  finished = [launcher = o.launcher](const std::string& folder) {
+    remember_installation({folder, launcher});
+  };
+#endif
+  watch_installations(true, finished);
   watch_install_room();
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
@@ -264,5 +292,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   }
   return status;
 }
+
+}  // namespace
 
 }  // namespace host

@@ -15,6 +15,7 @@ namespace host {
 namespace {
 
 std::vector<std::string> marked;  // the folders this run's installation has marked
+std::function<void(const std::string&)> on_finished;
 
 void mark(const pc::CreatedOnFixedDisk& c) {
   // Only a file made since the installation called for its first disk is one of its own.
@@ -34,6 +35,7 @@ void unmark(pc::Speaker::Signal s) {
   for (const auto& folder : marked) {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(folder) / kUnfinishedMarker, ec);
+    if (on_finished) on_finished(folder);
   }
   marked.clear();
 }
@@ -50,8 +52,9 @@ std::string unfinished_installation_line() {
          c.dos_folder + ")";
 }
 
-void watch_installations(bool on) {
+void watch_installations(bool on, std::function<void(const std::string&)> finished) {
   marked.clear();
+  on_finished = on ? std::move(finished) : nullptr;
   pc::set_fixed_disk_creation_hook(on ? mark : nullptr);
   pc::speaker().set_signal_hook(on ? unmark : nullptr);
 }

@@ -3,6 +3,7 @@
 // under way: it did not finish, and where its partial files are.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace host {
@@ -16,8 +17,10 @@ void say_unfinished_installation();
 
 // From now on each folder an installation copies into holds a marker file from its first
 // file until the completion fanfare, so an installation that was cut short (a kill, a crash,
-// the window closed) is known later. watch_installations(false) stops watching.
-void watch_installations(bool on = true);
+// the window closed) is known later; finished, when given, is called with each folder at the
+// fanfare. watch_installations(false) stops watching.
+void watch_installations(bool on = true,
+                         std::function<void(const std::string& folder)> finished = nullptr);
 
 // The name of that marker in an installation's folder: a host name that is no DOS name, so
 // the program and the game never see it.

@@ -241,6 +241,31 @@ TEST_F(GameStart, PlayRefusesAnInstallationThatDidNotFinish) {
   EXPECT_EQ(played.status, 0) << played.err;
 }
 
+// The desktop's Play is --play alone: the last installation played or made, kept in the
+// state folder with its launcher; before any, one line saying what to do.
+TEST_F(GameStart, PlayAloneStartsTheLastInstallationWithItsLauncher) {
+  const std::string path = (dir / "home").string();  // no DOSBox
+  auto none = play({}, path);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(lines_of(none.err),
+            std::vector<std::string>{
+                "quorvex-setup: --play: no installation yet to play: install the game first "
+                "(quorvex-setup --demo for the demo), or give its folder (--play DIR) or the disk "
+                "it is on (--hd C=DIR)"});
+  fs::create_directories(dir / "hd" / "QEL");
+  fs::copy_file(dir / "game" / "QEL1.EXE", dir / "hd" / "QEL" / "QEL1.EXE");
+  write_file(dir / "launch.sh", "#!/bin/sh\npwd > " + quoted(dir / "launched.txt") + "\n");
+  fs::permissions(dir / "launch.sh", fs::perms::owner_all);
+  ASSERT_EQ(play({"hd/QEL", "--launcher", "./launch.sh"}, path).status, 0);
+  EXPECT_TRUE(
+      fs::exists(fs::path(std::getenv("XDG_STATE_HOME")) / "quorvex-setup" / "last-installation"));
+  fs::remove(dir / "launched.txt");
+  auto again = play({}, path);
+  EXPECT_EQ(again.status, 0) << again.err;
+  auto text = read_file(dir / "launched.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), (dir / "hd" / "QEL").string() + "\n");
+}
+
 TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
   // Our folder in a runtime directory with a control character in its name, and one that
   // others may write in: the line names that folder, not the game's path.

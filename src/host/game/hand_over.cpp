@@ -19,6 +19,7 @@
 #include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
+#include "host/refusal_box.h"
 #include "host/shown_text.h"
 #include "pc/machine.h"
 
@@ -53,7 +54,7 @@ std::string dosbox_found() {
 }
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", shown(why).c_str());
+  say_refusal("cannot start the game: " + why);
   return -1;
 }
 
