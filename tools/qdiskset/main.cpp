@@ -151,10 +151,15 @@ int main(int argc, char** argv) {
                 "disks) and of each file as the installer writes it");
     c->add_flag("--json", check.json, "Print one JSON object a line for each set instead");
   }
-  v->add_option("--against", check.against,
-                "Also compare each set, file by file, with the set of its folder's name in "
-                "FILE: a manifest that verify --json wrote, or a Logiqx XML DAT file")
-      ->type_name("FILE");
+  CLI::Option* against =
+      v->add_option("--against", check.against,
+                    "Also compare each set, file by file, with the set of its folder's name in "
+                    "FILE (else the one whose files it matches, or the only one there): a "
+                    "manifest that verify --json wrote, or a Logiqx XML DAT file")
+          ->type_name("FILE");
+  v->add_option("--as", check.as, "Compare with the set of this name in the --against FILE")
+      ->type_name("NAME")
+      ->needs(against);
 
   DatOptions dat{"quorvex-setup disk sets", "", "qdiskset " QUORVEX_VERSION};
   CLI::App* d = app.add_subcommand(
