@@ -59,6 +59,17 @@ std::string swallowed_option(const CLI::App& app) {
   return {};
 }
 
+// CLI11's "--floppy: 1 required A=SRC[,SRC...] missing" as a reader would say it.
+std::string plain_parse_error(std::string what) {
+  const std::string required = ": 1 required ", missing = " missing";
+  std::size_t at = what.find(required);
+  if (what.rfind("--", 0) == 0 && at != std::string::npos && what.size() > missing.size() &&
+      what.compare(what.size() - missing.size(), missing.size(), missing) == 0)
+    return what.substr(0, at) + " needs a value: " +
+           what.substr(at + required.size(), what.size() - missing.size() - at - required.size());
+  return what;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +164,7 @@ int main(int argc, char** argv) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", plain_parse_error(e.what()).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {

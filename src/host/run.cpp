@@ -149,7 +149,8 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
   // Without a display only the demo has something sensible to do: run headless.
   if (!o.headless && !display_available()) {
     if (!o.demo) {
-      say("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless");
+      say("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with a "
+          "run script of its keys (--headless --script FILE), or try --demo");
       return 2;
     }
     o.headless = true;
@@ -259,7 +260,8 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
   } catch (const pc::ProgramExit& e) {
     say(e.message);
     status = e.status;
-    if (stop_signal() != 0) say_unfinished_installation();
+    // A signal, or N in the disk-error dialogue (status 3), cuts an installation short.
+    if (stop_signal() != 0 || e.status == 3) say_unfinished_installation();
     // The program ends itself with 2 only when it cannot load its start files: a set-up
     // error, so no output is left behind.
     start_failed = status == 2 && e.message.empty();

@@ -35,7 +35,7 @@ TEST(CommandLine, BadInputEndsWithStatus2AndOneLine) {
       {{"--headless", "--screenshot", "."}, d + "/.: is a directory"},
       {{"--headless", "--audio-out", "no/a.wav"}, d + "/no/a.wav: cannot create the audio file"},
       {{"--bogus"}, "The following argument was not expected: --bogus"},
-      {{"--script"}, "--script: 1 required"},
+      {{"--script"}, "--script needs a value: FILE"},
       {{"--hd", "--headless"}, "--hd has no value: --headless is an option of its own"},
       {{"--headless", "--start", "bad.txt"}, "--start bad.txt: not a folder"},
       {{"--headless", "--start", "none"}, "--start none: no such folder"},
@@ -62,7 +62,8 @@ TEST(CommandLine, WithoutADisplayTheWindowCannotOpen) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             "quorvex-setup: no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); "
-            "use --headless\n");
+            "run headless with a run script of its keys (--headless --script FILE), or try "
+            "--demo\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
 }
 
@@ -143,6 +144,12 @@ TEST(CommandLine, HelpAndVersion) {
         "--audio-out", "--midi-device", "--fm-bank", "--soundfont", "--launcher", "--demo",
         "--version", "Exit status", "255"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  // CLI11's own words about how options go together are none of the reader's business.
+  for (const char* word : {"Excludes:", "Needs:"})
+    EXPECT_EQ(help.out.find(word), std::string::npos) << word;
+  auto both = run_quorvex({"--config", "m.ini", "--no-config"}, dir.path().string());
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err, "quorvex-setup: --config and --no-config: give one of them\n");
   auto version = run_quorvex({"--version"}, dir.path().string());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorvex-setup " QUORVEX_VERSION "\n");

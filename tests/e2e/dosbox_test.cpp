@@ -264,6 +264,11 @@ TEST_F(GameStart, PlayAloneStartsTheLastInstallationWithItsLauncher) {
   EXPECT_EQ(again.status, 0) << again.err;
   auto text = read_file(dir / "launched.txt");
   EXPECT_EQ(std::string(text.begin(), text.end()), (dir / "hd" / "QEL").string() + "\n");
+  // Given C:'s folder, --play looks for the installation in its QEL.
+  fs::remove(dir / "launched.txt");
+  ASSERT_EQ(play({"hd", "--launcher", "./launch.sh"}, path).status, 0);
+  text = read_file(dir / "launched.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), (dir / "hd" / "QEL").string() + "\n");
 }
 
 TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {

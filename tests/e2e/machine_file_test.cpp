@@ -83,6 +83,9 @@ TEST(MachineFile, TheDefaultFileIsReadWhenItExistsAndTheCommandLineWins) {
   auto r = qtest::run_quorvex({"--script", "quit.txt", "--screenshot", "given.png"}, dir.str(),
                               false, env);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(qtest::lines_of(r.err).at(0), "quorvex-setup: reading the options of " +
+                                              dir.file("xdg/quorvex-setup/machine.ini") +
+                                              " (--no-config reads none)");
   EXPECT_TRUE(dir.exists("given.png"));
   EXPECT_FALSE(dir.exists("from-file.png"));
 

@@ -11,6 +11,7 @@
 #include "named_sets.h"
 #include "set_reader.h"
 #include "set_record.h"
+#include "tool_error.h"
 
 namespace qdiskset {
 namespace {
@@ -83,6 +84,8 @@ void print_list(const NamedSet& s, const SetReport& r, bool hashes) {
 }  // namespace
 
 int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
+  if (!o.as.empty() && o.against.empty())
+    throw ToolError("--as names a set of the record: give the record with --against FILE");
   std::optional<Records> records;
   if (!o.against.empty()) records = read_records(o.against);
   int status = 0;

@@ -117,6 +117,11 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
   if (!o.play_dir.empty()) {
     folder = from_invocation(o.play_dir, o);
     if (!fs::is_directory(folder, ec)) return refused("--play " + o.play_dir + ": no such folder");
+    // A drive's folder (C:'s) holds the installation in QEL.
+    fs::path qel = entry_named(folder, kInstallFolder);
+    if (entry_named(folder, kGameFile).empty() && !qel.empty() &&
+        !entry_named(qel, kGameFile).empty())
+      folder = qel;
     if (entry_named(folder, kGameFile).empty())
       return refused("--play " + o.play_dir +
                      ": no installation of the game there (no qel1.exe); give the folder the "

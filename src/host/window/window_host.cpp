@@ -324,7 +324,9 @@ class WindowHost::Impl {
 
 std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
   if (!display_available()) {
-    error = "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless";
+    error =
+        "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with a run "
+        "script of its keys (--headless --script FILE), or try --demo";
     return nullptr;
   }
   if (!load_sdl(&error)) return nullptr;
