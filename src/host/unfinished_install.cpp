@@ -14,20 +14,26 @@
 namespace host {
 namespace {
 
-std::vector<std::string> marked;  // the folders this run's installation has marked
+std::vector<std::string> marked;      // the host folders this run's installation has marked
+std::vector<std::string> marked_dos;  // and their DOS folders, to know a new one cheaply
 std::function<void(const std::string&)> on_finished;
 
-void mark(const pc::CreatedOnFixedDisk& c) {
+void mark(const std::string& dos_folder, unsigned attention_signals) {
   // Only a file made since the installation called for its first disk is one of its own.
   if (pc::speaker().last_signal() != pc::Speaker::Signal::kAttention ||
-      c.attention_signals <= pc::speaker().attention_signals_at_fanfare() || c.host_folder.empty())
+      attention_signals <= pc::speaker().attention_signals_at_fanfare())
     return;
-  for (const auto& folder : marked)
-    if (folder == c.host_folder) return;
+  for (const auto& folder : marked_dos)
+    if (folder == dos_folder) return;
+  pc::CreatedOnFixedDisk c = pc::last_created_on_fixed_disk();
+  if (c.host_folder.empty()) return;
   std::string err = host_output::write_file(
       (std::filesystem::path(c.host_folder) / kUnfinishedMarker).string(),
       "An installation into " + c.dos_folder + " began here and has not finished.\n");
-  if (err.empty()) marked.push_back(c.host_folder);
+  if (err.empty()) {
+    marked.push_back(c.host_folder);
+    marked_dos.push_back(dos_folder);
+  }
 }
 
 void unmark(pc::Speaker::Signal s) {
@@ -38,6 +44,7 @@ void unmark(pc::Speaker::Signal s) {
     if (on_finished) on_finished(folder);
   }
   marked.clear();
+  marked_dos.clear();
 }
 
 }  // namespace
@@ -54,6 +61,7 @@ std::string unfinished_installation_line() {
 
 void watch_installations(bool on, std::function<void(const std::string&)> finished) {
   marked.clear();
+  marked_dos.clear();
   on_finished = on ? std::move(finished) : nullptr;
   pc::set_fixed_disk_creation_hook(on ? mark : nullptr);
   pc::speaker().set_signal_hook(on ? unmark : nullptr);

@@ -45,8 +45,10 @@ struct CreatedOnFixedDisk {
 };
 CreatedOnFixedDisk last_created_on_fixed_disk();
 
-// Called with that record after each file the program creates on a fixed disk (nullptr:
-// nothing is called).
-void set_fixed_disk_creation_hook(std::function<void(const CreatedOnFixedDisk&)> hook);
+// Called with the DOS folder and the attention signals sounded after each file the program
+// creates on a fixed disk (nullptr: nothing is called); last_created_on_fixed_disk() has its
+// host folder.
+void set_fixed_disk_creation_hook(
+    std::function<void(const std::string& dos_folder, unsigned attention_signals)> hook);
 
 }  // namespace pc

@@ -34,6 +34,7 @@ bool launcher_chosen = false;  // else a DOSBox on PATH is looked for at the han
 // A headless run starts only a launcher it was given: one it found itself would run with
 // nobody to see it (a DOSBox without a display waits in the terminal for ever).
 bool headless_run = false;
+pc::HandOver last_request;
 
 pc::MachinePart exec_part(
     "program execution",
@@ -120,6 +121,10 @@ void describe_game(const std::string& host, const GameSound& sound) {
 
 }  // namespace
 
+const pc::HandOver& last_hand_over() {
+  return last_request;
+}
+
 void set_before_exec(std::function<void()> hook) {
   before_exec = std::move(hook);
 }
@@ -134,6 +139,7 @@ void choose_launcher(const pc::MachineOptions& o) {
 }
 
 int start_game(const pc::HandOver& r) {
+  last_request = r;
   const std::string& host = r.host_file;
   const std::string game_dir = fs::path(host).parent_path().string();
   if (!launcher_chosen && headless_run) {
