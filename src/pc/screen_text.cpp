@@ -85,6 +85,7 @@ void keep_screen_texts(bool keep) {
 
 void report_drawn_text(const char* s, int x, int y, int width, int height, int ink,
                        int background) {
+  if (drawn_text_hook) drawn_text_hook(s ? s : "");
   Layer& l = layer();
   if (!l.kept) return;
   ++l.generation;
@@ -103,7 +104,6 @@ void report_drawn_text(const char* s, int x, int y, int width, int height, int i
     l.texts.erase(gone != l.texts.end() ? gone : l.texts.begin());
   }
   l.texts.push_back(std::move(d));
-  if (drawn_text_hook) drawn_text_hook(l.texts.back().text.bytes);
 }
 
 void set_drawn_text_hook(std::function<void(const std::string&)> hook) {

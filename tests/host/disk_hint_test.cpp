@@ -82,6 +82,7 @@ TEST_F(DiskHint, TheDiskErrorDialogueSaysWhatYAndNDo) {
 // The question whose Y empties the folder has its hint too, while the screen shows it.
 TEST_F(DiskHint, TheOverwriteQuestionSaysThatYDeletesTheFolder) {
   EXPECT_TRUE(host::disk_hint_lines().empty());
+  pc::keep_screen_texts(true);  // as the window keeps them
   pc::report_drawn_text(AskOverwrite, 202, 244, 232, 16, 11, 14);
   EXPECT_EQ(host::disk_hint_lines(),
             (std::vector<std::string>{"THIS PATH EXISTS. Y: DELETE EVERY FILE IN THE FOLDER",
@@ -89,6 +90,7 @@ TEST_F(DiskHint, TheOverwriteQuestionSaysThatYDeletesTheFolder) {
   bgi::setfillstyle(bgi::SOLID_FILL, 1);
   bgi::bar(180, 200, 470, 300);  // the question is put away
   EXPECT_TRUE(host::disk_hint_lines().empty());
+  pc::keep_screen_texts(false);
 }
 
 }  // namespace

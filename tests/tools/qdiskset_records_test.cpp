@@ -558,6 +558,11 @@ TEST(QdisksetJobs, ManyAtOnceSayExactlyWhatOneAtATimeSays) {
       << v.output;
   EXPECT_EQ(count_of(v.output, (a / "damaged").string() + ": damaged, 1 fault; 2 differences "), 3u)
       << v.output;
-  EXPECT_EQ(count_of(v.output, (a / "unrecorded").string() + ": sound; not in "), 3u) << v.output;
+  // A copy under a name the record lacks is found by its files: of the three recorded sets it
+  // matches ("sound", and "changed" and "damaged" as they were recorded), the first by name.
+  EXPECT_EQ(count_of(v.output, (a / "unrecorded").string() + ": sound; matches " +
+                                   (t / "a.dat").string() + " as changed\n"),
+            3u)
+      << v.output;
   EXPECT_EQ(count_of(v.output, (a / "empty").string() + ": not a set"), 3u) << v.output;
 }

@@ -23,6 +23,7 @@
 #include "pc/clock.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
+#include "pc/screen_text.h"
 #include "pc/vga.h"
 
 namespace host {
@@ -389,12 +390,15 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     }
   }
   impl->update_title();
+  // The overwrite question's hint is shown while the screen shows the question.
+  pc::keep_screen_texts(true);
   impl->present(true);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() {
+  pc::keep_screen_texts(false);
   impl_.reset();
   sdl().Quit();  // also lets go of the desktop-bus connection SDL's video opened
 }
