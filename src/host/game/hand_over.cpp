@@ -142,6 +142,7 @@ int start_game(const pc::HandOver& r) {
   last_request = r;
   const std::string& host = r.host_file;
   const std::string game_dir = fs::path(host).parent_path().string();
+#ifndef __EMSCRIPTEN__  // the page starts nothing itself: its Play takes the hand-over
   if (!launcher_chosen && headless_run) {
     std::fprintf(stderr,
                  "quorvex-setup: a headless run starts no game; play it with: quorvex-setup "
@@ -149,6 +150,7 @@ int start_game(const pc::HandOver& r) {
                  shown(game_dir).c_str());
     return 0;
   }
+#endif
   GameSound sound = game_sound_of_folder(game_dir);
   if (!sound.problem.empty())
     std::fprintf(stderr, "quorvex-setup: %s; the game is given no sound card\n",
