@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "pc/dos.h"
-#include "pc/screen_text.h"
 #include "texts/install_pickers.h"
 
 namespace host {
@@ -40,15 +39,12 @@ std::vector<std::string> install_room_notes(const pc::MachineOptions& o) {
   return notes;
 }
 
-void watch_install_room(bool on) {
+void note_install_room_text(const std::string& bytes) {
+  if (bytes == AllTooSmall) no_room_said = true;
+}
+
+void reset_install_room() {
   no_room_said = false;
-  if (!on) {
-    pc::set_drawn_text_hook(nullptr);
-    return;
-  }
-  pc::set_drawn_text_hook([](const std::string& bytes) {
-    if (bytes == AllTooSmall) no_room_said = true;
-  });
 }
 
 std::string install_room_line() {

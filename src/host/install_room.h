@@ -18,8 +18,10 @@ inline constexpr int kInstallRoomMb = 7;
 // (after configure_machine).
 std::vector<std::string> install_room_notes(const pc::MachineOptions& options);
 
-// From now on notes whether the setup says that no hard disk has room; false stops.
-void watch_install_room(bool on = true);
+// Notes a text the program drew: whether the setup said that no hard disk has room.
+void note_install_room_text(const std::string& bytes);
+// Forgets that (a new run).
+void reset_install_room();
 
 // The line for a run in which the setup said so, or empty.
 std::string install_room_line();

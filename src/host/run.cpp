@@ -32,6 +32,7 @@
 #include "host/web/web_host.h"
 #endif
 #include "pc/machine.h"
+#include "pc/screen_text.h"
 
 namespace host {
 namespace {
@@ -245,7 +246,12 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
   };
 #endif
   watch_installations(true, finished);
-  watch_install_room();
+  reset_install_room();
+  // What the setup says on its screen that the host says again in English at the end.
+  pc::set_drawn_text_hook([](const std::string& bytes) {
+    note_install_room_text(bytes);
+    note_drawn_text(bytes);
+  });
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
   game::set_before_exec([&outputs] {
@@ -278,8 +284,8 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
   watch_installations(false);
+  pc::set_drawn_text_hook(nullptr);
   say(install_room_line());
-  watch_install_room(false);
   std::string failed;
   if (start_failed)
     outputs.abandon();

@@ -10,6 +10,7 @@
 
 #include "pc/drives.h"
 #include "pc/speaker.h"
+#include "texts/flow_installation.h"
 
 namespace host {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 std::vector<std::string> marked;      // the host folders this run's installation has marked
 std::vector<std::string> marked_dos;  // and their DOS folders, to know a new one cheaply
 std::function<void(const std::string&)> on_finished;
+bool old_files_deleted = false;  // by this installation, before its first file
 
 void mark(const std::string& dos_folder, unsigned attention_signals) {
   // Only a file made since the installation called for its first disk is one of its own.
@@ -45,6 +47,7 @@ void unmark(pc::Speaker::Signal s) {
   }
   marked.clear();
   marked_dos.clear();
+  old_files_deleted = false;
 }
 
 }  // namespace
@@ -54,7 +57,9 @@ std::string unfinished_installation_line() {
   pc::CreatedOnFixedDisk c = pc::last_created_on_fixed_disk();
   // Only a file made since this installation first called for a disk is one of its own.
   if (c.host_folder.empty() || c.attention_signals <= pc::speaker().attention_signals_at_fanfare())
-    return "the installation did not finish; nothing was copied yet";
+    return old_files_deleted ? "the installation did not finish; nothing was copied yet, and "
+                               "the folder's old files were deleted (Y at the overwrite question)"
+                             : "the installation did not finish; nothing was copied yet";
   return "the installation did not finish: what was copied so far is in " + c.host_folder + " (" +
          c.dos_folder + ")";
 }
@@ -62,9 +67,14 @@ std::string unfinished_installation_line() {
 void watch_installations(bool on, std::function<void(const std::string&)> finished) {
   marked.clear();
   marked_dos.clear();
+  old_files_deleted = false;
   on_finished = on ? std::move(finished) : nullptr;
   pc::set_fixed_disk_creation_hook(on ? mark : nullptr);
   pc::speaker().set_signal_hook(on ? unmark : nullptr);
+}
+
+void note_drawn_text(const std::string& bytes) {
+  if (bytes == Deleting) old_files_deleted = true;
 }
 
 void say_unfinished_installation() {

@@ -22,6 +22,10 @@ void say_unfinished_installation();
 void watch_installations(bool on = true,
                          std::function<void(const std::string& folder)> finished = nullptr);
 
+// Notes a text the program drew: its deleting of an existing folder's files (Y at the
+// overwrite question) makes "nothing was copied yet" untrue to say alone.
+void note_drawn_text(const std::string& bytes);
+
 // The name of that marker in an installation's folder: a host name that is no DOS name, so
 // the program and the game never see it.
 inline constexpr const char* kUnfinishedMarker = ".quorvex-setup-unfinished";

@@ -183,6 +183,19 @@ TEST_F(Installation, AnExistingDirectoryAnsweredNoGoesBackToThePathAndYesEmpties
   EXPECT_EQ(folder_files(dir / "hd" / "QEL").size(), 1u);
   EXPECT_EQ(handover(), (dir / "hd" / "QEL2").string() + " | QEL1.EXE");
 
+  // Yes, then N in the disk-error dialogue at the first disk: the closing line does not say
+  // only that nothing was copied, as the old files are gone.
+  auto cut = run("key Enter\nkey Enter\nkey Enter\nkey Enter\nkey y\neject A:\nkey Enter\nkey n\n",
+                 floppy(""));
+  EXPECT_EQ(cut.status, 3) << cut.output;
+  EXPECT_NE(cut.output.find("quorvex-setup: the installation did not finish; nothing was copied "
+                            "yet, and the folder's old files were deleted (Y at the overwrite "
+                            "question)\n"),
+            std::string::npos)
+      << cut.output;
+  EXPECT_FALSE(fs::exists(dir / "hd" / "QEL" / "OLD.TXT"));
+  write_file(dir / "hd" / "QEL" / "OLD.TXT", std::string("old"));
+
   // Yes: the old files are deleted (the subdirectory stays), then the copy.
   auto yes =
       run("key Enter\nkey Enter\nkey Enter\nkey Enter\nkey y\n"
