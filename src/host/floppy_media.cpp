@@ -10,6 +10,7 @@
 
 #include "fat/boot_sector.h"
 #include "fat/set_disk_name.h"
+#include "images/format.h"
 
 namespace host {
 namespace {
@@ -50,35 +51,44 @@ bool holds_catalogue(const fs::path& dir) {
   return false;
 }
 
+// An image of a format found by its content (ImageDisk, TeleDisk ...), or an archive.
+bool is_encoded_disk(const fs::path& p) {
+  images::Format f = images::format_of_file(p);
+  return images::is_encoded_floppy(f) || images::is_archive(f);
+}
+
 // A set folder's disks in order: entries named as set disks (disk1, DISK_2.IMG, "Disk 03"),
-// folders or .img/.ima images, of the kind disk 1 is, from 1 up to the first number missing;
-// empty when there is no disk 1. Of two names for one number the first in name order counts.
+// folders, .img/.ima images or images of another format, of the kind disk 1 is (folders or
+// images), from 1 up to the first number missing; empty when there is no disk 1. Of two names
+// for one number the first in name order counts.
 std::vector<fs::path> set_disks(const fs::path& dir) {
   if (holds_catalogue(dir)) return {};
-  std::map<int, fs::path> folders, images;
+  std::map<int, fs::path> folders, image_disks;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     bool folder = is_folder(it->path());
     std::string ext = lower(it->path().extension().string());
-    if (!folder && ext != ".img" && ext != ".ima") continue;
     int n = fat::set_disk_number(folder ? name : name.substr(0, name.size() - ext.size()));
     if (n == 0) continue;
-    auto& kind = folder ? folders : images;
+    // An image's content is looked at only under a disk's name.
+    if (!folder && ext != ".img" && ext != ".ima" && !is_encoded_disk(it->path())) continue;
+    auto& kind = folder ? folders : image_disks;
     auto [at, fresh] = kind.try_emplace(n, it->path());
     if (!fresh && it->path().filename() < at->second.filename()) at->second = it->path();
   }
   // Disk 1 decides the kind: a folder and an image both named so, the first in name order.
-  bool folder_first =
-      folders.count(1) && (!images.count(1) || folders[1].filename() < images[1].filename());
-  if (!folder_first && !images.count(1)) return {};
-  const auto& kind = folder_first ? folders : images;
+  bool folder_first = folders.count(1) &&
+                      (!image_disks.count(1) || folders[1].filename() < image_disks[1].filename());
+  if (!folder_first && !image_disks.count(1)) return {};
+  const auto& kind = folder_first ? folders : image_disks;
   std::vector<fs::path> disks;
   for (int n = 1; kind.count(n); ++n) disks.push_back(kind.at(n));
   return disks;
 }
 
 bool is_disk_image(const fs::path& p) {
+  if (is_encoded_disk(p)) return true;  // refused when opened if it holds no FAT floppy
   std::ifstream in(p, std::ios::binary);
   std::uint8_t sector[kBootSectorBytes] = {};
   in.read(reinterpret_cast<char*>(sector), sizeof sector);

@@ -100,6 +100,12 @@ void place_on_a_drive(const fs::path& folder, const pc::MachineOptions& o, pc::H
   }
 }
 
+// Whether path is a regular file (a named pipe there would block the first reader for ever).
+bool regular_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
 PlayRequest refused(const std::string& why) {
   PlayRequest p;
   p.error = why;
@@ -169,6 +175,8 @@ PlayRequest find_installation_in(const fs::path& folder, const pc::MachineOption
                    "install the game into it again before playing");
   PlayRequest p;
   p.hand_over.host_file = entry_named(folder, kGameFile).string();
+  if (!regular_file(p.hand_over.host_file))
+    return refused(p.hand_over.host_file + ": is not a regular file, so no game to start");
   p.hand_over.args = {"qel1.exe"};
   place_on_a_drive(folder, o, p.hand_over);
   return p;
@@ -179,7 +187,7 @@ PlayRequest find_installation_in(const fs::path& folder, const pc::MachineOption
 int play(const pc::MachineOptions& given) {
   PlayRequest p = find_installation(given);
   if (!p.error.empty()) {
-    say_refusal(p.error);
+    say_refusal(p.error);  // names from anywhere, shown as \xNN
     return 2;
   }
   pc::MachineOptions o = given;

@@ -59,17 +59,18 @@ std::string add_floppies(char drive, const std::vector<std::string>& host_paths)
   Drive* d = floppy(drive);
   if (!d) return std::string("drive ") + drive + ": is not a floppy drive";
   if (host_paths.empty()) return {};
-  std::vector<std::shared_ptr<Medium>> media;
-  for (const auto& path : host_paths) {
-    std::string error;
-    // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
-    auto medium = open_medium(path, HostAccess::kWriteProtected, &error);
-    if (!medium) return path + ": " + error;
-    media.push_back(medium);
-  }
+  // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
+  std::vector<std::filesystem::path> paths(host_paths.begin(), host_paths.end());
+  auto opened = open_media(paths, host_paths, HostAccess::kWriteProtected);
+  for (std::size_t i = 0; i < opened.size(); ++i)
+    if (opened[i].media.empty()) return host_paths[i] + ": " + opened[i].error;
+  // All join the list (an archive's disks each); the first goes in.
   int first = static_cast<int>(d->media.size());
-  d->media.insert(d->media.end(), media.begin(), media.end());
-  d->sources.insert(d->sources.end(), host_paths.begin(), host_paths.end());
+  for (auto& o : opened)
+    for (auto& m : o.media) {
+      d->media.push_back(m.medium);
+      d->sources.push_back(m.source);
+    }
   put_in(d, first);
   return {};
 }
