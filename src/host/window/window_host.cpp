@@ -357,14 +357,14 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   impl->screenshot_dir = settings.screenshot_dir;
   impl->script = std::move(settings.script);
 
-  int scale = settings.scale;
-  if (scale <= 0) {
+  WindowSize size{kW * settings.scale, kH * settings.scale};
+  if (settings.scale <= 0) {
     SDL_Rect usable{0, 0, kW, kH};
     sdl().GetDisplayUsableBounds(0, &usable);
-    scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
+    size = first_window_size(usable.w, usable.h);
   }
   impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
+                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
     sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
