@@ -372,4 +372,36 @@ TEST_F(GameStart, PlayWithoutDosboxRunsTheGameFileAndRefusesAFolderWithoutTheGam
                                      "into, e.g. --play /path/to/c/QEL"});
 }
 
+// Every game played through DOSBox leaves a configuration, and a short link when its path is
+// too long for DOSBox, in our folder: only the newest few stay, and nothing else there goes.
+TEST_F(GameStart, OurFolderKeepsOnlyTheNewestHandOvers) {
+  fs::create_directories(dir / "fake");
+  write_file(dir / "fake" / "dosbox", std::string("#!/bin/sh\nexit 0\n"));
+  fs::permissions(dir / "fake" / "dosbox", fs::perms::owner_all);
+  const fs::path ours = dir / "run" / "quorvex-setup";
+  fs::create_directories(ours);
+  const char* foreign[] = {"dosbox-notes.conf", "c-0123456789abcdef.txt", "c-0123456789abcdef",
+                           "dosbox-0123456789abcdef.conf.bak"};
+  for (const char* name : foreign) write_file(ours / name, std::string("not ours\n"));
+  for (int i = 0; i < 11; ++i) {
+    // Each in a drive of its own whose path is too long for DOSBox: one link each.
+    const fs::path game =
+        dir / (std::string(120, 'd') + std::to_string(i)) / std::string(100, 'e') / "QEL";
+    fs::create_directories(game);
+    fs::copy_file(dir / "game" / "QEL1.EXE", game / "QEL1.EXE");
+    auto r = play({game.string(), "--launcher", (dir / "fake" / "dosbox").string()},
+                  std::getenv("PATH"));
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  int confs = 0, links = 0;
+  for (const auto& e : fs::directory_iterator(ours)) {
+    const std::string name = e.path().filename().string();
+    confs += e.path().extension() == ".conf" && name.size() == 28;
+    links += fs::is_symlink(e.symlink_status());
+  }
+  EXPECT_EQ(confs, 8);
+  EXPECT_EQ(links, 8);
+  for (const char* name : foreign) EXPECT_TRUE(fs::exists(ours / name)) << name;
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "host/game/dosbox_config.h"
 #include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
+#include "host/game/old_hand_overs.h"
 #include "host/game/private_files.h"
 #include "host/refusal_box.h"
 #include "host/shown_text.h"
@@ -112,6 +113,7 @@ Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
   if (text.empty()) return failed(why);
   std::string conf = folder + "/" + conf_name(g.description);
   if (!write_file_safely(conf, text, &why)) return failed(why);
+  forget_old_hand_overs(folder);
   // DOSBox writes its captures relative to where it runs: not into the game's folder.
   return {launcher, dosbox_arguments(launcher, conf), folder, {}};
 }
