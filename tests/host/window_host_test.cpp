@@ -12,6 +12,7 @@
 
 #include "host/screenshot.h"
 #include "host/window/window_host.h"
+#include "host/window/window_title.h"
 #include "install/io.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
@@ -383,7 +384,8 @@ TEST_F(WindowWithFloppies, F11AndShiftF11SwapAndEjectLikeTheCtrlKeys) {
   push_key(SDLK_F4, KMOD_LCTRL);
   dos::kbhit();
   EXPECT_EQ(pc::floppy_status(), "A: one (disk 1 of 2)");
-  EXPECT_NE(host_->title().find("F11 or Ctrl+F4 next disk"), std::string::npos) << host_->title();
+  EXPECT_NE(host_->title().find("F11 next disk"), std::string::npos) << host_->title();
+  EXPECT_LE(host_->title().size(), host::kTitleChars) << "a 640-pixel-wide title bar shows it all";
   EXPECT_EQ(dos::kbhit(), 0) << "no key reached the program";
 }
 

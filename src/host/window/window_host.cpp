@@ -20,6 +20,7 @@
 #include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
 #include "host/window/sdl_library.h"
+#include "host/window/window_title.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/drives.h"
@@ -187,12 +188,11 @@ class WindowHost::Impl {
   }
 
   void update_title() {
-    std::string title = "quorvex-setup";
-    std::string drives = floppy_summary();
-    if (!drives.empty())
-      title += " - " + drives + " (F11 or Ctrl+F4 next disk, Shift+F11 or Ctrl+F3 eject)";
-    if (no_audio) title += " - no audio device";
-    if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
+    TitleParts parts;
+    if (!notice.empty() && real_now() < notice_until) parts.notice = notice;
+    parts.drives = floppy_summary();
+    parts.no_audio = no_audio;
+    std::string title = window_title(parts);
     if (title != title_shown) {
       sdl().SetWindowTitle(window, title.c_str());
       title_shown = title;
