@@ -152,14 +152,17 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
     return game::play(o);
   }
 
-  // Without a display only the demo has something sensible to do: run headless.
-  if (!o.headless && !display_available()) {
-    if (!o.demo) {
-      say("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with a "
-          "run script of its keys (--headless --script FILE), or try --demo");
-      return 2;
+  // Without a display, or with one that cannot be reached, only the demo has something
+  // sensible to do: run headless.
+  if (!o.headless) {
+    if (std::string why = display_problem(); !why.empty()) {
+      if (!o.demo) {
+        say(why);
+        return 2;
+      }
+      if (display_available()) say(why.substr(0, why.find(';')) + "; the demo runs headless");
+      o.headless = true;
     }
-    o.headless = true;
   }
 
   // The demo machine fills in the drives, start directory and launcher the user left open.

@@ -83,6 +83,37 @@ TEST(CommandLine, WindowThatCannotOpenLeavesNoOutputsBehind) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("a.wav")));
 }
 
+// A display that is named but cannot be reached (an ssh session's stale DISPLAY, a Wayland
+// socket that is gone, no XDG_RUNTIME_DIR for libwayland): our one line says so, with none of
+// libwayland's; the demo runs headless as it does without any display.
+TEST(CommandLine, AnUnreachableDisplayIsOurOneLineAndTheDemoRunsHeadless) {
+  const struct {
+    const char* display;
+    const char* shown;
+  } displays[] = {{"DISPLAY=:4093", "DISPLAY=:4093"},
+                  {"WAYLAND_DISPLAY=wayland-4093", "WAYLAND_DISPLAY=wayland-4093"}};
+  for (const auto& d : displays) {
+    SCOPED_TRACE(d.display);
+    qtest::TempDir dir;
+    const std::vector<std::string> env = {d.display,
+                                          "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=" + dir.file("data"),
+                                          "XDG_STATE_HOME=" + dir.file("state")};
+    auto window = run_quorvex({}, dir.str(), true, env);
+    EXPECT_EQ(window.status, 2);
+    EXPECT_EQ(window.err, std::string("quorvex-setup: cannot open the window: the display (") +
+                              d.shown +
+                              ") cannot be reached; run headless with a run script of its keys "
+                              "(--headless --script FILE), or try --demo\n");
+    auto demo = run_quorvex({"--demo"}, dir.str(), true, env);
+    EXPECT_EQ(demo.status, 0) << demo.err;
+    EXPECT_EQ(lines_of(demo.err).front(),
+              std::string("quorvex-setup: cannot open the window: the display (") + d.shown +
+                  ") cannot be reached; the demo runs headless");
+    EXPECT_EQ(demo.err.find("XDG_RUNTIME_DIR"), std::string::npos) << demo.err;
+    EXPECT_TRUE(dir.exists("data/quorvex-setup/demo/hd/QEL/CONFIG.INI")) << demo.err;
+  }
+}
+
 TEST(CommandLine, WindowWithoutAnAudioDeviceSaysSoInOurLineAlone) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
   qtest::TempDir dir;

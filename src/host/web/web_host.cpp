@@ -71,6 +71,10 @@ bool display_available() {
   return true;  // the page's canvas is always there
 }
 
+std::string display_problem() {
+  return {};
+}
+
 namespace {
 
 constexpr int kW = pc::Vga::kWidth, kH = pc::Vga::kHeight;

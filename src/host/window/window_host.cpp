@@ -20,6 +20,7 @@
 #include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
 #include "host/window/sdl_library.h"
+#include "host/window/wayland_quiet.h"
 #include "host/window/window_title.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
@@ -331,29 +332,58 @@ class WindowHost::Impl {
   }
 };
 
-std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
-  if (!display_available()) {
-    error =
-        "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with a run "
-        "script of its keys (--headless --script FILE), or try --demo";
-    return nullptr;
+namespace {
+
+// "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", or both: the displays the user's session names.
+std::string displays_named() {
+  std::string names;
+  for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* v = std::getenv(var);
+    if (!(v && *v)) continue;
+    names += (names.empty() ? "" : " or ") + std::string(var) + "=" + v;
   }
-  if (!load_sdl(&error)) return nullptr;
-  if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open the window: ") + sdl().GetError();
-    return nullptr;
+  return names;
+}
+
+// Starts SDL's video, on a display that can be reached: empty, or the one line why not (and
+// then SDL's video is not left started).
+std::string start_video() {
+  if (!display_available())
+    return "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with "
+           "a run script of its keys (--headless --script FILE), or try --demo";
+  std::string error;
+  if (!load_sdl(&error)) return error;
+  int started;
+  {
+    QuietWayland quiet;  // its line about XDG_RUNTIME_DIR says less than ours below
+    started = sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
-  auto impl = std::make_unique<Impl>();
+  if (started != 0) return std::string("cannot open the window: ") + sdl().GetError();
   // SDL falls back to an invisible off-screen driver when the display cannot be reached;
   // a window nobody sees would wait for keys for ever. A driver the user chose is kept.
   std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
-    const char* d = std::getenv("DISPLAY");
-    error = std::string("cannot open the window: the display ") + (d && *d ? d : "") +
-            " cannot be reached";
-    return nullptr;
+    sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return "cannot open the window: the display (" + displays_named() +
+           ") cannot be reached; run headless with a run script of its keys (--headless "
+           "--script FILE), or try --demo";
   }
+  return {};
+}
+
+}  // namespace
+
+std::string display_problem() {
+  std::string why = start_video();
+  if (why.empty()) sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return why;
+}
+
+std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
+  error = start_video();
+  if (!error.empty()) return nullptr;
+  auto impl = std::make_unique<Impl>();
   impl->screenshot_dir = settings.screenshot_dir;
   impl->script = std::move(settings.script);
 
