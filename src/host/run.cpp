@@ -26,6 +26,7 @@
 #include "host/start_dir.h"
 #include "host/stop_signals.h"
 #include "host/unfinished_install.h"
+#include "host/window/screenshot_folder.h"
 #include "host/window/window_host.h"
 #include "pc/alloc.h"
 #ifdef __EMSCRIPTEN__
@@ -232,7 +233,7 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
     host = std::make_unique<HeadlessHost>(std::move(player));
   } else {
     WindowSettings ws;
-    ws.screenshot_dir = here;
+    ws.screenshot_dir = screenshot_folder(here);
     ws.script = std::move(player);
     std::string err;
     host = WindowHost::open(std::move(ws), err);
