@@ -74,6 +74,35 @@ TEST(Qdiskset, ImagesPassFsckAndExtractByteForByteWithAFileOverAllThreeDisks) {
   expect_same_tree(t / "game", t / "out");
 }
 
+// A set of 11 files whose largest goes on over all three disks is 13 volume files, which the
+// installer's display, counting 5% for each, ends at 65%: build's note says why in its line.
+TEST(Qdiskset, BuildSaysWhyTheProgressDisplayEndsShortOf100) {
+  qtest::ScratchDir t("qdiskset");
+  make_game(t / "eleven");
+  fs::create_directories(t / "one");
+  qtest::write_file(t / "one" / "QEL1.EXE", std::string("MZ game\n"));
+  const struct {
+    const char* game;
+    const char* note;
+  } cases[] = {
+      {"eleven",
+       "qdiskset: note: the set has 13 volume files (11 files, and 2 more for the parts that go "
+       "on to another disk); the installer counts each one copied as 5% of a set of 20, so its "
+       "progress display ends at 65% with every file installed\n"},
+      {"one",
+       "qdiskset: note: the set has 1 volume file; the installer counts each one copied as 5% "
+       "of a set of 20, so its progress display ends at 5% with every file installed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    auto built =
+        run_command(qdiskset("build --images " + quoted(t / c.game) + " " + quoted(t / "set")));
+    EXPECT_EQ(built.status, 0);
+    EXPECT_NE(built.output.find(c.note), std::string::npos) << built.output;
+    fs::remove_all(t / "set");
+  }
+}
+
 TEST(Qdiskset, FolderSetsWithLayoutAndLowerCaseNames) {
   qtest::ScratchDir t("qdiskset");
   make_game(t / "game", false);

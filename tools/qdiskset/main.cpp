@@ -18,6 +18,7 @@
 #include "named_sets.h"
 #include "outfile/output_file.h"
 #include "pc/machine.h"
+#include "progress_note.h"
 #include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
@@ -100,8 +101,9 @@ int build(const std::string& game, const std::string& out, bool images, const st
   GameSet set = read_game_folder(game, layout);
   std::vector<DiskPlan> plan = plan_set(set, cap);
   write_set(set, plan, out, images ? Output::kImages : Output::kFolders, force);
-  int volumes = 0;
+  int volumes = 0, continued = 0;
   for (int k = 0; k < kDisksPerSet; ++k) {
+    continued += plan[k].continues;
     std::uint64_t bytes = 0;
     for (const Volume& v : plan[k].volumes) bytes += v.size;
     volumes += static_cast<int>(plan[k].volumes.size());
@@ -110,11 +112,8 @@ int build(const std::string& game, const std::string& out, bool images, const st
                 plan[k].continues ? ", its last file continues on the next disk" : "");
   }
   // The installer shows each volume file copied as 5%, whatever the set holds.
-  if (volumes != 20)
-    std::fprintf(stderr,
-                 "qdiskset: note: %d volume files; the installer's progress display counts 20, "
-                 "so it ends at %d%%\n",
-                 volumes, volumes * 5);
+  if (std::string note = progress_note(volumes, continued); !note.empty())
+    std::fprintf(stderr, "qdiskset: note: %s\n", note.c_str());
   return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "install/catalogue.h"
 #include "outfile/output_file.h"
 #include "output.h"
+#include "progress_note.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -242,10 +243,7 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
         note(where + ": " + fat::shown(f.name) + " is not in the catalogue and is not copied");
     }
   }
-  if (faults.empty() && volumes != 20)
-    note("the set has " + std::to_string(volumes) +
-         " volume files; the installer's progress display counts 20, so it ends at " +
-         std::to_string(volumes * 5) + "%");
+  if (faults.empty() && volumes != 20) note(progress_note(volumes));
   return faults;
 }
 
