@@ -18,6 +18,7 @@
 #include "host/game/play.h"
 #include "host/headless/headless_host.h"
 #include "host/install_room.h"
+#include "host/install_summary.h"
 #include "host/last_installation.h"
 #include "host/outputs.h"
 #include "host/refusal_box.h"
@@ -250,8 +251,10 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
   // A finished installation is the one the desktop's Play starts next.
   std::function<void(const std::string&)> finished;
 #ifndef __EMSCRIPTEN__
-  finished = [launcher = o.launcher](const std::string& folder) {
+  finished = [launcher = o.launcher, headless = o.headless](const std::string& folder) {
     remember_installation({folder, launcher});
+    // A person at a terminal learns where it went; what scripts read of a run stays as it was.
+    if (headless && ::isatty(STDOUT_FILENO)) std::printf("%s\n", install_summary(folder).c_str());
   };
 #endif
   watch_installations(true, finished);
