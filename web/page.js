@@ -122,8 +122,9 @@
     showHint(text) {
       const hint = $("hint");
       hint.hidden = !text;
-      hint.textContent = text ? userText(text) + " Press Next disk or Insert below (Ctrl+F4 next disk, " +
-        "Ctrl+F3 eject), or drop a disk image, folder or zip on the page." : "";
+      hint.textContent = text ? userText(text) + (touchFirst ? " Tap Next disk or Insert below." :
+        " Press Next disk or Insert below (Ctrl+F2 next disk, Ctrl+F3 eject), or drop a disk image, " +
+        "folder or zip on the page.") : "";
       fit();
     },
     keyTaken(ms, code) {
@@ -211,8 +212,19 @@
   // ----- offline: the service worker keeps the page, the program and the demo set -----
   function keepOffline() {
     if (!("serviceWorker" in navigator)) return;
-    navigator.serviceWorker.register("sw.js").catch((e) => console.log("offline copy not kept: " + e.message));
+    const served = navigator.serviceWorker.controller; // this page came from a kept copy
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
+      .then((registration) => served && registration.update())
+      .catch((e) => console.log("offline copy not kept: " + e.message));
   }
+  // A newer copy of the page has been kept: this one goes on, and offers to reload.
+  if ("serviceWorker" in navigator)
+    navigator.serviceWorker.addEventListener("message", (e) => {
+      if (!e.data || e.data.kind !== "new version") return;
+      shared.newVersion = e.data.version;
+      $("new-version").hidden = false;
+    });
+  $("reload").onclick = () => location.reload();
 
   // ----- the screen: as large as the room allows at 4:3 -----
   const stage = $("stage");
@@ -262,9 +274,10 @@
     const ctrl = e.ctrlKey, alt = e.altKey;
     // Shift+Tab is no key of the program's: it leaves the screen, as everywhere on a page.
     if (e.key === "Tab" && e.shiftKey) return;
-    if (ctrl && (e.key === "F4" || e.key === "F3")) {
+    // Ctrl+F2 next disk: most browsers close the tab on Ctrl+F4 before the page sees it.
+    if (ctrl && (e.key === "F2" || e.key === "F4" || e.key === "F3")) {
       e.preventDefault();
-      if (!e.repeat) actions.push({ kind: e.key === "F4" ? 2 : 3 });
+      if (!e.repeat) actions.push({ kind: e.key === "F3" ? 3 : 2 });
       return;
     }
     if (e.key === "F12") {
@@ -280,9 +293,11 @@
     actions.push({ kind: 1, key: e.key, ctrl, alt });
   });
   canvas.addEventListener("mousedown", () => canvas.focus());
+  // A button's work done, the keys go back to the program.
   const action = (a) => () => {
     openAudio();
     actions.push(a);
+    canvas.focus();
   };
   $("next-disk").onclick = action({ kind: 2 });
   $("eject").onclick = action({ kind: 3 });
@@ -302,6 +317,7 @@
   $("show-keys").onclick = () => {
     keysOn = !keysOn;
     showKeys(keysOn);
+    if (running) canvas.focus();
   };
 
   function insertButtons() {
@@ -351,6 +367,7 @@
   $("zip").onclick = () => {
     if (!module) return;
     addDownload("quorvex-c.zip", shared.zipC(), "application/zip").click();
+    if (running) canvas.focus();
   };
 
   // ----- choosing media -----

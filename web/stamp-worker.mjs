@@ -5,9 +5,15 @@ import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-// Fetched by the page only when the music first needs them, and cached then; or for
-// scripted runs alone (the demo set as images).
-const kLater = /^(sw\.js|TimGM6mb\.sf2|libfluidsynth-.*\.js|js-synthesizer.*\.js|demo\/floppies\/.*)$/;
+// Every file of the page's folder is cached when the worker installs, but these: fetched by
+// the page only when needed and cached then, or never kept offline. One pattern a line.
+const kLater = [
+  /^sw\.js$/, // the worker itself
+  /^TimGM6mb\.sf2$/, /^libfluidsynth-.*\.js$/, /^js-synthesizer.*\.js$/, // the soundfont's music
+  /^demo\/floppies\//, // the demo set as images, for scripted runs alone
+  /^source\//, // the complete source, for downloading
+];
+const later = (path) => kLater.some((pattern) => pattern.test(path));
 
 const [template, page] = process.argv.slice(2);
 if (!template || !page) {
@@ -19,7 +25,7 @@ function files(dir, prefix = "", out = []) {
   for (const name of readdirSync(dir).sort()) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) files(path, prefix + name + "/", out);
-    else if (!kLater.test(prefix + name)) out.push(prefix + name);
+    else if (!later(prefix + name)) out.push(prefix + name);
   }
   return out;
 }
