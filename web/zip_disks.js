@@ -164,5 +164,11 @@
     return { media, leftOut: leftOut.map((e) => e.name) };
   }
 
-  globalThis.QuorvexZip = { readZipDisks, ZipRefused, limits: { kMaxEntries, kMaxEntryBytes, kMaxTotalBytes } };
+  // Every file of a zip, by its path: [{path, data}], under the same checks as a set of disks.
+  function readZipFiles(zip, { inflateSync }) {
+    return directory(zip).map((e) => ({ path: e.parts.join("/"), data: inflated(zip, e, inflateSync) }));
+  }
+
+  globalThis.QuorvexZip = { readZipDisks, readZipFiles, ZipRefused,
+    limits: { kMaxEntries, kMaxEntryBytes, kMaxTotalBytes } };
 })();
