@@ -555,7 +555,7 @@
   function updateStart() {
     const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
     $("start").disabled = media.length === 0 || !mine || running;
-    $("clear-c").disabled = owner.state !== "owned" || running;
+    $("clear-c").disabled = $("import-c").disabled = owner.state !== "owned" || running;
   }
   function showOwner(state) {
     const note = $("c-state");
@@ -591,10 +591,7 @@
   $("take-over").onclick = () => owner.takeOver().catch(fail);
 
   // C: lives in the database the browser's file system once named after its mount point.
-  $("clear-c").onclick = () => {
-    DriveStore.empty(kDrive).then(() => status("Drive C: is empty now"),
-      (e) => status("Drive C: could not be emptied: " + e.message));
-  };
+  QuorvexCTools.attach({ mount: kDrive, status, offer: (name, bytes) => addDownload(name, bytes, "application/zip").click() });
 
   // ----- the run -----
   let startFiles = null;
