@@ -48,7 +48,7 @@ source_packages=(
   "zlib zlib zlib1g"
   "libpng1.6 libpng libpng16-16"
   "adplug adplug libadplug-2.3.3-0"
-  "timgm6mb-soundfont timgm6mb timgm6mb-soundfont"
+  "timgm6mb-soundfont soundfont timgm6mb-soundfont"
 )
 
 # A private apt state whose sources are the deb-src form of the system's own deb lines (one-line
