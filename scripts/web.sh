@@ -161,7 +161,7 @@ rm -rf "$page"
 mkdir -p "$page/demo/start" "$page/demo/floppies"
 cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/"
 page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
-            key_bar.js about.js c_tools.js manifest.webmanifest icon.svg)
+            key_bar.js about.js c_tools.js screen_words.js manifest.webmanifest icon.svg)
 for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
 cp web/node_modules/js-synthesizer/dist/js-synthesizer.min.js \
    web/node_modules/js-synthesizer/externals/libfluidsynth-2.4.6.js "$page/"

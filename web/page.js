@@ -137,23 +137,31 @@
         keepOffline();
       }
     },
-    // The screen's texts as lines of Big5, items split by tabs, a highlighted one marked.
+    // The screen's texts as lines of Big5, items split by tabs, a highlighted one marked: each
+    // read with its English, the Chinese marked as Chinese for the reader's voice.
     showText(big5) {
+      const { meaning, joinItems, isChinese } = QuorvexWords;
       const lines = new TextDecoder("big5").decode(big5).split("\n").filter(Boolean).map((line) =>
-        line.split("\t").map((item) => {
+        joinItems(screenGuide, line.split("\t").map((item) => {
           const marked = item.startsWith("\x01");
-          const text = (marked ? item.slice(1) : item).trim();
-          const english = screenGuide[text.replace(/[\s\u3000]+/g, "")];
-          return text + (english ? " (" + english + ")" : "") + (marked ? ", selected" : "");
-        }).join("; "));
-      shared.screenText = lines.join("\n");
+          return { text: marked ? item.slice(1) : item, marked };
+        })).filter((item) => item.text));
       const region = $("screen-text");
       region.textContent = "";
-      for (const line of lines) {
+      shared.screenText = lines.map((items) => {
         const div = document.createElement("div");
-        div.textContent = line;
+        const said = items.map((item, n) => {
+          const english = meaning(screenGuide, item.text);
+          if (n) div.append("; ");
+          const span = document.createElement("span");
+          span.textContent = item.text;
+          if (isChinese(item.text)) span.lang = "zh-Hant";
+          div.append(span, (english ? " (" + english + ")" : "") + (item.marked ? ", selected" : ""));
+          return item.text + (english ? " (" + english + ")" : "") + (item.marked ? ", selected" : "");
+        }).join("; ");
         region.appendChild(div);
-      }
+        return said;
+      }).join("\n");
     },
     offerFile(path) {
       addDownload(path.split("/").pop(), module.FS.readFile(path), "image/png");
