@@ -13,6 +13,8 @@
   const kSoundfont = "/sf2/TimGM6mb.sf2";
   const kDrive = "/c"; // C: in the program's file system
   const kSoundOut = "/out/sound.wav"; // --audio-out, when wav=1 asks for it
+  const kAskPath = "請輸入路徑"; // the program's prompt for the folder to install into
+  let askedPath = false;
   const { DriveStore, DriveOwner } = window.QuorvexDrive;
 
   // What the tests read: levels, keys, times, outputs. Everything else is the page's own.
@@ -85,6 +87,7 @@
       if (!synthesizer) {
         synthesizer = (async () => {
           const sf2 = fetchBytes("TimGM6mb.sf2");
+          sf2.catch(() => {}); // awaited below, after the scripts
           await loadScript("libfluidsynth-2.4.6.js");
           await loadScript("js-synthesizer.min.js"); // replaces this stand-in
           await window.JSSynth.waitForReady();
@@ -92,7 +95,14 @@
           shared.soundfontFetched = true;
           module.FS.writeFile(kSoundfont, soundfontData);
         })();
-        synthesizer.catch(() => (synthesizer = null));
+        // Offline, the program can only say its sound settings are wrong: the page says why.
+        synthesizer.catch((e) => {
+          synthesizer = null;
+          const why = navigator.onLine === false ? "this device is offline" : "they could not be fetched (" + e.message + ")";
+          status("The soundfont music needs the synthesizer and its soundfont (6 MB), which this page has not " +
+            "kept, and " + why + ". Choose the sound card's FM chip for Music, or open the page online once with " +
+            "the soundfont chosen.");
+        });
       }
       return synthesizer;
     },
@@ -148,6 +158,10 @@
         })).filter((item) => item.text));
       const region = $("screen-text");
       region.textContent = "";
+      // The program asks for a path: the field that brings up the device's keyboard.
+      const asksPath = lines.some((items) => items.some((item) => item.text === kAskPath));
+      if (asksPath && !askedPath && !keyBar.hidden) typeField.focus();
+      askedPath = asksPath;
       shared.screenText = lines.map((items) => {
         const div = document.createElement("div");
         const said = items.map((item, n) => {
@@ -237,24 +251,31 @@
   // ----- the screen: as large as the room allows at 4:3 -----
   const stage = $("stage");
   const keyBar = $("keys");
-  // The room for the screen with the keys below it or beside it.
-  function room(side) {
-    stage.classList.toggle("side", side);
+  // The column beside the screen in landscape: six keys of 44 px a row, and the margins.
+  const kColumn = 6 * 44 + 5 * 3 + 24;
+  // The room for the screen with the rest of the page above and below it.
+  function room() {
     const taken = ["header", "hint", "controls", "ended"].reduce((sum, id) => {
       const el = id === "header" ? document.querySelector("header") : $(id);
       return sum + (el && !el.hidden ? el.offsetHeight : 0);
     }, 0);
-    const keys = keyBar.hidden ? { w: 0, h: 0 } : { w: keyBar.offsetWidth, h: keyBar.offsetHeight };
-    const width = document.documentElement.clientWidth - 16 - (side ? keys.w + 8 : 0);
-    const height = window.innerHeight - taken - 24 - (side ? 0 : keys.h);
+    const keys = keyBar.hidden ? 0 : keyBar.offsetHeight;
+    const width = document.documentElement.clientWidth - 16;
+    const height = window.innerHeight - taken - 24 - keys;
     return Math.max(0.1, Math.min(width / 640, height / 480));
   }
   function fit() {
+    const body = document.body, root = document.documentElement;
+    root.classList.remove("beside");
+    body.style.paddingLeft = "";
     if (canvas.hidden) return;
-    const below = room(false);
-    const side = !keyBar.hidden && window.innerWidth > window.innerHeight ? room(true) : 0;
-    let scale = side > below ? side : below;
-    stage.classList.toggle("side", side > below);
+    let scale = room();
+    // Landscape with the keys: the screen may take the whole height, the rest the side.
+    let beside = false;
+    if (!keyBar.hidden && window.innerWidth > window.innerHeight) {
+      const tall = Math.min(window.innerHeight / 480, (document.documentElement.clientWidth - kColumn) / 640);
+      if (tall > scale) [scale, beside] = [tall, true];
+    }
     // Whole factors keep every pixel the same size: taken when they lose little of the room.
     const whole = Math.floor(scale);
     if (whole >= 1 && whole / scale >= 0.9) scale = whole;
@@ -263,6 +284,11 @@
       canvas.style.height = Math.floor(480 * scale) + "px";
     };
     apply();
+    if (beside) {
+      root.classList.add("beside");
+      body.style.paddingLeft = Math.floor(640 * scale) + 8 + "px";
+      return;
+    }
     // Margins and wrapped rows the estimate missed: what still runs past the bottom.
     const bottom = Math.max(...["stage", "controls", "ended"].map((id) => $(id).hidden ? 0 :
       $(id).getBoundingClientRect().bottom + window.scrollY));
@@ -273,6 +299,18 @@
     }
   }
   window.addEventListener("resize", fit);
+  // A status or a row of buttons that wraps anew takes room from the screen.
+  if (typeof ResizeObserver === "function") {
+    let last = "";
+    const observer = new ResizeObserver(() => {
+      const now = ["header", "controls", "hint"].map((s) => (s === "header" ? document.querySelector(s) : $(s)).offsetHeight).join();
+      if (now !== last) {
+        last = now;
+        fit();
+      }
+    });
+    for (const el of [document.querySelector("header"), $("controls"), $("hint")]) observer.observe(el);
+  }
 
   // ----- keys: the window's keys, then DOS keys by their DOM name (translated by the program)
   const kNamed = new Set(["Enter", "Escape", "Backspace", "Tab", "ArrowUp", "ArrowDown",
@@ -312,7 +350,15 @@
   $("shot").onclick = action({ kind: 5 });
 
   const touchFirst = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
-  QuorvexKeys.buildKeyBar(keyBar, (key) => {
+  // The whole page on the device's screen (the keys with the program's screen).
+  $("full-screen").hidden = !document.fullscreenEnabled;
+  $("full-screen").onclick = () => {
+    const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    done.catch((e) => status("Full screen is not possible here: " + e.message)).then(() => canvas.focus());
+  };
+  document.addEventListener("fullscreenchange", () =>
+    $("full-screen").setAttribute("aria-pressed", document.fullscreenElement ? "true" : "false"));
+  const typeField = QuorvexKeys.buildKeyBar(keyBar, (key) => {
     openAudio();
     actions.push({ kind: 1, key, ctrl: false, alt: false });
   });
@@ -703,7 +749,8 @@
     updateStart();
     fit();
     canvas.focus();
-    status(scriptText !== null ? "Running the script…" : "Running: tap or click the screen and type");
+    status(scriptText !== null ? "Running the script…" :
+      touchFirst ? "Running: tap the keys" : "Running: click the screen and type");
     const began = performance.now();
     const statusCode = await runMain(args);
     shared.runMs = performance.now() - began;
