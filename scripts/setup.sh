@@ -37,6 +37,7 @@ build_packages=(
   zlib1g-dev
   nettle-dev
   freedoom  # its WAD's GENMIDI lump is the FM bank built into the program
+  nasm  # the page's demo game, a DOS program
 )
 # Fonts the glyph files are made from, and the synthesizer's instruments.
 run_packages=(

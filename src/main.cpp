@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   app.add_option("--script", o.script, "Run script of keys, waits and screenshots (see below)")
       ->type_name("FILE");
   app.add_option("--screenshot", o.screenshot,
-                 "Write the screen as it is when the program ends (8-bit indexed PNG)")
+                 "Write the screen as it is when the program ends (4-bit indexed PNG)")
       ->type_name("FILE.png");
   app.add_option("--audio-out", o.audio_out,
                  "Write everything the speaker and the synthesizer play (16-bit stereo WAV)")

@@ -11,6 +11,7 @@ const kLater = [
   /^sw\.js$/, // the worker itself
   /^TimGM6mb\.sf2$/, /^libfluidsynth-.*\.js$/, /^js-synthesizer.*\.js$/, // the soundfont's music
   /^demo\/floppies\//, // the demo set as images, for scripted runs alone
+  /^play\//, // the player, when Play is first pressed
   /^source\//, // the complete source, for downloading
 ];
 const later = (path) => kLater.some((pattern) => pattern.test(path));
@@ -25,14 +26,17 @@ function files(dir, prefix = "", out = []) {
   for (const name of readdirSync(dir).sort()) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) files(path, prefix + name + "/", out);
-    else if (!later(prefix + name)) out.push(prefix + name);
+    else if (name !== "sw.js") out.push(prefix + name);
   }
   return out;
 }
 
-const list = files(page);
+// The version follows every file, those fetched later too: a cache kept from an older page
+// must not serve an older player beside a newer page.
+const all = files(page);
+const list = all.filter((f) => !later(f));
 const hash = createHash("sha256");
-for (const f of list) hash.update(f + "\0").update(readFileSync(join(page, f)));
+for (const f of all) hash.update(f + "\0").update(readFileSync(join(page, f)));
 const text = readFileSync(template, "utf8");
 if (!text.includes('"@VERSION@"') || !text.includes('["@FILES@"]')) {
   console.error(`${template}: no place for the version and the files`);

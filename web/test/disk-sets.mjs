@@ -34,7 +34,7 @@ function withCentral(zip, n, field, value) {
 }
 const kPackedSize = 20, kSize = 24, kFlags = 8;
 
-const disk = () => new Uint8Array(readFileSync(join(h.nativeBuild, "demo/floppies/disk3.img")));
+const disk = () => new Uint8Array(readFileSync(join(h.demoFloppies, "disk3.img")));
 const text = new TextEncoder().encode("Not a disk at all, only words.\n".repeat(30));
 
 function refusal(zip) {
@@ -103,7 +103,7 @@ describe("zip sets of disks", () => {
   });
 
   test("a zip of the demo disks, chosen on the page, installs as the images do; a bomb is refused there", async () => {
-    const dir = join(h.nativeBuild, "demo/floppies");
+    const dir = h.demoFloppies;
     const images = {};
     for (const n of ["disk3.img", "disk1.img", "disk2.img"]) images["demo set/" + n] = new Uint8Array(readFileSync(join(dir, n)));
     const zipFile = join(h.scratch, "demo-set.zip"), bombFile = join(h.scratch, "bomb.zip");

@@ -24,7 +24,7 @@ describe("licences and source", () => {
     for (const c of onPage) {
       assert.match(text, new RegExp(`\\n  ${c.name.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")} [^\\n]*: `), `${c.name} in the list`);
       assert.ok(text.includes(`Licence: ${c.licence}\n`), `${c.name}'s licence ${c.licence}`);
-      if (c.page.npm) {
+      if (c.page.npm && c.page.text) {
         const notice = readFileSync(join(root, "web/node_modules", c.page.npm, c.page.text), "utf8");
         assert.ok(text.includes(notice), `${c.name}'s notice as its package has it`);
       }

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 std::function<void()> before_exec;
 std::string launcher;
 bool launcher_chosen = false;  // else a DOSBox on PATH is looked for at the hand-over
+pc::HandOver last_request;
 
 pc::MachinePart exec_part(
     "program execution",
@@ -109,6 +110,10 @@ void describe_game(const std::string& host, const GameSound& sound) {
 
 }  // namespace
 
+const pc::HandOver& last_hand_over() {
+  return last_request;
+}
+
 void set_before_exec(std::function<void()> hook) {
   before_exec = std::move(hook);
 }
@@ -123,6 +128,7 @@ void choose_launcher(const pc::MachineOptions& o) {
 }
 
 int start_game(const pc::HandOver& r) {
+  last_request = r;
   const std::string& host = r.host_file;
   const std::string game_dir = fs::path(host).parent_path().string();
   GameSound sound = game_sound_of_folder(game_dir);

@@ -15,6 +15,10 @@ namespace host::game {
 // Returns -1, having said why, when that fails.
 int start_game(const pc::HandOver& request);
 
+// The request of the run's last hand-over (empty host_file: none yet). The page, which cannot
+// replace itself, starts the game from it once the run has ended.
+const pc::HandOver& last_hand_over();
+
 // Called once right before the process is replaced, after every check that can fail without
 // leaving the program (so the front end writes --screenshot and --audio-out). If the
 // replacement itself fails, execl returns -1 and the program goes on to its normal end, so

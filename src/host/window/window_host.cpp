@@ -158,13 +158,16 @@ class WindowHost::Impl {
 
   // The picture and the hint at the largest 4:3 size the output has room for: drawn at a
   // whole factor with nearest pixels, then, unless that is already the size, smoothed to it.
+  // At a whole factor with no hint, the picture goes straight to the window: a second texture
+  // drawn at every present is most of a frame's cost under a software renderer.
   void draw() {
     int out_w = kW, out_h = kH;
     sdl().GetRendererOutputSize(renderer, &out_w, &out_h);
     PictureFit fit = fit_picture(out_w, out_h);
     SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
     int scale = std::min(fit.whole, kMaxCanvasScale);
-    bool drawn = canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
+    bool straight = fit.exact && hint.empty();
+    bool drawn = !straight && canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
     if (drawn) {
       sdl().RenderCopy(renderer, texture, nullptr, nullptr);
       draw_hint(renderer, hint, scale);
@@ -176,7 +179,7 @@ class WindowHost::Impl {
     sdl().RenderClear(renderer);
     if (drawn) {
       sdl().RenderCopy(renderer, canvas, nullptr, &dest);
-    } else {  // no canvas: nearest pixels straight to the size, the hint left out
+    } else {  // nearest pixels straight to the size (without a canvas, the hint left out)
       sdl().RenderCopy(renderer, texture, nullptr, &dest);
     }
   }
