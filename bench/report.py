@@ -47,6 +47,14 @@ ROWS = [
      None, (">=", 100)),
     ("dense tune, FM two OPL2, x real time", "BM_FmDenseTune/DualOpl2", "realtime_x", "x",
      None, (">=", 100)),
+    ("dense tune, FM OPL3, the card's whole path", "BM_FmCardPath/Opl3", "realtime_x", "x",
+     "dense tune, FM OPL3, its core alone", (">=", 0.95)),
+    ("dense tune, FM OPL3, its core alone", "BM_FmCoresAlone/Opl3", "realtime_x", "x", None,
+     None),
+    ("dense tune, FM OPL2, the card's whole path", "BM_FmCardPath/Opl2", "realtime_x", "x",
+     "dense tune, FM OPL2, its core alone", (">=", 0.95)),
+    ("dense tune, FM OPL2, its core alone", "BM_FmCoresAlone/Opl2", "realtime_x", "x", None,
+     None),
     ("OPL2 core MAME against Nuked, envelope", "BM_Opl2CoreAgainstNuked/Mame", "envelope_dB",
      "dB", None, None),
     ("OPL2 core Woody against Nuked, envelope", "BM_Opl2CoreAgainstNuked/Woody", "envelope_dB",
@@ -100,6 +108,14 @@ ROWS += [
     ("verify -j 8 --against a DAT, 400 image sets, 8 cores", "BM_VerifyJobsImageSets/8", "time",
      "s", "verify -j 1 --against a DAT, 400 image sets, 8 cores", ("<=", 0.25)),
 ]
+ROWS += [("raw image set of three full floppies, whole install", "BM_InstallForm/imd", "raw_ms",
+          "ms", None, None)]
+for form, shown in (("imd", "ImageDisk"), ("teledisk", "TeleDisk"), ("copyqm", "CopyQM"),
+                    ("zip", "zip")):
+    ROWS += [(f"the same set as {shown}, whole install", f"BM_InstallForm/{form}", "time", "ms",
+              None, None),
+             (f"the same set as {shown} against raw images", f"BM_InstallForm/{form}", "ratio",
+              "x", None, ("<=", 1.2))]
 for size, goal in (("300MB", 1.1), ("1GB", 1.05)):
     bench = f"BM_InstallLargeFolderSet{size}"
     ROWS += [

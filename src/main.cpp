@@ -11,6 +11,8 @@
 #include "host/about.h"
 #include "host/machine_file.h"
 #include "host/run.h"
+#include "host/shown_text.h"
+#include "outfile/output_file.h"
 #include "pc/options.h"
 
 namespace {
@@ -35,16 +37,18 @@ XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none
 --write-config saves the paths made absolute.
 
 Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
-Shift+F11 or Ctrl+F3 take the floppy out of A:, F1 about and licences; a disk image or
-folder dropped onto the window goes into A:. Closing the window ends the program (status 0).
+Shift+F11 or Ctrl+F3 take the floppy out of A:, F1 about and licences, F7 and F8 the
+music's volume down and up, F9 and F10 the speaker's; a disk image or folder dropped onto
+the window goes into A:. Closing the window ends the program (status 0).
 
 Licences: quorvex-setup is GPL-2.0-or-later; --version names the libraries of this build,
 their versions and licences, and where the complete source is.
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
-a key; 2 a command-line or set-up error, or an output that could not be written; 130 and
-143 Ctrl+C (SIGINT) and SIGTERM, after the screenshot and the sound have been finished.
+a key; 2 a command-line or set-up error, or an output that could not be written (the game is then
+not started); 130, 143 and 129 Ctrl+C (SIGINT), SIGTERM and SIGHUP, after the screenshot
+and the sound have been finished.
 )";
 
 // "--hd --headless" gives --hd the value "--headless": a value that names an option of
@@ -64,6 +68,7 @@ std::string swallowed_option(const CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   pc::MachineOptions o;
   CLI::App app{"quorvex-setup " QUORVEX_VERSION
                ": the installation and sound setup of the game, on an emulated PC.",
@@ -80,8 +85,9 @@ int main(int argc, char** argv) {
                  "file")
       ->type_name("DIR");
   app.add_option("--floppy", o.floppies,
-                 "A floppy drive (A or B) and its media, host directories or .img/.ima disk "
-                 "images; the first is inserted at start (repeatable)")
+                 "A floppy drive (A or B) and its media: host directories, disk images (raw, "
+                 "ImageDisk, TeleDisk, CopyQM, ApriDisk, CPCEMU DSK) or zip, 7z and tar "
+                 "archives of a set; the first is inserted at start (repeatable)")
       ->type_name("A=SRC[,SRC...]");
   app.add_option("--floppy-type", o.floppy_types,
                  "Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)")
@@ -120,6 +126,16 @@ int main(int argc, char** argv) {
                  "jumpers that differ from the factory's, e.g. sb16:A240,I7; without it any "
                  "well-formed setting is answered")
       ->type_name("MODEL[:SETTINGS]");
+  app.add_option("--music-volume", o.music_volume,
+                 "Volume of the sound card's music, 0-100 (default 100); F7 and F8 turn it in "
+                 "the window")
+      ->check(CLI::Range(0, 100))
+      ->type_name("0-100");
+  app.add_option("--speaker-volume", o.speaker_volume,
+                 "Volume of the PC speaker's beeps, 0-100 (default 100); F9 and F10 turn it in "
+                 "the window")
+      ->check(CLI::Range(0, 100))
+      ->type_name("0-100");
   app.add_option("--launcher", o.launcher,
                  "Start the game on leaving as PROG qel1.exe, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
@@ -152,15 +168,15 @@ int main(int argc, char** argv) {
     std::fputs(host::about_text().c_str(), stdout);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", host::shown(e.what()).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", err.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", host::shown(err).c_str());
     return 2;
   }
   if (std::string err = swallowed_option(app); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", err.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", host::shown(err).c_str());
     return 2;
   }
   if (!machine.write_to.empty()) {

@@ -454,12 +454,12 @@
   async function addFiles(files) {
     for (const f of [...files].sort(byName)) {
       const data = await readFile(f);
-      if (/\.zip$/i.test(f.name)) {
+      if (/\.(zip|imz|gz)$/i.test(f.name)) {
         addZip(f.name, data);
         continue;
       }
       if (!/\.(img|ima)$/i.test(f.name)) {
-        status(f.name + ": not a floppy image (.img or .ima) or a zip of disks");
+        status(f.name + ": not a floppy image (.img or .ima), a zip of disks (.zip, .imz) or a gzipped image");
         continue;
       }
       const why = QuorvexFloppy.floppyProblem(data);
@@ -473,7 +473,9 @@
   function addZip(name, data) {
     let set;
     try {
-      set = QuorvexZip.readZipDisks(name, data, { inflateSync: fflate.inflateSync, check: QuorvexFloppy.floppyProblem });
+      const read = /\.gz$/i.test(name) ? QuorvexZip.readGzipDisk : QuorvexZip.readZipDisks;
+      set = read(name, data, { inflateSync: fflate.inflateSync, gunzipSync: fflate.gunzipSync,
+                               check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
       status(name + " refused: " + e.message);
@@ -735,6 +737,11 @@
     }
     const args = ["--start", "/start", "--hd", "C=" + kDrive + (free ? ",free=" + free : "")];
     if (soundfont) args.push("--midi-device", "soundfont", "--soundfont", kSoundfont);
+    // The two volume knobs, 0-100, as --music-volume and --speaker-volume.
+    for (const knob of ["music-volume", "speaker-volume"]) {
+      const text = $(knob).value.trim(), v = Math.round(Number(text));
+      if (text !== "" && v >= 0 && v <= 100 && v !== 100) args.push("--" + knob, String(v));
+    }
     if (params.get("wav") === "1") {
       mkdirs(FS, "/out");
       args.push("--audio-out", kSoundOut);
@@ -884,9 +891,11 @@
   // media=demo (the demo disks, started at once), free=SIZE (C:'s free space), fresh=1 (an empty
   // C: kept in memory, as a scripted run has unless keep=1 asks for the browser's C:),
   // realtime=1 (a script in real time), midi-device=soundfont (the music through the soundfont),
-  // wav=1 (the run's sound as a WAV file, as --audio-out).
+  // wav=1 (the run's sound as a WAV file, as --audio-out), music-volume=N and speaker-volume=N.
   async function fromParameters() {
     if (params.get("midi-device") === "soundfont") $("midi-device").value = "soundfont";
+    for (const knob of ["music-volume", "speaker-volume"])
+      if (params.get(knob) !== null) $(knob).value = params.get(knob);
     const run = params.get("run"), script = params.get("script");
     const scripted = run === "demo" || script !== null;
     freshDisk = params.get("fresh") === "1" || (scripted && params.get("keep") !== "1");

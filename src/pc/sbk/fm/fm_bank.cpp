@@ -2,6 +2,10 @@
 // Telling the bank formats apart, reading a bank file from the host, and the shipped bank.
 #include "pc/sbk/fm/fm_bank.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +15,7 @@
 
 #include "pc/sbk/fm/bank_formats.h"
 #include "pc/sbk/fm/default_bank.h"
+#include "pc/sbk/fm/drum_overlay.h"
 
 namespace pc::sbk {
 namespace {
@@ -34,13 +39,13 @@ bool read_lump(std::uint64_t offset, std::uint32_t size, const ReadAt& read, FmB
   return read_genmidi(lump.data(), lump.size(), bank, error);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// Every bank gets our drums on the General MIDI keys it leaves silent.
+bool with_drums(bool read, FmBank* bank) {
+  if (read) fill_silent_drums(bank);
+  return read;
+}
 
-}  // namespace
-
-bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
+bool read_any_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
   if (size >= sizeof kGenmidiMagic && std::memcmp(data, kGenmidiMagic, sizeof kGenmidiMagic) == 0)
     return read_genmidi(data, size, bank, error);
   if (size >= sizeof kWoplMagic && std::memcmp(data, kWoplMagic, sizeof kWoplMagic) == 0)
@@ -60,13 +65,34 @@ bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std:
   return false;
 }
 
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
+  return with_drums(read_any_bank(data, size, bank, error), bank);
+}
+
 bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return false;
   };
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return fail(std::strerror(errno));
+  // Opened without waiting, so a named pipe or a device is refused instead of blocking.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("is not a regular file");
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return fail(std::strerror(errno));
+  }
   std::FILE* f = file.get();
   if (std::fseek(f, 0, SEEK_END) != 0) return fail("cannot be read (not a file)");
   long end = std::ftell(f);
@@ -86,7 +112,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
     if (!find_wad_lump(header, file_size, read, kGenmidiLump, &offset, &length, &why) ||
         !read_lump(offset, length, read, bank, &why))
       return fail(why);
-    return true;
+    return with_drums(true, bank);
   }
   if (file_size > kMaxBankBytes) return fail("too large for an FM bank");
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file_size));
@@ -98,7 +124,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
 const std::shared_ptr<const FmBank>& default_fm_bank() {
   static const std::shared_ptr<const FmBank> bank = [] {
     auto b = std::make_shared<FmBank>();
-    read_genmidi(kDefaultFmBank, kDefaultFmBankBytes, b.get(), nullptr);
+    read_fm_bank(kDefaultFmBank, kDefaultFmBankBytes, b.get(), nullptr);
     return b;
   }();
   return bank;
