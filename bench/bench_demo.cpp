@@ -148,6 +148,12 @@ void time_snaps(benchmark::State& state, Prepare prepare, Snap snap) {
   }
   host_output::flush_committed();
   state.counters["screens"] = static_cast<double>(demo.screens.size());
+  double bytes = 0, files = 0;
+  for (const auto& e : fs::directory_iterator(demo.data.root / "out")) {
+    bytes += static_cast<double>(e.file_size());
+    ++files;
+  }
+  if (files > 0) state.counters["KB_a_file"] = bytes / files / 1000;
 }
 
 void as_it_is(host::IndexedImage*, std::size_t) {}

@@ -2,11 +2,20 @@
 // Helper threads that wait for a job, run it, and say so.
 #include "host/helper_threads.h"
 
+#include <pthread.h>
+
+#include <csignal>
 #include <system_error>
 
 namespace host {
 
 HelperThreads::HelperThreads(unsigned count) {
+#ifndef __EMSCRIPTEN__
+  // The helpers take no signal: Ctrl+C must reach the thread that waits for it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+#endif
   for (unsigned i = 1; i <= count; ++i) {
     try {
       threads_.emplace_back([this, i] { serve(i); });
@@ -14,6 +23,9 @@ HelperThreads::HelperThreads(unsigned count) {
       break;  // the caller does the share of the threads it could not have
     }
   }
+#ifndef __EMSCRIPTEN__
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
 }
 
 void HelperThreads::run(const std::function<void(unsigned)>& job) {
