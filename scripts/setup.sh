@@ -36,7 +36,10 @@ build_packages=(
   libglib2.0-dev
   zlib1g-dev
   nettle-dev
+  libarchive-dev  # zip, 7z and tar sets of disks
+  libdsk4-dev  # ImageDisk, TeleDisk, CopyQM and the other floppy image formats
   freedoom  # its WAD's GENMIDI lump is the FM bank built into the program
+  nasm  # the page's demo game, a DOS program
 )
 # Fonts the glyph files are made from, and the synthesizer's instruments.
 run_packages=(
@@ -61,6 +64,8 @@ dev_packages=(
   lintian
   dosbox
   python3
+  libdsk-utils  # dsktrans makes the tests' ImageDisk and TeleDisk images
+  p7zip-full  # 7z makes the tests' 7z sets
 )
 
 packages=("${build_packages[@]}" "${run_packages[@]}")

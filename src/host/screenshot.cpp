@@ -66,7 +66,7 @@ void decode_header(png_structp png, png_infop info, Decoded* d) {
 
 std::string write_indexed_png(const std::string& path, int width, int height,
                               const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
-                              bool flush_later) {
+                              bool flush_later, const host_output::Place* place) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
     return path + ": cannot write an image of that size or palette";
   std::vector<std::uint8_t> bytes;
@@ -76,22 +76,26 @@ std::string write_indexed_png(const std::string& path, int width, int height,
     return path + ": cannot write the screenshot: " + why;
 
   host_output::PendingFile out;
-  if (std::string why = out.open(path); !why.empty())
+  if (std::string why = place ? out.open_at(*place) : out.open(path); !why.empty())
     return path + ": cannot write the screenshot: " + why;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size())
-    return path + ": cannot write the screenshot: " + std::strerror(errno);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size()) {
+    int err = errno;  // the system's reason (a full disk, a size limit)
+    return path + ": cannot write the screenshot: " +
+           (err != 0 ? std::strerror(err) : std::string("the file was cut short"));
+  }
   if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
     return path + ": cannot write the screenshot: " + why;
   return {};
 }
 
-std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later) {
+std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later,
+                             const host_output::Place* place) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(pc::Vga::kWidth) * pc::Vga::kHeight);
   vga.to_indexed(indices.data());
   std::vector<pc::Rgb> palette(16);
   for (int c = 0; c < 16; ++c) palette[static_cast<std::size_t>(c)] = vga.shown_colour(c);
   return write_indexed_png(path, pc::Vga::kWidth, pc::Vga::kHeight, indices.data(), palette,
-                           flush_later);
+                           flush_later, place);
 }
 
 IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,

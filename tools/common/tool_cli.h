@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "shown/shown_text.h"
+
 namespace qtool {
 
 // An app named after its tool, with the help and version flags every tool has.
@@ -27,7 +29,8 @@ inline int parse(CLI::App& app, int argc, char** argv) {
     std::printf("%s %s\n", app.get_name().c_str(), QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "%s: %s (see --help)\n", app.get_name().c_str(), e.what());
+    std::fprintf(stderr, "%s: %s (see --help)\n", app.get_name().c_str(),
+                 shown_text::shown(e.what()).c_str());
     return 2;
   }
   return -1;

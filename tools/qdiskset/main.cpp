@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -14,10 +16,12 @@
 #include "commands.h"
 #include "host/stop_signals.h"
 #include "named_sets.h"
+#include "outfile/output_file.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
+#include "shown/shown_text.h"
 #include "tool_error.h"
 
 namespace {
@@ -35,41 +39,42 @@ Exit status: 0 success (list, verify: every set is sound and matches its record 
 --against gives one; dat: every set described, all sound; extract: every file written);
 1 a damaged set (a fault found, a set that differs from its record or is not in it, an
 extraction refused or incomplete); 2 a usage error, a folder that is not a set, or an input
-or output that cannot be read or written; 130 or 143 build or extract ended by Ctrl+C
-(SIGINT) or SIGTERM: files finished before it stay, no temporary is left.
+or output that cannot be read or written; 130, 143 or 129 build or extract ended by
+Ctrl+C (SIGINT), SIGTERM or SIGHUP: files finished before it stay, no temporary is left.
 )";
 
 int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
   std::vector<NamedSet> sets = name_sets(args);
-  if (sets.size() != 1) throw CLI::ValidationError("extract takes one set folder or three disks");
+  if (sets.size() != 1)
+    throw CLI::ValidationError("extract takes one set folder, one archive of a set or three disks");
   const NamedSet& s = sets[0];
   if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
-  DiskSet set = open_set(s.disks);
+  DiskSet set = open_named(s);
   // The faults verify names, every file read among them.
   std::vector<std::string> faults = check_set(s.name, set, s.images).faults;
   if (!faults.empty() && !force) {
     std::fprintf(stderr,
                  "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them), nothing "
                  "extracted; --force extracts what can be read correctly\n",
-                 s.name.c_str(), faults.size(), faults.size() == 1 ? "" : "s");
+                 shown_text::shown(s.name).c_str(), faults.size(), faults.size() == 1 ? "" : "s");
     return Statuses::kDamaged;
   }
   InstallPlan plan = plan_install(set);
   ExtractResult r = extract_set(set, plan, options);
   int status = 0;
   for (const auto& why : r.left_out) {
-    std::fprintf(stderr, "qdiskset: %s\n", why.c_str());
+    std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(why).c_str());
     status = Statuses::kDamaged;
   }
   if (plan.stop) {
     std::fprintf(stderr,
                  "qdiskset: the installer stops at %s; what comes after it is not written\n",
-                 fault_line(set, *plan.stop).c_str());
+                 shown_text::shown(fault_line(set, *plan.stop)).c_str());
     status = Statuses::kDamaged;
   }
   std::printf("%d files (%d volume files, %llu bytes) written to %s\n", r.files_written,
               r.volumes_copied, static_cast<unsigned long long>(r.bytes),
-              options.output.string().c_str());
+              shown_text::shown(options.output.string()).c_str());
   return status;
 }
 
@@ -79,12 +84,18 @@ int build(const std::string& game, const std::string& out, bool images, const st
   if (!capacity.empty()) {
     if (images)
       throw CLI::ValidationError("--capacity is for folder sets; images are 1.44 MB floppies");
+    // A disk's sectors are counted in 32 bits: a larger number is refused, never clamped.
+    constexpr unsigned long long kMaxBytes = 0xFFFFFFFFull * 512;
     char* end = nullptr;
+    errno = 0;
     unsigned long long bytes = std::strtoull(capacity.c_str(), &end, 10);
-    if (!end || *end || bytes < 2048 || capacity[0] == '-')
+    bool digits = !capacity.empty() && std::isdigit(static_cast<unsigned char>(capacity[0]));
+    if (!digits || !end || *end || bytes < 2048)
       throw CLI::ValidationError("--capacity needs a number of bytes (2048 or more)");
-    cap = {static_cast<std::uint32_t>(std::min<unsigned long long>(bytes / 512, 0xFFFFFFFFull)),
-           256};
+    if (errno == ERANGE || bytes > kMaxBytes)
+      throw CLI::ValidationError("--capacity " + capacity + ": at most " +
+                                 std::to_string(kMaxBytes) + " bytes");
+    cap = {static_cast<std::uint32_t>(bytes / 512), 256};
   }
   GameSet set = read_game_folder(game, layout);
   std::vector<DiskPlan> plan = plan_set(set, cap);
@@ -114,9 +125,14 @@ void add_jobs(CLI::App* c, int& jobs) {
       ->check(CLI::Range(1, 256));
 }
 
+const char* signal_name(int sig) {
+  return sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "SIGTERM";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{"qdiskset " QUORVEX_VERSION ": the three-disk install sets of quorvex-setup.",
                "qdiskset"};
   app.set_version_flag("--version", "qdiskset " QUORVEX_VERSION, "Print the version and exit");
@@ -215,7 +231,7 @@ int main(int argc, char** argv) {
     std::puts("qdiskset " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s (see --help)\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   }
   options.output = output;
@@ -233,15 +249,15 @@ int main(int argc, char** argv) {
     host::stop_if_signalled();
     return status;
   } catch (const pc::ProgramExit& e) {
-    std::fprintf(stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
-                 options.progress ? "\nqdiskset: " : "qdiskset: ",
-                 host::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fprintf(
+        stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
+        options.progress ? "\nqdiskset: " : "qdiskset: ", signal_name(host::stop_signal()));
     return e.status;
   } catch (const CLI::ValidationError& e) {
-    std::fprintf(stderr, "qdiskset: %s (see --help)\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s (see --help)\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qdiskset: %s\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   }
 }

@@ -14,6 +14,7 @@
 #include "font.h"
 #include "glyph_files.h"
 #include "host_files.h"
+#include "outfile/output_file.h"
 #include "tool_cli.h"
 
 namespace {
@@ -54,6 +55,7 @@ qglyph::Glyph find_glyph(const std::vector<std::unique_ptr<qglyph::Font>>& fonts
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{
       "qglyph: writes the glyph files word, asc.1, spc.1 and std.1 for every "
       "character of the texts, from bitmap or outline fonts.",
@@ -78,12 +80,14 @@ int main(int argc, char** argv) {
       ->type_name("FONT")
       ->capture_default_str();
   app.add_option("--big5-size", big5_size, "Pixel size of the Big5 font")
+      ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
   app.add_option("--ascii-font", ascii_font, "Font of the single-byte characters")
       ->type_name("FONT")
       ->capture_default_str();
   app.add_option("--ascii-size", ascii_size, "Pixel size of the single-byte font")
+      ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
   if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
     auto files = qglyph::make_glyph_files(set, cells);
     qglyph::write_glyph_files(out_dir, files);
   } catch (const std::exception& e) {
-    std::cerr << "qglyph: " << e.what() << "\n";
+    std::cerr << "qglyph: " << shown_text::shown(e.what()) << "\n";
     return 2;
   }
   return 0;

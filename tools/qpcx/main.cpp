@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host_files.h"
+#include "outfile/output_file.h"
 #include "pcx_format.h"
 #include "png_io.h"
 #include "quantize.h"
@@ -42,6 +43,7 @@ std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{"qpcx: PNG pictures to the program's 16-colour four-plane PCX, and PCX to PNG.",
                "qpcx"};
   qtool::standard_flags(app);
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
       qpcx::write_png(out, picture);
     }
   } catch (const std::exception& e) {
-    std::cerr << "qpcx: " << e.what() << "\n";
+    std::cerr << "qpcx: " << shown_text::shown(e.what()) << "\n";
     return 2;
   }
   return 0;

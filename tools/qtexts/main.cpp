@@ -45,6 +45,7 @@ bool write_if_changed(const std::string& path, const std::string& content) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{
       "qtexts: turns the UTF-8 text sources into headers of Big5 byte strings, and "
       "collects every text the program can draw.",

@@ -20,6 +20,20 @@ std::string env(const char* name) {
   return v && v[0] == '/' ? std::string(v) : std::string();  // relative ones are ignored
 }
 
+}  // namespace
+
+std::string untrusted_folder(const std::string& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return dir + ": is not a folder of this user's";
+  // As ssh does with its folder: what others may change is not ours to trust.
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return dir + ": group or others may write in it (chmod 700 " + dir + ")";
+  return {};
+}
+
+namespace {
+
 // Makes dir (and, with parents, the folders above it) and checks that it is ours.
 bool own_folder(const std::string& dir, bool parents, std::string* error) {
   if (parents) {
@@ -30,17 +44,8 @@ bool own_folder(const std::string& dir, bool parents, std::string* error) {
     *error = dir + ": cannot be made: " + std::strerror(errno);
     return false;
   }
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-    *error = dir + ": is not a folder of this user's";
-    return false;
-  }
-  // As ssh does with its folder: what others may change is not ours to trust.
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-    *error = dir + ": group or others may write in it (chmod 700 " + dir + ")";
-    return false;
-  }
-  return true;
+  *error = untrusted_folder(dir);
+  return error->empty();
 }
 
 }  // namespace
