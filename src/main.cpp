@@ -29,11 +29,12 @@ constexpr const char* kFooter = R"(Run script (--script): one command a line, # 
   insert A: N     put medium N (from 1) of the drive's list into it
 
 Machine file (--config): the long options, one name="value" a line, e.g.
-hd="C=/path/to/dos/c" (inside the quotes \\ is a backslash, \" a quote, \xNN any other
-byte); the command line wins over it. Without --config,
+hd="C=/path/to/dos/c" (in a file whose first line is the one --write-config writes, \\
+is a backslash, \" a quote and \xNN any other byte inside the quotes); the command line
+wins over it. Without --config,
 $XDG_CONFIG_HOME/quorvex-setup/machine.ini (~/.config/quorvex-setup/machine.ini when
 XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none.
---write-config saves the paths made absolute.
+--write-config checks the options as a run would and saves the paths made absolute.
 
 Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
 Shift+F11 or Ctrl+F3 take the floppy out of A:, F7 and F8 the music's volume down and up,
@@ -58,6 +59,17 @@ std::string swallowed_option(const CLI::App& app) {
     }
   }
   return {};
+}
+
+// CLI11's "--floppy: 1 required A=SRC[,SRC...] missing" as a reader would say it.
+std::string plain_parse_error(std::string what) {
+  const std::string required = ": 1 required ", missing = " missing";
+  std::size_t at = what.find(required);
+  if (what.rfind("--", 0) == 0 && at != std::string::npos && what.size() > missing.size() &&
+      what.compare(what.size() - missing.size(), missing.size(), missing) == 0)
+    return what.substr(0, at) + " needs a value: " +
+           what.substr(at + required.size(), what.size() - missing.size() - at - required.size());
+  return what;
 }
 
 }  // namespace
@@ -130,11 +142,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 100))
       ->type_name("0-100");
   app.add_option("--launcher", o.launcher,
-                 "Start the game on leaving as PROG qel1.exe, in the installation's host "
+                 "Start the game on leaving as PROG QEL1.EXE, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
                  "card the sound setup chose; default: for a DOS program the first of "
                  "dosbox-staging, dosbox-x and dosbox on PATH, else the host file of qel1.exe "
-                 "(also --launcher \"\")")
+                 "(also --launcher \"\"); a headless run without it starts nothing")
       ->type_name("PROG");
   app.add_option("--play", o.play_dir,
                  "Start the game installed in DIR (the folder holding qel1.exe) as after an "
@@ -146,6 +158,11 @@ int main(int argc, char** argv) {
                "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
                "the demo start directory; runs headless with its own script without a display; "
                "reads no machine file")
+      ->configurable(false);
+
+  app.add_flag("--desktop", o.desktop,
+               "Started from the desktop entry: a refusal is also shown in a message box when "
+               "there is no terminal")
       ->configurable(false);
 
   host::MachineFileChoice machine;
@@ -161,7 +178,8 @@ int main(int argc, char** argv) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", host::shown(e.what()).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n",
+                 host::shown(plain_parse_error(e.what())).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
@@ -173,6 +191,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!machine.write_to.empty()) {
+    // A value every run would refuse is not saved.
+    if (std::string err = host::check_options(o); !err.empty()) {
+      std::fprintf(stderr, "quorvex-setup: %s; no machine file written\n",
+                   host::shown(err).c_str());
+      return 2;
+    }
     std::error_code ec;
     return host::write_machine_file(app, machine.write_to, std::filesystem::current_path(ec));
   }

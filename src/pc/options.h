@@ -27,6 +27,7 @@ struct MachineOptions {
   int speaker_volume = 100;     // --speaker-volume 0-100
   bool demo = false;
   bool play = false;           // --play: start the installed game, not the setup
+  bool desktop = false;        // --desktop: started from the desktop entry
   std::string play_dir;        // --play DIR; empty: the installation on a --hd
   std::string invocation_dir;  // the host working directory the program was started in
 };

@@ -352,6 +352,23 @@ TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
   dos::fclose(f);
   EXPECT_EQ(dos::fopen("A:\\NEW.TXT", "wb"), nullptr) << "a dropped folder is write-protected";
   EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
+
+  // As --floppy takes them: a set folder is its disks, a first disk brings the rest of its
+  // stack; the first of them goes in.
+  for (const char* name : {"set/DISK_1/DISK0.INF", "set/DISK_2/DISK1.INF", "set/DISK_3/DISK2.INF",
+                           "stack/part1/DISK0.INF", "stack/part2/DISK1.INF"})
+    disks_.write(name, "");
+  for (const char* dropped : {"set", "stack/part1"}) {
+    e.drop.file = SDL_strdup(disks_.file(dropped).c_str());
+    SDL_PushEvent(&e);
+    dos::kbhit();
+    if (std::string(dropped) == "set") {
+      EXPECT_EQ(pc::floppy_status(), "A: DISK_1 (disk 4 of 6)");
+    }
+  }
+  EXPECT_EQ(pc::floppy_status(), "A: part1 (disk 7 of 8)");
+  ASSERT_TRUE(pc::next_floppy('A'));
+  EXPECT_EQ(pc::floppy_status(), "A: part2 (disk 8 of 8)");
 }
 
 // F11 swaps disks as Ctrl+F4 does, and Shift+F11 ejects as Ctrl+F3 does, for desktops that

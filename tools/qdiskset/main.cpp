@@ -105,14 +105,16 @@ int build(const std::string& game, const std::string& out, bool images, const st
     std::uint64_t bytes = 0;
     for (const Volume& v : plan[k].volumes) bytes += v.size;
     volumes += static_cast<int>(plan[k].volumes.size());
-    std::printf("disk %d: %zu volume files, %llu bytes%s\n", k + 1, plan[k].volumes.size(),
-                static_cast<unsigned long long>(bytes),
+    std::printf("disk %d: %zu volume file%s, %llu bytes%s\n", k + 1, plan[k].volumes.size(),
+                plan[k].volumes.size() == 1 ? "" : "s", static_cast<unsigned long long>(bytes),
                 plan[k].continues ? ", its last file continues on the next disk" : "");
   }
+  // The installer shows each volume file copied as 5%, whatever the set holds.
   if (volumes != 20)
     std::fprintf(stderr,
-                 "qdiskset: note: %d volume files; the installer's progress display counts 20\n",
-                 volumes);
+                 "qdiskset: note: %d volume files; the installer's progress display counts 20, "
+                 "so it ends at %d%%\n",
+                 volumes, volumes * 5);
   return 0;
 }
 
@@ -179,8 +181,11 @@ int main(int argc, char** argv) {
   }
   v->add_option("--against", check.against,
                 "Also compare each set, file by file, with the set of its folder's name in "
-                "FILE: a manifest that verify --json wrote, or a Logiqx XML DAT file")
+                "FILE (else the one whose files it matches, or the only one there): a "
+                "manifest that verify --json wrote, or a Logiqx XML DAT file")
       ->type_name("FILE");
+  v->add_option("--as", check.as, "Compare with the set of this name in the --against FILE")
+      ->type_name("NAME");
 
   DatOptions dat{"quorvex-setup disk sets", "", "qdiskset " QUORVEX_VERSION};
   CLI::App* d = app.add_subcommand(

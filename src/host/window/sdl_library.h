@@ -53,7 +53,8 @@ namespace host {
   X(CloseAudioDevice) \
   X(PauseAudioDevice) \
   X(QueueAudio) \
-  X(GetQueuedAudioSize)
+  X(GetQueuedAudioSize) \
+  X(ShowSimpleMessageBox)
 // clang-format on
 
 struct SdlCalls {

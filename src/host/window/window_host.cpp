@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/floppy_media.h"
 #include "host/key_input.h"
 #include "host/media_control.h"
 #include "host/screenshot.h"
@@ -23,6 +24,7 @@
 #include "pc/clock.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
+#include "pc/screen_text.h"
 #include "pc/vga.h"
 
 namespace host {
@@ -237,9 +239,12 @@ class WindowHost::Impl {
     update_title();
   }
 
-  // A disk image or folder dropped onto the window goes into A:, at the end of its list.
+  // A disk image or folder dropped onto the window goes into A:, at the end of its list,
+  // with the disks it stands for as --floppy finds them (the rest of a stack by name, a set
+  // folder's disks); the first goes in.
   void drop(const char* path) {
-    std::string err = pc::add_floppy('A', path);
+    std::vector<std::string> disks = disks_of(path);
+    std::string err = pc::add_floppies('A', disks);
     show_notice(err.empty() ? std::string("inserted into A:") : err);
     present(true);
   }
@@ -328,7 +333,9 @@ class WindowHost::Impl {
 
 std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
   if (!display_available()) {
-    error = "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless";
+    error =
+        "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with a run "
+        "script of its keys (--headless --script FILE), or try --demo";
     return nullptr;
   }
   if (!load_sdl(&error)) return nullptr;
@@ -350,14 +357,14 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   impl->screenshot_dir = settings.screenshot_dir;
   impl->script = std::move(settings.script);
 
-  int scale = settings.scale;
-  if (scale <= 0) {
+  WindowSize size{kW * settings.scale, kH * settings.scale};
+  if (settings.scale <= 0) {
     SDL_Rect usable{0, 0, kW, kH};
     sdl().GetDisplayUsableBounds(0, &usable);
-    scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
+    size = first_window_size(usable.w, usable.h);
   }
   impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
+                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
     sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -377,18 +384,26 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     if (impl->sound) {
       pc::audio().add_sink(impl->sound.get());
     } else {
-      pc::audio().set_output_unavailable(true);
+      // With --audio-out the sound still has somewhere to go: the card starts and plays
+      // into the file.
+      bool recorded = pc::audio().has_sink();
+      pc::audio().set_output_unavailable(!recorded);
       impl->no_audio = true;
-      std::fprintf(stderr, "quorvex-setup: %s; the sound card will not start\n", why.c_str());
+      std::fprintf(
+          stderr, "quorvex-setup: %s; %s\n", why.c_str(),
+          recorded ? "the sound goes only to --audio-out" : "the sound card will not start");
     }
   }
   impl->update_title();
+  // The overwrite question's hint is shown while the screen shows the question.
+  pc::keep_screen_texts(true);
   impl->present(true);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() {
+  pc::keep_screen_texts(false);
   impl_.reset();
   sdl().Quit();  // also lets go of the desktop-bus connection SDL's video opened
 }
