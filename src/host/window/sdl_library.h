@@ -54,8 +54,7 @@ namespace host {
   X(CloseAudioDevice) \
   X(PauseAudioDevice) \
   X(QueueAudio) \
-  X(GetQueuedAudioSize) \
-  X(ShowSimpleMessageBox)
+  X(GetQueuedAudioSize)
 // clang-format on
 
 struct SdlCalls {
