@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/main_flow.h"
+#include "host/about.h"
 #include "host/machine_file.h"
 #include "host/run.h"
 #include "host/shown_text.h"
@@ -37,8 +38,12 @@ XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none
 --write-config checks the options as a run would and saves the paths made absolute.
 
 Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
-Shift+F11 or Ctrl+F3 take the floppy out of A:, F7 and F8 the music's volume down and up,
-F9 and F10 the speaker's; a disk image or folder dropped onto the window goes into A:. Closing the window ends the program (status 0).
+Shift+F11 or Ctrl+F3 take the floppy out of A:, F1 about and licences, F7 and F8 the
+music's volume down and up, F9 and F10 the speaker's; a disk image or folder dropped onto
+the window goes into A:. Closing the window ends the program (status 0).
+
+Licences: quorvex-setup is GPL-2.0-or-later; --version names the libraries of this build,
+their versions and licences, and where the complete source is.
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
@@ -80,7 +85,9 @@ int main(int argc, char** argv) {
   CLI::App app{"quorvex-setup " QUORVEX_VERSION
                ": the installation and sound setup of the game, on an emulated PC.",
                "quorvex-setup"};
-  app.set_version_flag("--version", "quorvex-setup " QUORVEX_VERSION, "Print the version and exit");
+  app.set_version_flag("--version", "quorvex-setup " QUORVEX_VERSION,
+                       "Print the version, the licences of the build and where its source is, "
+                       "and exit");
   app.set_help_flag("--help,-h", "Print this help and exit");
   app.footer(kFooter);
 
@@ -175,7 +182,7 @@ int main(int argc, char** argv) {
     std::fputs(app.help().c_str(), stdout);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::puts("quorvex-setup " QUORVEX_VERSION);
+    std::fputs(host::about_text().c_str(), stdout);
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s (see --help)\n",

@@ -185,7 +185,13 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(both.err, "quorvex-setup: --config and --no-config: give one of them\n");
   auto version = run_quorvex({"--version"}, dir.path().string());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quorvex-setup " QUORVEX_VERSION "\n");
+  // The version first, then the licence, the source and the libraries with their licences.
+  EXPECT_EQ(version.out.rfind("quorvex-setup " QUORVEX_VERSION "\nLicence: GPL-2.0-or-later.", 0),
+            0u)
+      << version.out;
+  for (const char* part : {"Complete source: ", "  zlib ", ": Zlib\n", "  AdPlug ",
+                           ": LGPL-2.1-or-later\n", "  SDL2 ", "licenses.txt"})
+    EXPECT_NE(version.out.find(part), std::string::npos) << part << " in " << version.out;
 }
 
 }  // namespace

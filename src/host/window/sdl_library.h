@@ -49,12 +49,12 @@ namespace host {
   X(WaitEventTimeout) \
   X(GetModState) \
   X(StartTextInput) \
+  X(ShowSimpleMessageBox) \
   X(OpenAudioDevice) \
   X(CloseAudioDevice) \
   X(PauseAudioDevice) \
   X(QueueAudio) \
-  X(GetQueuedAudioSize) \
-  X(ShowSimpleMessageBox)
+  X(GetQueuedAudioSize)
 // clang-format on
 
 struct SdlCalls {

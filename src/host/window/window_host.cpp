@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/about.h"
 #include "host/floppy_media.h"
 #include "host/key_input.h"
 #include "host/media_control.h"
@@ -234,6 +235,14 @@ class WindowHost::Impl {
     show_notice("screenshot " + file.string());
   }
 
+  // The licences in a box of the desktop's; the machine waits until it is closed.
+  void show_about() {
+    if (sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "About quorvex-setup",
+                                   about_text().c_str(), window) != 0)
+      show_notice(std::string("the About box cannot be shown: ") + sdl().GetError());
+    present(true);
+  }
+
   void change_medium(bool next) {
     std::string err = next ? next_medium('A') : eject_medium('A');
     if (!err.empty()) show_notice(err);
@@ -262,6 +271,11 @@ class WindowHost::Impl {
     }
     if (sym == SDLK_F12) {
       if (!k.repeat) take_screenshot();
+      return;
+    }
+    // About and licences on F1, which the program never reads.
+    if (sym == SDLK_F1) {
+      if (!k.repeat) show_about();
       return;
     }
     if ((mod & KMOD_CTRL) && (sym == SDLK_F3 || sym == SDLK_F4)) {
