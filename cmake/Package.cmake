@@ -30,7 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsdl2-2.0-0, libasound2, libfluidsynth3")
+    "libsdl2-2.0-0, libasound2, libwayland-client0, libfluidsynth3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "timgm6mb-soundfont | sf2-soundfont-gm, xfonts-intl-chinese, xfonts-base")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dosbox")
