@@ -389,9 +389,8 @@ std::string start_video() {
 }  // namespace
 
 std::string display_problem() {
-  std::string why = start_video();
-  if (why.empty()) sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  return why;
+  // Left started: the window opened next finds it so and makes no second connection.
+  return start_video();
 }
 
 std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {

@@ -56,8 +56,8 @@ class WindowHost final : public pc::Host {
 // True when an X11 or Wayland display is there to open a window on.
 bool display_available();
 
-// Empty when the window can open (a display is named and can be reached), else the one line
-// that says why not.
+// Empty when the window can open (a display is named and can be reached; SDL's video is
+// then left started for it), else the one line that says why not.
 std::string display_problem();
 
 }  // namespace host
