@@ -87,27 +87,26 @@ TEST(CommandLine, WindowThatCannotOpenLeavesNoOutputsBehind) {
 // socket that is gone, no XDG_RUNTIME_DIR for libwayland): our one line says so, with none of
 // libwayland's; the demo runs headless as it does without any display.
 TEST(CommandLine, AnUnreachableDisplayIsOurOneLineAndTheDemoRunsHeadless) {
-  const struct {
-    const char* display;
-    const char* shown;
-  } displays[] = {{"DISPLAY=:4093", "DISPLAY=:4093"},
-                  {"WAYLAND_DISPLAY=wayland-4093", "WAYLAND_DISPLAY=wayland-4093"}};
-  for (const auto& d : displays) {
-    SCOPED_TRACE(d.display);
+  const char* displays[] = {"DISPLAY=:4093", "WAYLAND_DISPLAY=wayland-4093"};
+  for (const std::string d : displays) {
+    SCOPED_TRACE(d);
     qtest::TempDir dir;
-    const std::vector<std::string> env = {d.display,
+    const std::vector<std::string> env = {d,
                                           "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=" + dir.file("data"),
                                           "XDG_STATE_HOME=" + dir.file("state")};
     auto window = run_quorvex({}, dir.str(), true, env);
     EXPECT_EQ(window.status, 2);
-    EXPECT_EQ(window.err, std::string("quorvex-setup: cannot open the window: the display (") +
-                              d.shown +
-                              ") cannot be reached; run headless with a run script of its keys "
-                              "(--headless --script FILE), or try --demo\n");
+    // Ours is the first line and the only one of ours; a sanitizer build adds its summary.
+    EXPECT_EQ(lines_of(window.err).front(),
+              std::string("quorvex-setup: cannot open the window: the display (") + d +
+                  ") cannot be reached; run headless with a run script of its keys "
+                  "(--headless --script FILE), or try --demo");
+    EXPECT_EQ(window.err.find("XDG_RUNTIME_DIR"), std::string::npos) << window.err;
+    EXPECT_EQ(window.err.find("quorvex-setup:", 1), std::string::npos) << window.err;
     auto demo = run_quorvex({"--demo"}, dir.str(), true, env);
     EXPECT_EQ(demo.status, 0) << demo.err;
     EXPECT_EQ(lines_of(demo.err).front(),
-              std::string("quorvex-setup: cannot open the window: the display (") + d.shown +
+              std::string("quorvex-setup: cannot open the window: the display (") + d +
                   ") cannot be reached; the demo runs headless");
     EXPECT_EQ(demo.err.find("XDG_RUNTIME_DIR"), std::string::npos) << demo.err;
     EXPECT_TRUE(dir.exists("data/quorvex-setup/demo/hd/QEL/CONFIG.INI")) << demo.err;
