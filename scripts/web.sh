@@ -229,6 +229,18 @@ fi
        "$deps/${package}_$file_version.debian.tar."* "$page/source/"
     echo "  ${package}_$file_version.dsc and its tarballs: the Debian source package $package $got"
   done
+  # npm's packages whose built code the page ships: each as installed, and where its authors
+  # publish the source it was built from (the package's own repository field).
+  for package in emulators js-synthesizer fflate; do
+    meta=web/node_modules/$package/package.json
+    [ -f "$meta" ] || continue
+    read -r got repo < <(node -e 'const p = require(process.argv[1]);
+      const r = typeof p.repository === "string" ? p.repository : (p.repository || {}).url || "";
+      console.log(p.version, r.replace(/^git\+/, "") || "(none named)")' "$PWD/$meta")
+    tar -czf "$page/source/npm-$package-$got.tar.gz" -C web/node_modules "$package"
+    echo "  npm-$package-$got.tar.gz: the npm package $package $got as the page ships it;"
+    echo "                                its authors publish the source of its built code at $repo"
+  done
   echo "Unpack a Debian source package with: dpkg-source -x NAME.dsc"
 } >"$page/source/README.txt"
 cmake -DDATA=dist/licenses.json -DPLACE=page -DOUT="$page/licenses.txt" -DVERSION="$version" \
