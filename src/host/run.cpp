@@ -25,6 +25,7 @@
 #ifdef __EMSCRIPTEN__
 #include "host/web/web_host.h"
 #endif
+#include "messages/messages.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -113,7 +114,8 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   // Without a display only the demo has something sensible to do: run headless.
   if (!o.headless && !display_available()) {
     if (!o.demo) {
-      say("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless");
+      say(msg::tr(
+          "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless"));
       return 2;
     }
     o.headless = true;
@@ -219,14 +221,14 @@ int run(pc::MachineOptions o, int (*program_main)()) {
     start_failed = status == 2 && e.message.empty();
     if (start_failed) say(unusable_start_files(o));
   } catch (const std::exception& e) {
-    say(std::string("internal error: ") + e.what());
+    say(msg::trf("internal error: %s", {e.what()}));
     status = 2;
   }
 
   if (const ScriptPlayer* played = virtual_time_script(*host))
     if (int line = played->next_line())
-      say("note: " + played->name() + ": the commands from line " + std::to_string(line) +
-          " on were not used");
+      say(msg::trf("note: %s: the commands from line %s on were not used",
+                   {played->name(), std::to_string(line)}));
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
   std::string failed;

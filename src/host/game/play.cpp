@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/game/hand_over.h"
+#include "messages/messages.h"
 
 namespace host::game {
 namespace {
@@ -109,11 +110,13 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
   std::error_code ec;
   if (!o.play_dir.empty()) {
     folder = from_invocation(o.play_dir, o);
-    if (!fs::is_directory(folder, ec)) return refused("--play " + o.play_dir + ": no such folder");
+    if (!fs::is_directory(folder, ec))
+      return refused(msg::trf("--play %s: no such folder", {o.play_dir}));
     if (entry_named(folder, kGameFile).empty())
-      return refused("--play " + o.play_dir +
-                     ": no installation of the game there (no qel1.exe); give the folder the "
-                     "setup installed into, e.g. --play /path/to/c/QEL");
+      return refused(
+          msg::trf("--play %s: no installation of the game there (no qel1.exe); give "
+                   "the folder the setup installed into, e.g. --play /path/to/c/QEL",
+                   {o.play_dir}));
   } else {
     for (const auto& root : disk_roots(o)) {
       fs::path qel = entry_named(root, kInstallFolder);
@@ -124,10 +127,10 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
     }
     if (folder.empty())
       return refused(o.hard_disks.empty()
-                         ? "--play: give the folder of the installation (--play DIR), or the "
-                           "disk it is on (--hd C=DIR)"
-                         : "--play: no installation in QEL on the --hd disks; give its folder "
-                           "(--play DIR)");
+                         ? msg::tr("--play: give the folder of the installation (--play DIR), "
+                                   "or the disk it is on (--hd C=DIR)")
+                         : msg::tr("--play: no installation in QEL on the --hd disks; give its "
+                                   "folder (--play DIR)"));
   }
   PlayRequest p;
   p.hand_over.host_file = entry_named(folder, kGameFile).string();

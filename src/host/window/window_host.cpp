@@ -18,6 +18,7 @@
 #include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
 #include "host/window/sdl_library.h"
+#include "messages/messages.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/drives.h"
@@ -184,8 +185,9 @@ class WindowHost::Impl {
     std::string title = "quorvex-setup";
     std::string drives = floppy_summary();
     if (!drives.empty())
-      title += " - " + drives + " (F11 or Ctrl+F4 next disk, Shift+F11 or Ctrl+F3 eject)";
-    if (no_audio) title += " - no audio device";
+      title +=
+          " - " + msg::trf("%s (F11 or Ctrl+F4 next disk, Shift+F11 or Ctrl+F3 eject)", {drives});
+    if (no_audio) title += std::string(" - ") + msg::tr("no audio device");
     if (!notice.empty() && real_now() < notice_until) title += " - " + notice;
     if (title != title_shown) {
       sdl().SetWindowTitle(window, title.c_str());
@@ -213,7 +215,7 @@ class WindowHost::Impl {
       }
     }
     if (file.empty()) {
-      show_notice("screenshot not written: too many screenshots");
+      show_notice(msg::tr("screenshot not written: too many screenshots"));
       return;
     }
     std::string err = write_screenshot(file.string(), pc::vga());
@@ -222,9 +224,10 @@ class WindowHost::Impl {
       show_notice(err);
       return;
     }
-    std::printf("quorvex-setup: screenshot written to %s\n", file.string().c_str());
+    std::printf("quorvex-setup: %s\n",
+                msg::trf("screenshot written to %s", {file.string()}).c_str());
     std::fflush(stdout);
-    show_notice("screenshot " + file.string());
+    show_notice(msg::trf("screenshot %s", {file.string()}));
   }
 
   void change_medium(bool next) {
@@ -236,7 +239,7 @@ class WindowHost::Impl {
   // A disk image or folder dropped onto the window goes into A:, at the end of its list.
   void drop(const char* path) {
     std::string err = pc::add_floppy('A', path);
-    show_notice(err.empty() ? std::string("inserted into A:") : err);
+    show_notice(err.empty() ? std::string(msg::tr("inserted into A:")) : err);
     present(true);
   }
 
@@ -320,12 +323,13 @@ class WindowHost::Impl {
 
 std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
   if (!display_available()) {
-    error = "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless";
+    error =
+        msg::tr("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless");
     return nullptr;
   }
   if (!load_sdl(&error)) return nullptr;
   if (sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open the window: ") + sdl().GetError();
+    error = msg::trf("cannot open the window: %s", {sdl().GetError()});
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
@@ -335,8 +339,8 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
     const char* d = std::getenv("DISPLAY");
-    error = std::string("cannot open the window: the display ") + (d && *d ? d : "") +
-            " cannot be reached";
+    error =
+        msg::trf("cannot open the window: the display %s cannot be reached", {d && *d ? d : ""});
     return nullptr;
   }
   impl->screenshot_dir = settings.screenshot_dir;
@@ -357,7 +361,7 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
                                         SDL_TEXTUREACCESS_STREAMING, kW, kH);
   }
   if (!impl->texture) {
-    error = std::string("cannot open the window: ") + sdl().GetError();
+    error = msg::trf("cannot open the window: %s", {sdl().GetError()});
     return nullptr;
   }
   sdl().SetWindowMinimumSize(impl->window, kW, kH);
@@ -371,7 +375,8 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     } else {
       pc::audio().set_output_unavailable(true);
       impl->no_audio = true;
-      std::fprintf(stderr, "quorvex-setup: %s; the sound card will not start\n", why.c_str());
+      std::fprintf(stderr, "quorvex-setup: %s\n",
+                   msg::trf("%s; the sound card will not start", {why}).c_str());
     }
   }
   impl->update_title();
