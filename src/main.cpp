@@ -65,6 +65,7 @@ void translate_help(CLI::App& app) {
   auto f = app.get_formatter();
   f->label("Usage", msg::tr("Usage"));
   f->label("OPTIONS", msg::tr("OPTIONS"));
+  f->label("Excludes", msg::tr("Excludes"));
   app.option_defaults()->group(msg::tr("Options"));
 }
 
@@ -153,6 +154,11 @@ int main(int argc, char** argv) {
       ->type_name("[DIR]")
       ->expected(0, 1)
       ->configurable(false);
+  app.add_option("--captions", o.captions,
+                 msg::tr("The window's strip of English captions under the picture (F1 turns it "
+                         "on and off); default: on, off when the language is Chinese"))
+      ->type_name("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
   app.add_flag(
          "--demo", o.demo,
          msg::tr("Build (once) and use the demo machine: demo floppies, an empty hard disk and "

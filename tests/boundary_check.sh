@@ -11,6 +11,7 @@ bad=0
 # outside these (a bare name, tools/, a floor above) is an include running the wrong way.
 declare -A may=(
   [outfile]="outfile"
+  [messages]="messages"
   [fat]="fat"
   [pc]="pc fat"
   [text]="text pc texts"
@@ -18,7 +19,7 @@ declare -A may=(
   [install]="install screen text pc texts"
   [sound]="sound screen text pc texts"
   [flow]="flow install sound screen text pc texts"
-  [host]="host flow install sound screen text pc fat outfile texts"
+  [host]="host flow install sound screen text pc fat outfile messages texts"
 )
 for dir in "${!may[@]}"; do
   [ -d "$src/$dir" ] || continue

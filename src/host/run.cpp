@@ -188,6 +188,8 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   } else {
     WindowSettings ws;
     ws.screenshot_dir = here;
+    // English captions unless the reader reads Chinese, as the program's screens are.
+    ws.captions = o.captions.empty() ? !msg::chinese_reader() : o.captions == "on";
     ws.script = std::move(player);
     std::string err;
     host = WindowHost::open(std::move(ws), err);

@@ -11,6 +11,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/screen_text.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
 
@@ -33,6 +34,8 @@ class ScriptedHost final : public pc::Host {
   std::function<void()> on_poll;
   // The screen (colour numbers, 640 x 480) each time getch had to wait, in order.
   std::vector<std::vector<std::uint8_t>> screens;
+  // The texts the screen showed each time getch had to wait, in order.
+  std::vector<std::vector<pc::ShownText>> texts;
 
  private:
   void type(const std::string& keys);

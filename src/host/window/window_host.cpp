@@ -13,11 +13,13 @@
 #include "host/screenshot.h"
 #include "host/stop_signals.h"
 #include "host/unfinished_install.h"
+#include "host/window/captions.h"
 #include "host/window/disk_hint.h"
 #include "host/window/key_map.h"
 #include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
 #include "host/window/sdl_library.h"
+#include "host/window/text_box.h"
 #include "messages/messages.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
@@ -36,6 +38,26 @@ constexpr pc::Micros kPresentEvery = 16000;  // at most about 60 frames a second
 constexpr pc::Micros kNoticeFor = 4000000;   // how long the title shows a notice
 constexpr Uint32 kIdleSliceMs = 5;
 constexpr int kMaxCanvasScale = 8;  // 5120 x 3840: beyond that the smoothing does the rest
+constexpr int kCaptionLines = 7;
+constexpr int kStripHeight = text_box_height(kCaptionLines);  // 138 picture pixels
+
+// The caption lines as the strip shows them: wrapped at words, a wrapped line's rest
+// indented, and what does not fit left out with "..." at the end.
+std::vector<std::string> strip_lines(const std::vector<std::string>& captions) {
+  std::vector<std::string> out;
+  for (const auto& c : captions) {
+    auto wrapped = wrap_words(c, kTextColumns - 2);
+    for (std::size_t i = 0; i < wrapped.size(); ++i)
+      out.push_back(i ? "  " + wrapped[i] : wrapped[i]);
+  }
+  if (out.size() > static_cast<std::size_t>(kCaptionLines)) {
+    out.resize(kCaptionLines);
+    std::string& last = out.back();
+    if (last.size() > kTextColumns - 3) last.resize(kTextColumns - 3);
+    last += "...";
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -52,6 +74,10 @@ class WindowHost::Impl {
   SDL_Texture* texture = nullptr;
   SDL_Texture* canvas = nullptr;  // the picture at a whole factor, smoothed down from there
   int canvas_scale = 0;
+  SDL_Texture* strip = nullptr;  // the captions at the picture's whole factor
+  int strip_scale = 0;
+  bool captions = false;
+  std::vector<std::string> caption;  // the strip's lines, as last drawn
   std::unique_ptr<SdlAudioSink> sound;
   std::unique_ptr<ScriptPlayer> script;
   std::string screenshot_dir;
@@ -74,6 +100,7 @@ class WindowHost::Impl {
   ~Impl() {
     if (sound) pc::audio().remove_sink(sound.get());
     if (canvas) sdl().DestroyTexture(canvas);
+    if (strip) sdl().DestroyTexture(strip);
     if (texture) sdl().DestroyTexture(texture);
     if (renderer) sdl().DestroyRenderer(renderer);
     if (window) sdl().DestroyWindow(window);
@@ -102,6 +129,9 @@ class WindowHost::Impl {
         v.graphics_mode() == presented_graphics && same_hint)
       return;
     hint = std::move(lines);
+    if (force || v.generation() != presented_generation || v.graphics_mode() != presented_graphics)
+      caption = captions && v.graphics_mode() ? strip_lines(current_captions())
+                                              : std::vector<std::string>{};
     presented_generation = v.generation();
     presented_graphics = v.graphics_mode();
     bool changed = upload_changed_rows();
@@ -156,13 +186,28 @@ class WindowHost::Impl {
     return canvas != nullptr;
   }
 
+  // The strip for a whole factor, made anew when the factor changes.
+  bool strip_for(int scale) {
+    if (strip && strip_scale == scale) return true;
+    if (strip) sdl().DestroyTexture(strip);
+    strip = sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                kW * scale, kStripHeight * scale);
+    strip_scale = strip ? scale : 0;
+    return strip != nullptr;
+  }
+
+  int strip_height() const { return captions ? kStripHeight : 0; }
+
   // The picture and the hint at the largest 4:3 size the output has room for: drawn at a
   // whole factor with nearest pixels, then, unless that is already the size, smoothed to it.
+  // The captions' strip, when on, takes its share of the height under the picture and is
+  // scaled as the picture is: the picture keeps its 4:3 and its pixels.
   void draw() {
     int out_w = kW, out_h = kH;
     sdl().GetRendererOutputSize(renderer, &out_w, &out_h);
-    PictureFit fit = fit_picture(out_w, out_h);
-    SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
+    PictureFit fit = fit_picture(out_w, out_h * kH / (kH + strip_height()));
+    int strip_h = strip_height() * fit.width / kW;
+    SDL_Rect dest{fit.x, (out_h - fit.height - strip_h) / 2, fit.width, fit.height};
     int scale = std::min(fit.whole, kMaxCanvasScale);
     bool drawn = canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
     if (drawn) {
@@ -179,6 +224,28 @@ class WindowHost::Impl {
     } else {  // no canvas: nearest pixels straight to the size, the hint left out
       sdl().RenderCopy(renderer, texture, nullptr, &dest);
     }
+    if (captions && strip_for(scale) && sdl().SetRenderTarget(renderer, strip) == 0) {
+      draw_text_box(renderer, caption, {0, 0, kW, kStripHeight}, scale, 255);
+      sdl().SetRenderTarget(renderer, nullptr);
+      sdl().SetTextureScaleMode(
+          strip, fit.exact && scale == fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      SDL_Rect below{dest.x, dest.y + dest.h, dest.w, strip_h};
+      sdl().RenderCopy(renderer, strip, nullptr, &below);
+    }
+  }
+
+  // F1: the strip on or off; a window of its own size grows or shrinks by its height.
+  void toggle_captions() {
+    int w = kW, h = kH;
+    sdl().GetWindowSize(window, &w, &h);
+    PictureFit fit = fit_picture(w, h * kH / (kH + strip_height()));
+    int strip_h = kStripHeight * fit.width / kW;
+    captions = !captions;
+    Uint32 flags = sdl().GetWindowFlags(window);
+    sdl().SetWindowMinimumSize(window, kW, kH + strip_height());
+    if (!(flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)))
+      sdl().SetWindowSize(window, w, captions ? h + strip_h : std::max(kH, h - strip_h));
+    present(true);
   }
 
   void update_title() {
@@ -255,6 +322,12 @@ class WindowHost::Impl {
     }
     if (sym == SDLK_F12) {
       if (!k.repeat) take_screenshot();
+      return;
+    }
+    // No screen of the program gives F1 a meaning (the menus and the path ignore it; at an
+    // "any key" message every other key does as well): the window keeps it for the captions.
+    if (sym == SDLK_F1 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
+      if (!k.repeat) toggle_captions();
       return;
     }
     if ((mod & KMOD_CTRL) && (sym == SDLK_F3 || sym == SDLK_F4)) {
@@ -344,6 +417,7 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     return nullptr;
   }
   impl->screenshot_dir = settings.screenshot_dir;
+  impl->captions = settings.captions;
   impl->script = std::move(settings.script);
 
   int scale = settings.scale;
@@ -352,8 +426,9 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     sdl().GetDisplayUsableBounds(0, &usable);
     scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
   }
-  impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kW * scale, kH * scale, SDL_WINDOW_RESIZABLE);
+  impl->window =
+      sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         kW * scale, (kH + impl->strip_height()) * scale, SDL_WINDOW_RESIZABLE);
   if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
     sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -364,7 +439,7 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     error = msg::trf("cannot open the window: %s", {sdl().GetError()});
     return nullptr;
   }
-  sdl().SetWindowMinimumSize(impl->window, kW, kH);
+  sdl().SetWindowMinimumSize(impl->window, kW, kH + impl->strip_height());
   sdl().StartTextInput();
 
   if (settings.audio) {
@@ -419,6 +494,10 @@ void WindowHost::catch_up() {
   impl_->sync_time();
   if (now - impl_->last_pump >= kPumpEvery) impl_->pump();
   if (now - impl_->last_present >= kPresentEvery) impl_->present(false);
+}
+
+std::vector<std::string> WindowHost::captions() const {
+  return impl_->caption;
 }
 
 std::string WindowHost::title() const {
