@@ -35,6 +35,7 @@ build_packages=(
   libcli11-dev
   libglib2.0-dev
   zlib1g-dev
+  gettext  # xgettext, msgmerge and msgfmt: the messages' template and catalogues
   nettle-dev
   freedoom  # its WAD's GENMIDI lump is the FM bank built into the program
 )
