@@ -19,7 +19,7 @@ foreach(kind untranslated only-fuzzy only-obsolete)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${PO}: msgattrib --${kind} failed")
   endif()
-  string(REPLACE ";" "<semicolon>" found "${found}")  # not a list's separator
+  string(REPLACE ";" "@semicolon@" found "${found}")  # not a list's separator
   string(REGEX MATCHALL "(#~ )?msgid \"[^\n]*\"(\n(#~ )?\"[^\n]*\")?" ids "${found}")
   foreach(id ${ids})
     if(kind STREQUAL "untranslated")
@@ -30,7 +30,7 @@ foreach(kind untranslated only-fuzzy only-obsolete)
       set(what "translates a message no source says any more")
     endif()
     string(REGEX REPLACE "(#~ )?msgid |\n|(#~ )?\"\"" "" id "${id}")
-    string(REPLACE "<semicolon>" ";" id "${id}")
+    string(REPLACE "@semicolon@" ";" id "${id}")
     if(id STREQUAL "")  # the header, which msgattrib always keeps
       continue()
     endif()

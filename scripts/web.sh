@@ -158,7 +158,7 @@ rm -rf "$page"
 mkdir -p "$page/demo/start" "$page/demo/floppies"
 cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/"
 page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
-            key_bar.js manifest.webmanifest icon.svg)
+            key_bar.js i18n.js manifest.webmanifest icon.svg)
 for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
 cp web/node_modules/js-synthesizer/dist/js-synthesizer.min.js \
    web/node_modules/js-synthesizer/externals/libfluidsynth-2.4.6.js "$page/"
@@ -186,6 +186,8 @@ done
   "\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") >"$page/demo/manifest.json"
 # The English meanings of the screens' texts, for the screen reader region.
 node web/screen-guide.mjs docs/guide-screens.md "$page/screen-guide.json"
+# The page's own texts in Traditional Chinese: the catalogue of the program's messages.
+node web/catalogue.mjs po/zh_TW.po "$page/messages-zh_TW.json"
 # The service worker last: it lists and versions what is in the folder now.
 node web/stamp-worker.mjs web/sw.js "$page"
 

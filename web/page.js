@@ -45,9 +45,18 @@
   let running = false;
   let actions = [];
 
-  function status(text) {
-    $("status").textContent = text;
+  const { tr, trf } = window.QuorvexText;
+  const N_ = (msgid) => msgid; // marks a message said later through status() or tr
+  // The status line: a message of the catalogue and its arguments, said again in the other
+  // language when the reader switches.
+  let lastStatus = null;
+  function status(msgid, ...args) {
+    lastStatus = [msgid, args];
+    $("status").textContent = trf(msgid, ...args);
   }
+  window.QuorvexText.onChange(() => {
+    if (lastStatus) status(lastStatus[0], ...lastStatus[1]);
+  });
 
   // The program's file system is the page's business: messages name what the user gave.
   function userText(text) {
@@ -122,8 +131,8 @@
     showHint(text) {
       const hint = $("hint");
       hint.hidden = !text;
-      hint.textContent = text ? userText(text) + " Press Next disk or Insert below (Ctrl+F4 next disk, " +
-        "Ctrl+F3 eject), or drop a disk image, folder or zip on the page." : "";
+      hint.textContent = text ? userText(text) + " " + tr("Press Next disk or Insert below (Ctrl+F4 next disk, " +
+        "Ctrl+F3 eject), or drop a disk image, folder or zip on the page.") : "";
       fit();
     },
     keyTaken(ms, code) {
@@ -311,7 +320,7 @@
       const b = document.createElement("button");
       b.type = "button";
       b.className = "insert";
-      b.textContent = "Insert " + (i + 1) + ": " + m.name;
+      b.textContent = trf("Insert %s: %s", i + 1, m.name);
       b.onclick = action({ kind: 4, medium: i + 1 });
       box.insertBefore(b, $("shot"));
     });
@@ -361,7 +370,7 @@
   function addMedium(medium) {
     if (running) return addWhileRunning(medium);
     if (media.length >= kMaxMedia) {
-      status("A: takes at most three disks; " + medium.name + " was left out");
+      status("A: takes at most three disks; %s was left out", medium.name);
       return;
     }
     media.push(medium);
@@ -372,7 +381,7 @@
     list.textContent = "";
     for (const m of media) {
       const li = document.createElement("li");
-      li.textContent = m.name + (m.image ? "" : " (folder, " + (m.files.length || m.count || 0) + " files)");
+      li.textContent = m.image ? m.name : trf("%s (folder, %s files)", m.name, m.files.length || m.count || 0);
       list.appendChild(li);
     }
     updateStart();
@@ -386,12 +395,12 @@
         continue;
       }
       if (!/\.(img|ima)$/i.test(f.name)) {
-        status(f.name + ": not a floppy image (.img or .ima) or a zip of disks");
+        status("%s: not a floppy image (.img or .ima) or a zip of disks", f.name);
         continue;
       }
       const why = QuorvexFloppy.floppyProblem(data);
       if (why) {
-        status(f.name + ": " + why);
+        status("%s: %s", f.name, why);
         continue;
       }
       addMedium({ name: f.name, image: true, files: [{ path: f.name, data }] });
@@ -403,12 +412,13 @@
       set = QuorvexZip.readZipDisks(name, data, { inflateSync: fflate.inflateSync, check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
-      status(name + " refused: " + e.message);
+      status("%s refused: %s", name, e.message);
       return;
     }
     for (const m of set.media) addMedium(m);
     const kept = set.media.map((m) => m.name).join(", ");
-    status(name + ": " + kept + (set.leftOut.length ? " (left out: " + set.leftOut.join(", ") + ")" : ""));
+    if (set.leftOut.length) status("%s: %s (left out: %s)", name, kept, set.leftOut.join(", "));
+    else status("%s: %s", name, kept);
   }
   $("pick-images").onchange = (e) => addFiles(e.target.files).catch(fail);
   $("pick-folder").onchange = async (e) => {
@@ -425,7 +435,7 @@
     if (!f) return;
     scriptText = await f.text();
     scriptName = f.name;
-    status("Run script " + f.name + ": it runs when you start, in the headless run's time");
+    status("Run script %s: it runs when you start, in the headless run's time", f.name);
   };
   for (const [button, input] of [["choose-images", "pick-images"], ["choose-folder", "pick-folder"],
     ["choose-script", "pick-script"]])
@@ -544,18 +554,20 @@
     const note = $("c-state");
     const take = $("take-over");
     take.hidden = state !== "elsewhere";
-    if (freshDisk) note.textContent = "Drive C: is empty and kept in this tab only.";
+    if (freshDisk) note.textContent = tr("Drive C: is empty and kept in this tab only.");
     else if (state === "owned")
-      note.textContent = "Drive C: is kept in this browser, so an installation survives a reload" +
-        (owner.persisted === true ? "; the browser keeps it even when space runs low." :
-          owner.persisted === false ? "; the browser may clear it when space runs low." : ".");
+      note.textContent = owner.persisted === true ?
+        tr("Drive C: is kept in this browser, so an installation survives a reload; the browser keeps it even when space runs low.") :
+        owner.persisted === false ?
+          tr("Drive C: is kept in this browser, so an installation survives a reload; the browser may clear it when space runs low.") :
+          tr("Drive C: is kept in this browser, so an installation survives a reload.");
     else if (state === "elsewhere")
-      note.textContent = "Drive C: is in use in another tab of this page. Take it over and that tab " +
-        "saves it and lets go (at once, or when its program ends).";
+      note.textContent = tr("Drive C: is in use in another tab of this page. Take it over and that tab " +
+        "saves it and lets go (at once, or when its program ends).");
     else if (state === "waiting")
-      note.textContent = "Waiting for the other tab to save drive C: and let go (its program has to end first)…";
+      note.textContent = tr("Waiting for the other tab to save drive C: and let go (its program has to end first)…");
     else if (state === "unsupported")
-      note.textContent = "This browser cannot keep drive C: safe from its other tabs: C: is kept in this tab only.";
+      note.textContent = tr("This browser cannot keep drive C: safe from its other tabs: C: is kept in this tab only.");
     updateStart();
   }
   owner.onChange = showOwner;
@@ -576,7 +588,7 @@
   // C: lives in the database the browser's file system once named after its mount point.
   $("clear-c").onclick = () => {
     DriveStore.empty(kDrive).then(() => status("Drive C: is empty now"),
-      (e) => status("Drive C: could not be emptied: " + e.message));
+      (e) => status("Drive C: could not be emptied: %s", e.message));
   };
 
   // ----- the run -----
@@ -652,7 +664,7 @@
     store = null;
     if (keepC) {
       store = await DriveStore.load(FS, kDrive);
-      store.onError = (e) => status("Drive C: could not be kept in the browser: " + e.message);
+      store.onError = (e) => status("Drive C: could not be kept in the browser: %s", e.message);
     }
     mkdirs(FS, "/snaps");
     FS.chdir("/snaps"); // a script's relative snap names land here
@@ -681,7 +693,7 @@
     updateStart();
     fit();
     canvas.focus();
-    status(scriptText !== null ? "Running the script…" : "Running: tap or click the screen and type");
+    status(scriptText !== null ? N_("Running the script…") : N_("Running: tap or click the screen and type"));
     const began = performance.now();
     const statusCode = await runMain(args);
     shared.runMs = performance.now() - began;
@@ -700,16 +712,18 @@
   // The program has ended: say so, and offer the next step.
   function ended(statusCode) {
     const last = shared.messages.length ? userText(shared.messages[shared.messages.length - 1]) : "";
-    let text;
+    let said;
     if (statusCode === 255)
-      text = "The program has ended and would start the game now; a browser cannot run it. " +
-        "Download C: as a zip to play it elsewhere.";
+      said = [N_("The program has ended and would start the game now; a browser cannot run it. " +
+        "Download C: as a zip to play it elsewhere.")];
     else if (statusCode === 0)
-      text = "The program has ended.";
+      said = [N_("The program has ended.")];
+    else if (last)
+      said = [N_("The program has ended with status %s: %s"), statusCode, last];
     else
-      text = "The program has ended with status " + statusCode + (last ? ": " + last : ".");
-    status(text);
-    $("ended-text").textContent = text;
+      said = [N_("The program has ended with status %s."), statusCode];
+    status(...said);
+    $("ended-text").textContent = trf(...said);
     $("ended").hidden = false;
     keyBar.hidden = true;
     updateStart();
@@ -746,7 +760,7 @@
   $("start").onclick = () => start().catch(fail);
 
   function fail(e) {
-    status("The page could not run the program: " + userText(String(e && e.message ? e.message : e)));
+    status("The page could not run the program: %s", userText(String(e && e.message ? e.message : e)));
     running = false;
     shared.status = -1;
     resolveDone(-1);

@@ -33,5 +33,5 @@ before(async () => {
 after(close);
 
 // Each file is a part of the page, with its tests.
-for (const part of ["runs", "drive-c", "phones", "disk-sets", "access", "offline", "budgets"])
+for (const part of ["runs", "drive-c", "phones", "disk-sets", "access", "languages", "offline", "budgets"])
   await import(`./${part}.mjs`);
