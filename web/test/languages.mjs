@@ -57,8 +57,11 @@ describe("the page's languages", () => {
   });
 
   test("a browser asking for Chinese first gets the page in Chinese", async () => {
-    const { page, errors } = await chooser("", (p) => p.evaluateOnNewDocument(() =>
-      Object.defineProperty(navigator, "languages", { get: () => ["zh-TW", "en"] })));
+    // No choice kept from before (the first test leaves English chosen).
+    const { page, errors } = await chooser("", (p) => p.evaluateOnNewDocument(() => {
+      localStorage.removeItem("quorvex-language");
+      Object.defineProperty(navigator, "languages", { get: () => ["zh-TW", "en"] });
+    }));
     assert.equal((await texts(page)).demo, catalogue["Use the demo disks"]);
     assert.equal(await page.evaluate(() => localStorage.getItem("quorvex-language")), null,
       "the browser's language is not stored as a choice");
