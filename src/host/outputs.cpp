@@ -12,6 +12,7 @@
 
 #include "host/screenshot.h"
 #include "host/script_player.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "pc/audio.h"
 #include "pc/vga.h"
@@ -53,8 +54,9 @@ std::string snap_refusal(const std::string& dir, const std::string& path) {
   // The folder as it really is: a .. or a link on the way may lead out.
   fs::path folder = fs::weakly_canonical(fs::path(target).parent_path(), ec2);
   if ((!dir.empty() && !ec && !ec2 && below(folder, base)) || is_png_file(target)) return {};
-  return "a run script writes only below the folder the program started in (no .. or link "
-         "leading out) or over a PNG file that is already there";
+  return msg::tr(
+      "a run script writes only below the folder the program started in (no .. or "
+      "link leading out) or over a PNG file that is already there");
 }
 
 std::string RunOutputs::prepare(const std::string& screenshot, const std::string& audio_out) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 
 namespace host {
@@ -96,20 +97,20 @@ std::string write_indexed_png(const std::string& path, int width, int height,
                               const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
                               bool flush_later) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
-    return path + ": cannot write an image of that size or palette";
+    return msg::trf("%s: cannot write an image of that size or palette", {path});
   png_color colours[256];
   for (std::size_t i = 0; i < palette.size(); ++i)
     colours[i] = {palette[i].r, palette[i].g, palette[i].b};
 
   host_output::PendingFile out;
   if (std::string why = out.open(path); !why.empty())
-    return path + ": cannot write the screenshot: " + why;
+    return msg::trf("%s: cannot write the screenshot: %s", {path, why});
   PngErrors errors;
   if (!encode(out.stream(), width, height, indices, colours, static_cast<int>(palette.size()),
               &errors))
-    return path + ": cannot write the screenshot: " + errors.message;
+    return msg::trf("%s: cannot write the screenshot: %s", {path, errors.message});
   if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
-    return path + ": cannot write the screenshot: " + why;
+    return msg::trf("%s: cannot write the screenshot: %s", {path, why});
   return {};
 }
 
@@ -126,7 +127,7 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
                                 const std::string& name) {
   IndexedImage out;
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-    out.error = name + ": not a PNG file";
+    out.error = msg::trf("%s: not a PNG file", {name});
     return out;
   }
   MemoryInput input{data, size, 8};
@@ -146,7 +147,7 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
       png_set_user_limits(png, kMaxSide, kMaxSide);
       decode_header(png, info, &d);
       if (d.colour_type != PNG_COLOR_TYPE_PALETTE || !d.palette) {
-        refusal = "not an indexed (palette) PNG";
+        refusal = msg::tr("not an indexed (palette) PNG");
       } else {
         if (d.bit_depth < 8) png_set_packing(png);
         // Each pass of an interlaced image adds its pixels to the rows the earlier ones began.
@@ -169,7 +170,7 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
   } else {
     out.error = name + ": " +
                 (refusal ? static_cast<const char*>(refusal)
-                         : (errors.message[0] ? errors.message : "cannot read the PNG"));
+                         : (errors.message[0] ? errors.message : msg::tr("cannot read the PNG")));
   }
   if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   return out;
@@ -179,7 +180,7 @@ IndexedImage read_indexed_png(const std::string& path) {
   IndexedImage out;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    out.error = path + ": cannot open: " + std::strerror(errno);
+    out.error = msg::trf("%s: cannot open: %s", {path, std::strerror(errno)});
     return out;
   }
   std::vector<std::uint8_t> bytes;
@@ -190,7 +191,7 @@ IndexedImage read_indexed_png(const std::string& path) {
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {
-    out.error = path + ": cannot read";
+    out.error = msg::trf("%s: cannot read", {path});
     return out;
   }
   return decode_indexed_png(bytes.data(), bytes.size(), path);

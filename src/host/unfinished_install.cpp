@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "messages/messages.h"
 #include "pc/drives.h"
 #include "pc/speaker.h"
 
@@ -14,9 +15,9 @@ std::string unfinished_installation_line() {
   pc::CreatedOnFixedDisk c = pc::last_created_on_fixed_disk();
   // Only a file made since this installation first called for a disk is one of its own.
   if (c.host_folder.empty() || c.attention_signals <= pc::speaker().attention_signals_at_fanfare())
-    return "the installation did not finish; nothing was copied yet";
-  return "the installation did not finish: what was copied so far is in " + c.host_folder + " (" +
-         c.dos_folder + ")";
+    return msg::tr("the installation did not finish; nothing was copied yet");
+  return msg::trf("the installation did not finish: what was copied so far is in %s (%s)",
+                  {c.host_folder, c.dos_folder});
 }
 
 void say_unfinished_installation() {

@@ -20,6 +20,7 @@
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
 #include "host/shown_text.h"
+#include "messages/messages.h"
 #include "pc/machine.h"
 
 namespace host::game {
@@ -43,7 +44,8 @@ pc::MachinePart exec_part(
     });
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", shown(why).c_str());
+  std::fprintf(stderr, "quorvex-setup: %s\n",
+               msg::trf("cannot start the game: %s", {shown(why)}).c_str());
   return -1;
 }
 
@@ -78,8 +80,10 @@ Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
   std::string folder = private_folder(&why, &origin);
   if (folder.empty()) return failed(why);
   if (!plain_line(folder))
-    return failed("the folder for our files, " + shown(folder) + " (from " + origin +
-                  "), holds a control character: DOSBox cannot be given it");
+    return failed(
+        msg::trf("the folder for our files, %s (from %s), holds a control character: "
+                 "DOSBox cannot be given it",
+                 {shown(folder), origin}));
   const std::string game_folder = fs::path(r.host_file).parent_path().string();
   DosboxMount mount;
   if (!dosbox_mount({r.drive_root, r.dos_dir, game_folder, folder, origin}, &mount, &why))
@@ -127,8 +131,8 @@ int start_game(const pc::HandOver& r) {
   const std::string game_dir = fs::path(host).parent_path().string();
   GameSound sound = game_sound_of_folder(game_dir);
   if (!sound.problem.empty())
-    std::fprintf(stderr, "quorvex-setup: %s; the game is given no sound card\n",
-                 sound.problem.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("%s; the game is given no sound card", {sound.problem}).c_str());
 
   if (!launcher_chosen) {
     // Only a DOS program needs DOSBox; a program of this computer (the demo's game) runs
@@ -160,7 +164,7 @@ int start_game(const pc::HandOver& r) {
   std::error_code ec;
   fs::path old_dir = fs::current_path(ec);
   if (::chdir(start.folder.c_str()) != 0)
-    return refuse("cannot enter " + start.folder + ": " + std::strerror(errno));
+    return refuse(msg::trf("cannot enter %s: %s", {start.folder, std::strerror(errno)}));
   if (launcher.empty())
     ::execv(start.program.c_str(), argv.data());
   else
@@ -172,9 +176,9 @@ int start_game(const pc::HandOver& r) {
   }
   std::string why = start.program + ": " + std::strerror(err);
   if (launcher.empty() && is_dos_program(host))
-    why += "; it is a DOS program: try --launcher dosbox";
+    why += msg::tr("; it is a DOS program: try --launcher dosbox");
   else if (!launcher.empty() && is_dosbox(launcher) && err == ENOENT)
-    why += " (on Debian: apt install dosbox)";
+    why += msg::tr(" (on Debian: apt install dosbox)");
   return refuse(why);
 }
 
