@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/disk_sets.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +82,22 @@ TEST(Languages, EveryOptionOfTheHelpIsTranslatedAndArgumentsStayAsGiven) {
                                 {"LANGUAGE=zh_TW", "LANG=C.UTF-8"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err.rfind("quorvex-setup: --start no-such-Folder\xEF\xBC\x9A", 0), 0u) << run.err;
+}
+
+// The tools speak the same language: qdiskset's help and a mistake on its command line.
+TEST(Languages, TheToolsToo) {
+  auto help =
+      qtest::run_command("LANGUAGE=zh_TW LANG=C.UTF-8 " + std::string(QDISKSET_EXE) + " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("\xE7\x94\xA8\xE6\xB3\x95: qdiskset"), std::string::npos)
+      << help.output.substr(0, 200);
+  auto english = qtest::run_command("LANG=C " + std::string(QDISKSET_EXE) + " --help");
+  EXPECT_NE(english.output.find("Usage: qdiskset"), std::string::npos);
+  auto bad =
+      qtest::run_command("LANG=zh_TW.UTF-8 " + std::string(QDISKSET_EXE) + " extract a b 2>&1");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.output.find("\xEF\xBC\x88\xE8\xA6\x8B --help\xEF\xBC\x89"), std::string::npos)
+      << bad.output;  // （見 --help）
 }
 
 }  // namespace
