@@ -37,6 +37,7 @@ std::string wanted_locale() {
   return "C";
 }
 
+#ifndef __EMSCRIPTEN__  // the page has no catalogue files: its own texts come from the page
 bool plain_c(const std::string& locale) {
   return locale.empty() || locale == "C" || locale == "POSIX";
 }
@@ -63,6 +64,7 @@ std::string find_catalogue_dir() {
   }
   return {};
 }
+#endif
 
 }  // namespace
 
