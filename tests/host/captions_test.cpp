@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "flow/main_flow.h"
+#include "pc/alloc.h"
 #include "pc/drives.h"
 #include "sound/button_menu.h"
 #include "sound/music_test.h"
@@ -125,6 +126,7 @@ class InstallerCaptions : public qtest::MachineTest {
     } catch (const pc::ProgramExit&) {
     }
     pc::set_host(nullptr);
+    pc::release_far_memory();  // the blocks of the dialogue the run ended in
     std::vector<Lines> out;
     for (const auto& texts : host.texts()) out.push_back(host::caption_lines(texts));
     return out;

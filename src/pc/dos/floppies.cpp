@@ -2,6 +2,7 @@
 // Swapping floppies for the front ends and the run script.
 #include <cctype>
 
+#include "messages/messages.h"
 #include "pc/dos/drive_table.h"
 #include "pc/drives.h"
 
@@ -51,7 +52,7 @@ bool next_floppy(char drive) {
 
 std::string add_floppy(char drive, const std::string& host_path) {
   Drive* d = floppy(drive);
-  if (!d) return std::string("drive ") + drive + ": is not a floppy drive";
+  if (!d) return msg::trf("drive %s: is not a floppy drive", {std::string(1, drive)});
   std::string error;
   // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
   auto medium = open_medium(host_path, HostAccess::kWriteProtected, &error);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "messages/messages.h"
 #include "pc/sbk/fm/bank_formats.h"
 #include "pc/sbk/fm/default_bank.h"
 
@@ -23,12 +24,12 @@ constexpr const char* kGenmidiLump = "GENMIDI";
 bool read_lump(std::uint64_t offset, std::uint32_t size, const ReadAt& read, FmBank* bank,
                std::string* error) {
   if (size > kMaxLumpBytes) {
-    if (error) *error = "the GENMIDI lump is " + std::to_string(size) + " bytes long";
+    if (error) *error = msg::trf("the GENMIDI lump is %s bytes long", {std::to_string(size)});
     return false;
   }
   std::vector<std::uint8_t> lump(size);
   if (size > 0 && !read(offset, size, lump.data())) {
-    if (error) *error = "the GENMIDI lump cannot be read";
+    if (error) *error = msg::tr("the GENMIDI lump cannot be read");
     return false;
   }
   return read_genmidi(lump.data(), lump.size(), bank, error);
@@ -56,7 +57,7 @@ bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std:
     return find_wad_lump(data, size, read, kGenmidiLump, &offset, &length, error) &&
            read_lump(offset, length, read, bank, error);
   }
-  if (error) *error = "not an FM bank (GENMIDI, .op2, WAD or WOPL)";
+  if (error) *error = msg::tr("not an FM bank (GENMIDI, .op2, WAD or WOPL)");
   return false;
 }
 
@@ -68,9 +69,9 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return fail(std::strerror(errno));
   std::FILE* f = file.get();
-  if (std::fseek(f, 0, SEEK_END) != 0) return fail("cannot be read (not a file)");
+  if (std::fseek(f, 0, SEEK_END) != 0) return fail(msg::tr("cannot be read (not a file)"));
   long end = std::ftell(f);
-  if (end < 0) return fail("cannot be read (not a file)");
+  if (end < 0) return fail(msg::tr("cannot be read (not a file)"));
   auto file_size = static_cast<std::uint64_t>(end);
   ReadAt read = [&](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
     return offset <= file_size && file_size - offset >= n &&
@@ -78,7 +79,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
   };
   std::uint8_t header[kWadHeaderBytes] = {};
   std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(file_size, sizeof header));
-  if (!read(0, head, header)) return fail("cannot be read");
+  if (!read(0, head, header)) return fail(msg::tr("cannot be read"));
   std::string why;
   if (is_wad(header, head)) {
     std::uint64_t offset = 0;
@@ -88,9 +89,10 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
       return fail(why);
     return true;
   }
-  if (file_size > kMaxBankBytes) return fail("too large for an FM bank");
+  if (file_size > kMaxBankBytes) return fail(msg::tr("too large for an FM bank"));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file_size));
-  if (!bytes.empty() && !read(0, bytes.size(), bytes.data())) return fail("cannot be read");
+  if (!bytes.empty() && !read(0, bytes.size(), bytes.data()))
+    return fail(msg::tr("cannot be read"));
   if (!read_fm_bank(bytes.data(), bytes.size(), bank, &why)) return fail(why);
   return true;
 }
