@@ -13,6 +13,8 @@
 #include <string>
 
 #include "host/demo/demo_machine.h"
+#include "host/screenshot.h"
+#include "outfile/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -94,5 +96,42 @@ BENCHMARK(BM_HeadlessDemoWithoutSnaps)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+// One snap as a run script takes it (encoded, written beside, renamed into place; the flush
+// comes at the run's end and is timed apart), over the screens of the demo's own 15 snaps.
+void BM_SnapOfDemoScreens(benchmark::State& state) {
+  DemoData data;
+  if (data.run("") < 0) {
+    state.SkipWithError("the demo did not run");
+    return;
+  }
+  std::vector<host::IndexedImage> screens;
+  for (const auto& e : fs::recursive_directory_iterator(data.root))
+    if (e.path().extension() == ".png" && e.path().parent_path().filename() != "out")
+      screens.push_back(host::read_indexed_png(e.path().string()));
+  if (screens.empty() || !screens[0].error.empty()) {
+    state.SkipWithError("no snap of the demo to read");
+    return;
+  }
+  fs::create_directories(data.root / "out");
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const host::IndexedImage& s = screens[i++ % screens.size()];
+    std::string path = (data.root / "out" / ("s" + std::to_string(i % 15) + ".png")).string();
+    if (!host::write_indexed_png(path, s.width, s.height, s.indices.data(), s.palette, true)
+             .empty()) {
+      state.SkipWithError("the snap cannot be written");
+      break;
+    }
+    if (i % 15 == 0) {
+      state.PauseTiming();
+      host_output::flush_committed();
+      state.ResumeTiming();
+    }
+  }
+  host_output::flush_committed();
+  state.counters["screens"] = static_cast<double>(screens.size());
+}
+BENCHMARK(BM_SnapOfDemoScreens)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

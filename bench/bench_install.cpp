@@ -213,6 +213,38 @@ BENCHMARK(BM_InstallBesideUnrelatedFiles)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// 591 files of 1,000 bytes (197 a disk) installed from images, against cp -r of the same
+// files from the game folder the images were built from, each after a sync, in the same
+// repetition. The iteration time is the installer's; cp's is a counter.
+void BM_InstallSmallFilesAgainstCp(benchmark::State& state) {
+  constexpr int kFiles = 591;
+  DiskSet* set = kept("small591", [] { return image_set(kFiles, kSmallBytes); });
+  if (!set) {
+    state.SkipWithError("the disk set cannot be built");
+    return;
+  }
+  fs::path root = set->scratch.root;
+  for (auto _ : state) {
+    std::error_code ec;
+    fs::remove_all(root / "cp", ec);
+    sh("sync");
+    double cp = seconds_of("cp -r " + q(root / "game") + " " + q(root / "cp"));
+    fs::remove_all(root / "cp", ec);
+    double install = set->install();
+    if (cp < 0 || install < 0) {
+      state.SkipWithError("cp or the installation failed");
+      return;
+    }
+    state.SetIterationTime(install);
+    state.counters["cp_s"] = cp;
+    state.counters["install_s"] = install;
+  }
+}
+BENCHMARK(BM_InstallSmallFilesAgainstCp)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // A large folder set of 5 MB files (60 for 300 MB, 205 for 1 GB) on three disks, against the
 // loop and cp -r of the game folder, each after a sync so none pays for another's writeback.
 // The iteration time is the installer's; the peers are counters.

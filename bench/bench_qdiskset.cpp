@@ -3,7 +3,8 @@
 // a manifest or a DAT file of the same sets is measured, per set, as whole processes with the
 // page cache warm. 1,000 folder sets of 20 files of 1,000 bytes, and 100 image sets (hard
 // links to one set's images, so that the archive takes no room). QUORVEX_QDISKSET=PATH times
-// another build's qdiskset (one without --against skips those rows).
+// another build's qdiskset (one without --against skips those rows). verify -j 8 over 400 image
+// sets is measured against -j 1 on the same 8 cores.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -68,25 +69,22 @@ struct Archive {
   }
 };
 
-Archive* archive(bool images) {
-  static std::map<bool, std::unique_ptr<Archive>> kept;
-  auto& slot = kept[images];
-  if (!slot) slot = std::make_unique<Archive>(images, images ? 100 : 1000);
+Archive* archive(bool images, int count = 0) {
+  static std::map<std::pair<bool, int>, std::unique_ptr<Archive>> kept;
+  if (!count) count = images ? 100 : 1000;
+  auto& slot = kept[{images, count}];
+  if (!slot) slot = std::make_unique<Archive>(images, count);
   return slot.get();
 }
 
-// against: "" for verify --json, else the record file's name in the scratch folder.
-void run_verify(benchmark::State& state, bool images, const char* against) {
-  Archive* a = archive(images);
+// Times a command over the archive's sets, each repetition one process.
+void time_archive(benchmark::State& state, const Archive* a, const std::string& command) {
   if (!a->ok) {
     state.SkipWithError("the archive cannot be built");
     return;
   }
-  std::string command =
-      *against ? qdiskset() + " verify --against " + q(a->scratch.root / against) + a->sets
-               : qdiskset() + " verify --json" + a->sets;
   for (auto _ : state) {
-    double s = bench::seconds_of(command);
+    double s = bench::seconds_of(command + a->sets);
     if (s < 0) {
       state.SkipWithError("verify failed (or found a difference)");
       return;
@@ -94,6 +92,14 @@ void run_verify(benchmark::State& state, bool images, const char* against) {
     state.SetIterationTime(s);
     state.counters["per_set_ms"] = 1000.0 * s / a->count;
   }
+}
+
+// against: "" for verify --json, else the record file's name in the scratch folder.
+void run_verify(benchmark::State& state, bool images, const char* against) {
+  Archive* a = archive(images);
+  time_archive(state, a,
+               *against ? qdiskset() + " verify --against " + q(a->scratch.root / against)
+                        : qdiskset() + " verify --json");
 }
 
 void BM_VerifyJsonFolderSets(benchmark::State& state) {
@@ -115,8 +121,23 @@ void BM_VerifyAgainstDatImageSets(benchmark::State& state) {
   run_verify(state, true, "archive.dat");
 }
 
+// verify -j N --against a DAT over 400 image sets, on 8 cores (taskset -c 0-7) for every N, so
+// that -j 8 is measured against -j 1 on the same cores.
+void BM_VerifyJobsImageSets(benchmark::State& state) {
+  Archive* a = archive(true, 400);
+  time_archive(state, a,
+               "taskset -c 0-7 " + qdiskset() + " verify -j " + std::to_string(state.range(0)) +
+                   " --against " + q(a->scratch.root / "archive.dat"));
+}
+
 }  // namespace
 
+BENCHMARK(BM_VerifyJobsImageSets)
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyJsonFolderSets)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyAgainstManifestFolderSets)
     ->UseManualTime()

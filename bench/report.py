@@ -20,10 +20,19 @@ ROWS = [
     ("headless demo with its 15 snaps", "BM_HeadlessDemo", "time", "ms",
      "headless demo, no snap", None),
     ("headless demo, no snap", "BM_HeadlessDemoWithoutSnaps", "time", "ms", None, None),
-    ("window frame CPU, menu step", "BM_WindowFrameMenuStep", "cpu", "ms", None, ("<=", 1)),
-    ("window frame CPU, every row", "BM_WindowFrameEveryRow", "cpu", "ms", None, None),
-    ("window frame CPU, menu step against every row", "BM_WindowFrameMenuStep", "cpu", "ms",
+    ("a snap of a demo screen", "BM_SnapOfDemoScreens", "time", "ms", None, ("<=", 0.5)),
+    ("window frame CPU, menu step", "BM_WindowFrameMenuStep/0", "cpu", "ms",
+     "minimal SDL frame CPU", ("<=", 1.3)),
+    ("window frame CPU, every row", "BM_WindowFrameEveryRow/0", "cpu", "ms", None, None),
+    ("window frame CPU, menu step against every row", "BM_WindowFrameMenuStep/0", "cpu", "ms",
      "window frame CPU, every row", None),
+    ("minimal SDL frame CPU", "BM_MinimalSdlFrame/0", "cpu", "ms", None, None),
+    ("window frame CPU, menu step, SDL software renderer", "BM_WindowFrameMenuStep/1", "cpu",
+     "ms", "minimal SDL frame CPU, SDL software renderer", ("<=", 1.3)),
+    ("window frame CPU, every row, SDL software renderer", "BM_WindowFrameEveryRow/1", "cpu",
+     "ms", None, None),
+    ("minimal SDL frame CPU, SDL software renderer", "BM_MinimalSdlFrame/1", "cpu", "ms", None,
+     None),
     ("frame to ARGB (presentation)", "BM_ToArgb", "time", "us", None, None),
     ("frame to colour numbers (screenshot)", "BM_ToIndexed", "time", "us", None, None),
     ("glyphs: a menu title", "BM_ChiMenuTitle", "time", "ns", None, None),
@@ -69,6 +78,11 @@ ROWS = [
     ("10 files beside 3,000 unrelated", "BM_InstallBesideUnrelatedFiles/3000", "time", "ms",
      "10 files beside 0 unrelated", ("<=", 1.5)),
 ]
+ROWS += [
+    ("591 small files from images: installer", "BM_InstallSmallFilesAgainstCp", "install_s",
+     "s", "591 small files: cp -r", ("<=", 1.6)),
+    ("591 small files: cp -r", "BM_InstallSmallFilesAgainstCp", "cp_s", "s", None, None),
+]
 for kind in ("folder", "image"):
     bench = kind.capitalize()
     ROWS += [
@@ -80,6 +94,12 @@ for kind in ("folder", "image"):
         (f"verify --against a DAT, {kind} sets, per set", f"BM_VerifyAgainstDat{bench}Sets",
          "per_set_ms", "ms", f"verify --json, {kind} sets, per set", ("<=", 1.15)),
     ]
+ROWS += [
+    ("verify -j 1 --against a DAT, 400 image sets, 8 cores", "BM_VerifyJobsImageSets/1", "time",
+     "s", None, None),
+    ("verify -j 8 --against a DAT, 400 image sets, 8 cores", "BM_VerifyJobsImageSets/8", "time",
+     "s", "verify -j 1 --against a DAT, 400 image sets, 8 cores", ("<=", 0.25)),
+]
 for size, goal in (("300MB", 1.1), ("1GB", 1.05)):
     bench = f"BM_InstallLargeFolderSet{size}"
     ROWS += [
@@ -95,7 +115,8 @@ TO_UNIT = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
 def base_name(run_name):
-    return re.sub(r"/(iterations:\d+|manual_time|real_time|process_time)", "", run_name)
+    return re.sub(r"/(iterations:\d+|min_time:[0-9.]+|manual_time|real_time|process_time)", "",
+                  run_name)
 
 
 def samples(files):

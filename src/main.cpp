@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
                  msg::tr("Run script of keys, waits and screenshots (see below)"))
       ->type_name("FILE");
   app.add_option("--screenshot", o.screenshot,
-                 msg::tr("Write the screen as it is when the program ends (8-bit indexed PNG)"))
+                 msg::tr("Write the screen as it is when the program ends (4-bit indexed PNG)"))
       ->type_name("FILE.png");
   app.add_option(
          "--audio-out", o.audio_out,

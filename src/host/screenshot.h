@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Screenshots: the screen as an 8-bit indexed PNG (pixel = colour number, palette = the colours
-// shown at that moment), and a reader that gives the numbers and the palette back.
+// Screenshots: the screen as an indexed PNG, 4 bits a pixel (pixel = colour number, palette = the
+// colours shown at that moment), and a reader that gives the numbers and the palette back.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,9 @@ namespace host {
 // the file is in place at once and reaches the disk at host_output::flush_committed().
 std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later = false);
 
-// Writes 8-bit indexed pixels (width * height bytes) with a palette of up to 256 colours.
+// Writes indexed pixels (width * height bytes, one a pixel) with a palette of up to 256 colours:
+// as a 4-bit PNG when the palette has at most 16 colours and every pixel is below 16, else as
+// an 8-bit one. Either way each pixel's value in the file is its colour number.
 std::string write_indexed_png(const std::string& path, int width, int height,
                               const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
                               bool flush_later = false);

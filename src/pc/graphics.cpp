@@ -235,6 +235,13 @@ void bar(int left, int top, int right, int bottom) {
 
 void line(int x1, int y1, int x2, int y2) {
   auto& v = pc::vga();
+  if (y1 == y2) {  // a row, as the panels' rims are: the same pixels, a byte at a time
+    int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), kW - 1);
+    if (y1 < 0 || y1 >= kH || left > right) return;
+    fill_span(y1, left, right, state.colour);
+    v.touch();
+    return;
+  }
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;

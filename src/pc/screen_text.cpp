@@ -24,6 +24,7 @@ struct Drawn {
 struct Layer {
   std::vector<Drawn> texts;  // oldest first
   std::uint64_t generation = 0;
+  bool kept = false;
 };
 
 Layer& layer() {
@@ -73,9 +74,17 @@ bool shown(const Drawn& d) {
 
 }  // namespace
 
+void keep_screen_texts(bool keep) {
+  Layer& l = layer();
+  l.kept = keep;
+  l.texts.clear();
+  ++l.generation;
+}
+
 void report_drawn_text(const char* s, int x, int y, int width, int height, int ink,
                        int background) {
   Layer& l = layer();
+  if (!l.kept) return;
   ++l.generation;
   Drawn d;
   d.text = {x, y, width, height, s ? s : "", ink, background, false};

@@ -18,6 +18,11 @@ struct ShownText {
   bool marked = false;  // drawn in other colours than the rest of its column: the highlight
 };
 
+// Whether the texts are kept at all: only a host that reads them turns it on, for elsewhere
+// each string drawn would cost a hash of its pixels for nobody. Off, nothing is kept and
+// shown_texts() is empty.
+void keep_screen_texts(bool keep);
+
 // The string s has just been drawn in the rectangle (x, y, width, height).
 void report_drawn_text(const char* s, int x, int y, int width, int height, int ink, int background);
 

@@ -121,11 +121,13 @@ class InstallerCaptions : public qtest::MachineTest {
     EXPECT_EQ(pc::configure_drives(o), "");
     qtest::KeyHost host(keys);
     pc::set_host(&host);
+    pc::keep_screen_texts(true);
     try {
       program::main();
     } catch (const pc::ProgramExit&) {
     }
     pc::set_host(nullptr);
+    pc::keep_screen_texts(false);
     pc::release_far_memory();  // the blocks of the dialogue the run ended in
     std::vector<Lines> out;
     for (const auto& texts : host.texts()) out.push_back(host::caption_lines(texts));
@@ -165,7 +167,17 @@ TEST_F(InstallerCaptions, TheOverwriteQuestion) {
                         "This path exists already; overwrite it?") != screens[4].end());
 }
 
-class SoundCaptions : public qtest::SoundTest {};
+class SoundCaptions : public qtest::SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    pc::keep_screen_texts(true);
+  }
+  void TearDown() override {
+    pc::keep_screen_texts(false);
+    SoundTest::TearDown();
+  }
+};
 
 TEST_F(SoundCaptions, TheCardMenuAndTheMusicTest) {
   keys("DE");

@@ -69,6 +69,118 @@ TEST_F(Screenshot, AnyScreenReadsBackPixelForPixel) {
   EXPECT_EQ(differing, 0);
 }
 
+// The bytes of a file.
+std::vector<std::uint8_t> bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Each screen is read back twice: by our reader, which must give the colour numbers drawn, and
+// by libpng's own simplified reader as RGB, which must give the colour each number showed.
+TEST_F(Screenshot, ScreensAreFourBitPngsThatDecodeToTheirColourNumbers) {
+  struct Case {
+    const char* name;
+    void (*draw)();
+  };
+  const Case cases[] = {
+      {"blank", [] {}},
+      {"all 16 colours, single pixels at the edges",
+       [] {
+         for (int c = 0; c < 16; ++c) {
+           bgi::setfillstyle(bgi::SOLID_FILL, c);
+           bgi::bar(c * 40, 100, c * 40 + 39, 300);
+         }
+         pc::vga().set_pixel(0, 0, 15);
+         pc::vga().set_pixel(639, 0, 9);
+         pc::vga().set_pixel(1, 479, 7);
+         pc::vga().set_pixel(638, 479, 1);
+       }},
+      {"colour 15 everywhere",
+       [] {
+         bgi::setfillstyle(bgi::SOLID_FILL, 15);
+         bgi::bar(0, 0, 639, 479);
+       }},
+      {"odd and even columns differ",
+       [] {
+         for (int y = 0; y < 480; ++y)
+           for (int x = 0; x < 640; ++x)
+             pc::vga().set_pixel(x, y, x % 2 ? (y % 16) : 15 - (y % 16));
+       }},
+      {"a changed palette",
+       [] {
+         bgi::setfillstyle(bgi::SOLID_FILL, 3);
+         bgi::bar(100, 100, 200, 200);
+         bgi::setpalette(3, 20);
+         pc::vga().set_dac_entry(20, {63, 32, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pc::reset_machine();
+    int driver = bgi::DETECT, mode = 0;
+    bgi::initgraph(&driver, &mode, "");
+    c.draw();
+    std::vector<std::uint8_t> drawn(640 * 480);
+    pc::vga().to_indexed(drawn.data());
+    std::string path = dir_.file("t.png");
+    ASSERT_EQ(host::write_screenshot(path, pc::vga()), "");
+
+    std::vector<std::uint8_t> file = bytes_of(path);
+    ASSERT_GT(file.size(), 26u);
+    EXPECT_EQ(file[24], 4) << "bit depth";  // IHDR: after the signature, length, type, sizes
+    EXPECT_EQ(file[25], 3) << "colour type: indexed";
+
+    host::IndexedImage img = host::read_indexed_png(path);
+    ASSERT_EQ(img.error, "");
+    ASSERT_EQ(img.indices, drawn);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    int wrong = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      pc::Rgb want = pc::vga().shown_colour(drawn[i]);
+      wrong += rgb[3 * i] != want.r || rgb[3 * i + 1] != want.g || rgb[3 * i + 2] != want.b;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A picture of more than 16 colours stays 8-bit; an odd width packs its last pixel alone.
+TEST(IndexedPng, BitDepthFollowsTheColoursAndOddWidthsReadBack) {
+  struct Case {
+    const char* name;
+    int width, colours, top;  // top: the highest pixel value drawn
+    int depth;
+  };
+  const Case cases[] = {
+      {"16 colours, odd width", 13, 16, 15, 4},
+      {"17 colours", 12, 17, 16, 8},
+      {"2 colours, width 1", 1, 2, 1, 4},
+  };
+  qtest::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int h = 5;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(c.width) * h);
+    for (std::size_t i = 0; i < px.size(); ++i)
+      px[i] = static_cast<std::uint8_t>(i % 7 % (c.top + 1));
+    px.back() = static_cast<std::uint8_t>(c.top);
+    std::vector<pc::Rgb> palette(static_cast<std::size_t>(c.colours));
+    std::string path = dir.file("p.png");
+    ASSERT_EQ(host::write_indexed_png(path, c.width, h, px.data(), palette), "");
+    std::vector<std::uint8_t> file = bytes_of(path);
+    ASSERT_GT(file.size(), 26u);
+    EXPECT_EQ(file[24], c.depth);
+    host::IndexedImage img = host::read_indexed_png(path);
+    ASSERT_EQ(img.error, "");
+    EXPECT_EQ(img.indices, px);
+  }
+}
+
 TEST_F(Screenshot, UnwritablePathLeavesNothingAndSaysWhy) {
   std::string path = dir_.file("missing/s.png");
   std::string err = host::write_screenshot(path, pc::vga());

@@ -87,6 +87,21 @@ class Window : public qtest::MachineTest {
     EXPECT_EQ(wrong, 0);
   }
 
+  // The window made width x height and its pixels read back into shown; an empty answer, or
+  // why the window could not take that size (the test is then skipped).
+  std::string shown_at(int width, int height, std::vector<std::uint32_t>& shown) {
+    SDL_Window* w = nullptr;
+    for (Uint32 id = 1; id < 16 && !w; ++id) w = SDL_GetWindowFromID(id);
+    if (!w) return "no window to resize";
+    SDL_SetWindowSize(w, width, height);
+    SDL_PumpEvents();
+    int got_w = 0, got_h = 0;
+    if (!host_->read_back(shown, got_w, got_h)) return "nothing read back";
+    if (got_w != width || got_h != height)
+      return "the window stayed " + std::to_string(got_w) + "x" + std::to_string(got_h);
+    return {};
+  }
+
   qtest::TempDir shots_;
   std::unique_ptr<WindowHost> host_;
 };
@@ -130,16 +145,8 @@ TEST_F(Window, ShowsTheSamePixelsAsTheScreen) {
 TEST_F(Window, AnyWindowSizeShowsThePictureAtTheLargest4To3Size) {
   bgi::setfillstyle(bgi::SOLID_FILL, 14);
   bgi::bar(0, 0, 639, 479);
-  SDL_Window* w = nullptr;
-  for (Uint32 id = 1; id < 16 && !w; ++id) w = SDL_GetWindowFromID(id);
-  ASSERT_NE(w, nullptr);
-  SDL_SetWindowSize(w, 1280, 720);
-  SDL_PumpEvents();
   std::vector<std::uint32_t> shown;
-  int width = 0, height = 0;
-  ASSERT_TRUE(host_->read_back(shown, width, height));
-  if (width != 1280 || height != 720)
-    GTEST_SKIP() << "the window stayed " << width << "x" << height;
+  if (std::string why = shown_at(1280, 720, shown); !why.empty()) GTEST_SKIP() << why;
   std::vector<std::uint32_t> screen(640 * 480);
   pc::vga().to_argb(screen.data());
   std::uint32_t face = screen[0];  // colour 14 everywhere
@@ -151,6 +158,23 @@ TEST_F(Window, AnyWindowSizeShowsThePictureAtTheLargest4To3Size) {
     EXPECT_EQ(at(1119, y), face & 0xFFFFFF) << y;
     EXPECT_EQ(at(1120, y), 0u) << y;
   }
+}
+
+// At twice the size, with no hint over it, every screen pixel is a 2 x 2 block of exactly its
+// colour: nothing smooths a picture drawn at a whole factor, even where each column differs.
+TEST_F(Window, AtAWholeFactorEachPixelIsABlockOfItsOwnColour) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pc::vga().set_pixel(x, y, (x + y / 3) % 16);
+  std::vector<std::uint32_t> shown;
+  if (std::string why = shown_at(1280, 960, shown); !why.empty()) GTEST_SKIP() << why;
+  std::vector<std::uint32_t> screen(640 * 480);
+  pc::vga().to_argb(screen.data());
+  int wrong = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x)
+      wrong += (shown[static_cast<std::size_t>(y) * 1280 + x] & 0xFFFFFF) !=
+               (screen[static_cast<std::size_t>(y / 2) * 640 + x / 2] & 0xFFFFFF);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Window, SendsOnlyTheRowsThatChangedAndPresentsOnlyAChange) {

@@ -94,6 +94,30 @@ TEST_F(Graphics, BarFillsBothCornersAndLineDrawsBothEnds) {
   EXPECT_EQ(px(40, 50), 13);
 }
 
+// A row is drawn a byte at a time: the same pixels as one at a time, cut at the screen's edges,
+// over a background it leaves alone on both sides.
+TEST_F(Graphics, RowsOfAnyLengthAndDirectionCoverExactlyTheirPixels) {
+  struct Case {
+    int x1, x2, y;
+    int left, right;  // what must be drawn; left > right: nothing
+  };
+  const Case cases[] = {
+      {20, 25, 30, 20, 25}, {25, 20, 31, 20, 25},  {7, 8, 32, 7, 8},         {9, 9, 33, 9, 9},
+      {3, 630, 34, 3, 630}, {-50, 10, 35, 0, 10},  {600, 900, 36, 600, 639}, {-5, -1, 37, 1, 0},
+      {640, 700, 38, 1, 0}, {0, 639, 479, 0, 639}, {10, 20, -1, 1, 0},       {10, 20, 480, 1, 0},
+  };
+  fill(0, 0, 639, 479, 5);
+  bgi::setcolor(10);
+  for (const Case& c : cases) bgi::line(c.x1, c.y, c.x2, c.y);
+  for (const Case& c : cases) {
+    if (c.y < 0 || c.y > 479) continue;
+    int wrong = 0;
+    for (int x = 0; x < 640; ++x) wrong += px(x, c.y) != (x >= c.left && x <= c.right ? 10 : 5);
+    EXPECT_EQ(wrong, 0) << c.x1 << ".." << c.x2 << " on row " << c.y;
+  }
+  EXPECT_EQ(px(15, 0), 5);  // the rows cut away left row 0 alone
+}
+
 TEST_F(Graphics, ColourNumberShowsThroughPaletteRegisterAndEntry) {
   EXPECT_EQ(bgi::getmaxcolor(), 15);
   auto white = pc::vga().shown_colour(15);

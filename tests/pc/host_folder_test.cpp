@@ -303,6 +303,33 @@ TEST_F(HostFolder, NamesThatDifferOnlyInCaseAreNeverTakenForOneAnother) {
   EXPECT_EQ(c.read("QEL/G.DAT"), "new");
 }
 
+// Another process that does step(0), step(1), ... as fast as it can until it is killed or the
+// test has gone; returned once its first step is done, so the race is on from then.
+pid_t keep_doing(const std::function<void(unsigned)>& step) {
+  int started[2];
+  if (::pipe(started) != 0) return -1;
+  const pid_t parent = ::getpid();
+  pid_t child = ::fork();
+  if (child == 0) {
+    for (unsigned i = 0;; ++i) {
+      if (i % 256 == 0 && ::getppid() != parent) ::_exit(0);
+      step(i);
+      if (i == 0) (void)!::write(started[1], "s", 1);
+    }
+  }
+  char byte = 0;
+  if (child > 0 && ::read(started[0], &byte, 1) != 1) child = -1;
+  ::close(started[0]);
+  ::close(started[1]);
+  return child;
+}
+
+void stop(pid_t child) {
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
 // Both ways of looking a path up: the kernel's confined lookup and the walk.
 class HostLinks : public HostFolder, public ::testing::WithParamInterface<bool> {
  protected:
@@ -375,23 +402,18 @@ TEST_P(HostLinks, ALinkSwappedInWhileTheProgramWritesNeverReachesOutside) {
   const std::string link_tmp = c.file("QEL/link.tmp"), file_tmp = c.file("QEL/file.tmp");
   const std::string victims[] = {(outside.path() / "VICTIM.INI").string(),
                                  "../../" + outside.path().filename().string() + "/VICTIM.INI"};
-  const pid_t parent = ::getpid();
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    for (unsigned i = 0;; ++i) {
-      if (i % 256 == 0 && ::getppid() != parent) ::_exit(0);  // the test has gone
-      ::unlink(link_tmp.c_str());
-      if (::symlink(victims[i % 2].c_str(), link_tmp.c_str()) == 0)
-        ::rename(link_tmp.c_str(), target.c_str());
-      FILE* f = std::fopen(file_tmp.c_str(), "w");
-      if (f) {
-        std::fputs("file", f);
-        std::fclose(f);
-        ::rename(file_tmp.c_str(), target.c_str());
-      }
+  pid_t child = keep_doing([&](unsigned i) {
+    ::unlink(link_tmp.c_str());
+    if (::symlink(victims[i % 2].c_str(), link_tmp.c_str()) == 0)
+      ::rename(link_tmp.c_str(), target.c_str());
+    FILE* f = std::fopen(file_tmp.c_str(), "w");
+    if (f) {
+      std::fputs("file", f);
+      std::fclose(f);
+      ::rename(file_tmp.c_str(), target.c_str());
     }
-  }
+  });
+  ASSERT_GT(child, 0);
   int writes = 0;
   for (int i = 0; i < 3000; ++i) {
     writes += write_dos("QEL\\CONFIG.INI", "written") ? 1 : 0;
@@ -402,13 +424,62 @@ TEST_P(HostLinks, ALinkSwappedInWhileTheProgramWritesNeverReachesOutside) {
     }
     dos::set_attributes("QEL\\CONFIG.INI", 0);
   }
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  stop(child);
   EXPECT_GT(writes, 0);  // the race was run, not refused from the start
   EXPECT_EQ(outside.read("VICTIM.INI"), "untouched");
   EXPECT_EQ(fs::status(outside.path() / "VICTIM.INI").permissions() & fs::perms::owner_write,
             fs::perms::owner_write);
+}
+
+// Another process swaps the folder a run of new files goes into for a link to a folder outside,
+// over and over, while the program creates file after file in it (the installer's copy, which
+// looks the folder up once): not one of them lands outside.
+TEST_P(HostLinks, AFolderSwappedForALinkDuringARunOfNewFilesNeverLeadsOutside) {
+  TempDir outside;
+  fs::create_directories(c.path() / "QEL");
+  use_c();
+  const std::string folder = c.file("QEL"), away = c.file("QEL.away"), link = c.file("link.tmp");
+  const std::string victims[] = {outside.str(), "../" + outside.path().filename().string()};
+  pid_t child = keep_doing([&](unsigned i) {
+    ::unlink(link.c_str());
+    if (::symlink(victims[i % 2].c_str(), link.c_str()) != 0) return;
+    if (::rename(folder.c_str(), away.c_str()) == 0) {
+      ::rename(link.c_str(), folder.c_str());
+      ::unlink(folder.c_str());
+      ::rename(away.c_str(), folder.c_str());
+    }
+  });
+  ASSERT_GT(child, 0);
+  int made = 0;
+  for (int i = 0; i < 3000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "QEL\\F%04d.DAT", i);
+    made += write_dos(name, "data") ? 1 : 0;
+  }
+  stop(child);
+  if (fs::is_symlink(folder)) fs::remove(folder);
+  if (!fs::exists(folder)) fs::rename(away, folder);
+  EXPECT_GT(made, 0);  // the race was run, not refused from the start
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  EXPECT_EQ(folder_files(folder).size(), static_cast<std::size_t>(made));
+}
+
+// New files one after another in a folder skip its look-up, yet what another process does to
+// the folder meanwhile is seen: a name it made is created over, not beside, and a listing
+// afterwards shows every file.
+TEST_F(HostFolder, ARunOfNewFilesStillSeesWhatAnotherProcessDid) {
+  fs::create_directories(c.path() / "QEL");
+  use_c();
+  ASSERT_TRUE(write_dos("QEL\\A.DAT", "a"));
+  ASSERT_TRUE(write_dos("QEL\\B.DAT", "b"));
+  c.write("QEL/C.DAT", "theirs");
+  c.write("QEL/other.txt", "other");
+  ASSERT_TRUE(write_dos("QEL\\C.DAT", "mine"));
+  EXPECT_EQ(c.read("QEL/C.DAT"), "mine");
+  ASSERT_TRUE(write_dos("QEL\\D.DAT", "d"));
+  EXPECT_EQ(find_names("QEL\\*.*", 0),
+            (std::set<std::string>{"A.DAT", "B.DAT", "C.DAT", "D.DAT", "OTHER.TXT"}));
+  EXPECT_EQ(dos::create_new_file("QEL\\OTHER.TXT", 0).ax, dos::kFileExists);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookups, HostLinks, ::testing::Values(true, false),

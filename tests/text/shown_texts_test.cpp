@@ -18,10 +18,15 @@ class ShownTexts : public qtest::MachineTest {
  protected:
   void SetUp() override {
     MachineTest::SetUp();
+    pc::keep_screen_texts(true);
     // A and B in the list, both with ink in every row; 一 (A4 40) solid.
     qtest::set_glyph_tables(
         "AB\xA4\x40", qtest::glyph_table(2, [](int r) -> unsigned char { return r ? 0x3C : 0x18; }),
         "", std::string(4, '\0') + std::string(30, '\xFF'));
+  }
+  void TearDown() override {
+    pc::keep_screen_texts(false);
+    MachineTest::TearDown();
   }
   static std::vector<std::string> shown() {
     std::vector<std::string> out;
@@ -74,6 +79,15 @@ TEST_F(ShownTexts, TheItemInOtherColoursIsTheMenusHighlight) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"A", "B", "AB*"}));
   draw(0);  // the colours drawn before come back: still one text each
   EXPECT_EQ(shown(), (std::vector<std::string>{"A*", "B", "AB"}));
+}
+
+TEST_F(ShownTexts, NoneAreKeptWithoutAReader) {
+  pc::keep_screen_texts(false);
+  Chi("AB", 100, 20, 11, 14);
+  EXPECT_TRUE(shown().empty());
+  pc::keep_screen_texts(true);
+  Chi("AB", 100, 20, 11, 14);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AB"}));
 }
 
 TEST_F(ShownTexts, NothingOutsideTheGraphicsScreen) {

@@ -456,3 +456,61 @@ TEST(QdisksetDates, ExtractGivesEachFileItsVolumeFilesDateAndEachFolderMadeItsFi
 }
 
 }  // namespace
+
+// -j N reads sets on N threads; what each command prints, on both outputs, and its status are
+// those of one set at a time. More sets than the workers keep waiting, each kind more than once.
+TEST(QdisksetJobs, ManyAtOnceSayExactlyWhatOneAtATimeSays) {
+  qtest::ScratchDir t("jobs");
+  make_game(t / "game");
+  fs::path a = t / "archive";
+  build(t / "game", a / "sound", false);
+  build(t / "game", a / "images", true);
+  fs::copy(a / "sound", a / "changed", fs::copy_options::recursive);
+  fs::copy(a / "sound", a / "damaged", fs::copy_options::recursive);
+  std::string recorded;
+  for (const char* s : {"sound", "images", "changed", "damaged"}) recorded += " " + quoted(a / s);
+  ASSERT_EQ(into(t / "m.json", "verify --json" + recorded).status, 0);
+  ASSERT_EQ(into(t / "a.dat", "dat" + recorded).status, 0);
+  flip(a / "changed" / "disk1" / "A.000", 100);
+  fs::remove(a / "damaged" / "disk3" / "C.002");
+  fs::create_directories(a / "empty");
+  build(t / "game", a / "unrecorded", false);
+  std::string sets;
+  for (int round = 0; round < 3; ++round)
+    for (const char* s : {"sound", "images", "changed", "damaged", "empty", "unrecorded"})
+      sets += " " + quoted(a / s);
+
+  // Each command and its status, which is the same at any -j.
+  const std::vector<std::pair<std::string, int>> commands = {
+      {"verify", 2},
+      {"verify --json", 2},
+      {"verify --hashes", 2},
+      {"list", 2},
+      {"verify --against " + quoted(t / "m.json"), 2},
+      {"verify --json --against " + quoted(t / "a.dat"), 2},
+      {"dat", 2},
+  };
+  for (const auto& [command, status] : commands) {
+    SCOPED_TRACE(command);
+    auto one = run_command("(SOURCE_DATE_EPOCH=0 " + qdiskset(command + sets) + " > " +
+                           quoted(t / "one.out") + ")");
+    EXPECT_EQ(one.status, status) << one.output;
+    for (const char* jobs : {"-j 2", "--jobs 8"}) {
+      SCOPED_TRACE(jobs);
+      auto many = run_command("(SOURCE_DATE_EPOCH=0 " + qdiskset(command + " " + jobs + sets) +
+                              " > " + quoted(t / "many.out") + ")");
+      EXPECT_EQ(many.status, one.status);
+      EXPECT_EQ(many.output, one.output);  // standard error
+      EXPECT_EQ(qtest::read_file(t / "many.out"), qtest::read_file(t / "one.out"));
+    }
+  }
+  // The verdicts themselves, so that two equal but wrong outputs cannot pass.
+  auto v = out_of("verify -j 4 --against " + quoted(t / "a.dat") + sets);
+  EXPECT_EQ(count_of(v.output, (a / "sound").string() + ": sound; matches "), 3u) << v.output;
+  EXPECT_EQ(count_of(v.output, (a / "changed").string() + ": sound; 2 differences from "), 3u)
+      << v.output;
+  EXPECT_EQ(count_of(v.output, (a / "damaged").string() + ": damaged, 1 fault; 2 differences "), 3u)
+      << v.output;
+  EXPECT_EQ(count_of(v.output, (a / "unrecorded").string() + ": sound; not in "), 3u) << v.output;
+  EXPECT_EQ(count_of(v.output, (a / "empty").string() + ": not a set"), 3u) << v.output;
+}

@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "compare.h"
+#include "in_order.h"
 #include "json.h"
 #include "named_sets.h"
 #include "set_reader.h"
@@ -56,8 +57,7 @@ int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
   std::optional<Records> records;
   if (!o.against.empty()) records = read_records(o.against);
   int status = 0;
-  for (const NamedSet& s : name_sets(args)) {
-    SetReport r = report_of(s);
+  for_each_report(name_sets(args), o.jobs, [&](const NamedSet& s, SetReport& r) {
     if (!r.error.empty()) {
       std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
       status = Statuses::kError;
@@ -74,7 +74,7 @@ int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
     if (o.json) {
       std::cout << report_json(r, records && r.error.empty() ? against_json(*records, c) : "")
                 << std::endl;
-      continue;
+      return;
     }
     // Every set gets its line on standard output, one that is no set too, so that a filter
     // of the output never misses one.
@@ -86,7 +86,7 @@ int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
       print_list(s, r, o.hashes);
     }
     std::cout.flush();
-  }
+  });
   return status;
 }
 

@@ -17,6 +17,7 @@ struct CheckOptions {
   bool hashes = false;
   bool json = false;
   std::string against;  // a manifest or DAT file to compare each set with
+  int jobs = 1;         // sets checked at once
 };
 // Prints what list or verify say of each set. The status is the worst of the sets': 1 for a
 // damaged set, one that differs from its record or one the record lacks, 2 for one that is no
@@ -25,6 +26,7 @@ int check_sets(const std::vector<std::string>& args, const CheckOptions& options
 
 struct DatOptions {
   std::string name, description, author;
+  int jobs = 1;  // sets read at once
 };
 // Writes a DAT file of the sets on standard output. Sets that are not sets are left out, with a
 // line each on standard error (status 2); damaged sets are described as they are (status 1).

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "dat_reader.h"
 #include "dat_writer.h"
+#include "in_order.h"
 #include "named_sets.h"
 #include "set_record.h"
 #include "tool_error.h"
@@ -38,12 +39,11 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
   int status = 0;
   std::vector<SetRecord> sets;
   std::map<std::string, std::string> games;  // each game's name, and the set it describes
-  for (const NamedSet& s : name_sets(args)) {
-    SetReport r = report_of(s);
+  for_each_report(name_sets(args), o.jobs, [&](const NamedSet&, SetReport& r) {
     if (!r.error.empty()) {
       std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
       status = Statuses::kError;
-      continue;
+      return;
     }
     SetRecord record = record_of(r, r.folder);
     bool clash = false;
@@ -57,7 +57,7 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
       }
     if (clash) {
       status = Statuses::kError;
-      continue;
+      return;
     }
     games[record.name] = r.name;
     games[installed_game_name(record.name)] = "what " + r.name + " installs";
@@ -69,7 +69,7 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
       status = std::max(status, Statuses::kDamaged);
     }
     sets.push_back(std::move(record));
-  }
+  });
   DatHeader header = dat_header(o.name, o.description, when);
   header.author = o.author;
   std::cout << dat_text(header, sets) << std::flush;

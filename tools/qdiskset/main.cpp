@@ -125,6 +125,15 @@ int build(const std::string& game, const std::string& out, bool images, const st
   return 0;
 }
 
+// -j N: N sets read at once, each by a thread of its own; what is printed is the same.
+void add_jobs(CLI::App* c, int& jobs) {
+  c->add_option("-j,--jobs", jobs,
+                msg::tr("Read N sets at once (default 1); the output, in the order of the sets, "
+                        "and the status are the same"))
+      ->type_name("N")
+      ->check(CLI::Range(1, 256));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +188,7 @@ int main(int argc, char** argv) {
                 msg::tr("Also print size, CRC32, MD5 and SHA-1 of each image (each file of folder "
                         "disks) and of each file as the installer writes it"));
     c->add_flag("--json", check.json, msg::tr("Print one JSON object a line for each set instead"));
+    add_jobs(c, check.jobs);
   }
   v->add_option("--against", check.against,
                 msg::tr("Also compare each set, file by file, with the set of its folder's name in "
@@ -198,6 +208,7 @@ int main(int argc, char** argv) {
       ->type_name("TEXT");
   d->add_option("--description", dat.description, msg::tr("Its description (default: its name)"))
       ->type_name("TEXT");
+  add_jobs(d, dat.jobs);
 
   ExtractOptions options;
   bool quiet = false, force_extract = false;

@@ -80,6 +80,7 @@ class WebHost final : public pc::Host {
  public:
   WebHost(bool virtual_time, std::unique_ptr<ScriptPlayer> script, std::string shots_dir)
       : shots_dir_(std::move(shots_dir)) {
+    pc::keep_screen_texts(true);  // the page's screen reader reads them
     if (virtual_time)
       headless_ = std::make_unique<HeadlessHost>(std::move(script));
     else
@@ -96,6 +97,7 @@ class WebHost final : public pc::Host {
   ~WebHost() override {
     pc::audio().remove_sink(audio_.get());
     present(true);
+    pc::keep_screen_texts(false);
   }
 
   void wait_for_key() override {

@@ -25,6 +25,7 @@
 #include "pc/clock.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
+#include "pc/screen_text.h"
 #include "pc/vga.h"
 
 namespace host {
@@ -76,6 +77,8 @@ class WindowHost::Impl {
   int canvas_scale = 0;
   SDL_Texture* strip = nullptr;  // the captions at the picture's whole factor
   int strip_scale = 0;
+  std::vector<std::string> strip_holds;  // the lines the strip texture was drawn with
+  bool strip_filled = false;
   bool captions = false;
   std::vector<std::string> caption;  // the strip's lines, as last drawn
   std::unique_ptr<SdlAudioSink> sound;
@@ -98,6 +101,7 @@ class WindowHost::Impl {
   std::string title_shown;
 
   ~Impl() {
+    pc::keep_screen_texts(false);
     if (sound) pc::audio().remove_sink(sound.get());
     if (canvas) sdl().DestroyTexture(canvas);
     if (strip) sdl().DestroyTexture(strip);
@@ -193,13 +197,28 @@ class WindowHost::Impl {
     strip = sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                 kW * scale, kStripHeight * scale);
     strip_scale = strip ? scale : 0;
+    strip_filled = false;
     return strip != nullptr;
+  }
+
+  // The strip's texture holds the caption lines now; drawn again only when they change.
+  bool fill_strip(int scale) {
+    if (!strip_for(scale)) return false;
+    if (strip_filled && strip_holds == caption) return true;
+    if (sdl().SetRenderTarget(renderer, strip) != 0) return false;
+    draw_text_box(renderer, caption, {0, 0, kW, kStripHeight}, scale, 255);
+    sdl().SetRenderTarget(renderer, nullptr);
+    strip_holds = caption;
+    strip_filled = true;
+    return true;
   }
 
   int strip_height() const { return captions ? kStripHeight : 0; }
 
   // The picture and the hint at the largest 4:3 size the output has room for: drawn at a
   // whole factor with nearest pixels, then, unless that is already the size, smoothed to it.
+  // At a whole factor with no hint, the picture goes straight to the window: a second texture
+  // drawn at every present is most of a frame's cost under a software renderer.
   // The captions' strip, when on, takes its share of the height under the picture and is
   // scaled as the picture is: the picture keeps its 4:3 and its pixels.
   void draw() {
@@ -209,7 +228,8 @@ class WindowHost::Impl {
     int strip_h = strip_height() * fit.width / kW;
     SDL_Rect dest{fit.x, (out_h - fit.height - strip_h) / 2, fit.width, fit.height};
     int scale = std::min(fit.whole, kMaxCanvasScale);
-    bool drawn = canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
+    bool straight = fit.exact && hint.empty();
+    bool drawn = !straight && canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
     if (drawn) {
       sdl().RenderCopy(renderer, texture, nullptr, nullptr);
       draw_hint(renderer, hint, scale);
@@ -221,12 +241,10 @@ class WindowHost::Impl {
     sdl().RenderClear(renderer);
     if (drawn) {
       sdl().RenderCopy(renderer, canvas, nullptr, &dest);
-    } else {  // no canvas: nearest pixels straight to the size, the hint left out
+    } else {  // nearest pixels straight to the size (without a canvas, the hint left out)
       sdl().RenderCopy(renderer, texture, nullptr, &dest);
     }
-    if (captions && strip_for(scale) && sdl().SetRenderTarget(renderer, strip) == 0) {
-      draw_text_box(renderer, caption, {0, 0, kW, kStripHeight}, scale, 255);
-      sdl().SetRenderTarget(renderer, nullptr);
+    if (captions && fill_strip(scale)) {
       sdl().SetTextureScaleMode(
           strip, fit.exact && scale == fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       SDL_Rect below{dest.x, dest.y + dest.h, dest.w, strip_h};
@@ -418,6 +436,8 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   }
   impl->screenshot_dir = settings.screenshot_dir;
   impl->captions = settings.captions;
+  // Kept while the window is open, so that the captions turned on later tell the screen shown.
+  pc::keep_screen_texts(true);
   impl->script = std::move(settings.script);
 
   int scale = settings.scale;

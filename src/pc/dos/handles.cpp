@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The handle services of int 21h: create, open, read, write, seek, close, delete, attributes.
 #include <array>
+#include <memory>
 
 #include "pc/dos.h"
 #include "pc/dos/critical.h"
@@ -58,18 +59,26 @@ std::uint16_t check_same_disk(const OpenHandle& h) {
   return medium_of(h.drive) == h.medium ? 0 : dos::kDriveNotReady;
 }
 
-CreatedOnFixedDisk last_created;
+// What is needed to name the folder later: a host path is looked up only when it is asked
+// for (at the end of an unfinished installation), not at each of many files.
+struct LastCreated {
+  std::weak_ptr<Medium> medium;  // not kept alive: a disk image writes itself back when closed
+  DosPath folder;
+  std::string dos;
+  unsigned attention_signals = 0;
+};
+LastCreated last_created;
 const MachinePart created_part("files created", [] { last_created = {}; });
 
-void note_created(const ResolvedPath& r) {
-  DosPath folder(r.path.begin(), r.path.end() - 1);
-  std::string dos(1, static_cast<char>('A' + r.drive));
+void note_created(const ResolvedPath& r, const std::shared_ptr<Medium>& medium) {
+  last_created.folder.assign(r.path.begin(), r.path.end() - 1);
+  std::string& dos = last_created.dos;
+  dos.assign(1, static_cast<char>('A' + r.drive));
   dos += ":";
-  for (const auto& part : folder) dos += "\\" + part;
-  if (folder.empty()) dos += "\\";
-  auto medium = medium_of(r.drive);
-  last_created = {medium ? medium->host_path(folder) : std::string{}, dos,
-                  speaker().attention_signals()};
+  for (const auto& part : last_created.folder) dos += "\\" + part;
+  if (last_created.folder.empty()) dos += "\\";
+  last_created.medium = medium;
+  last_created.attention_signals = speaker().attention_signals();
 }
 
 dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new) {
@@ -87,7 +96,7 @@ dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new)
     return h->medium->create(r.path, static_cast<std::uint8_t>(attributes), must_be_new, &h->file);
   });
   if (e) return fail(e);
-  if (drive_table().drive(r.drive).kind == DriveKind::kFixed) note_created(r);
+  if (drive_table().drive(r.drive).kind == DriveKind::kFixed) note_created(r, h->medium);
   handles[static_cast<std::size_t>(slot)] = std::move(h);
   return ok(static_cast<std::uint16_t>(slot));
 }
@@ -95,7 +104,9 @@ dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new)
 }  // namespace
 
 CreatedOnFixedDisk last_created_on_fixed_disk() {
-  return last_created;
+  auto medium = last_created.medium.lock();
+  if (!medium) return {};
+  return {medium->host_path(last_created.folder), last_created.dos, last_created.attention_signals};
 }
 
 }  // namespace pc

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <vector>
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel allows in one lookup
 
-bool kernel_lookup = true;
+// Shared by qdiskset's threads (verify -j): what one finds out holds for all.
+std::atomic<bool> kernel_lookup{true};
 
 void split_into(std::string_view path, std::deque<std::string>* out, bool front) {
   std::vector<std::string> parts;
@@ -149,7 +151,7 @@ int walk(int root_fd, const std::string& root_path, std::string_view relative, i
 }
 
 #ifdef QUORVEX_HAVE_OPENAT2
-bool openat2_missing = false;
+std::atomic<bool> openat2_missing{false};
 
 int kernel_open(int root_fd, std::string_view relative, int flags, unsigned mode) {
   struct open_how how {};

@@ -3,6 +3,9 @@
 // The image's format is fat::Volume's; this turns its answers into DOS's.
 #include "pc/media/fat_image.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -86,13 +89,21 @@ class FatImage final : public Medium {
 
   std::uint16_t list(const DosPath& dir, std::vector<DirEntry>* out) override {
     out->clear();
-    FatEntry d;
-    if (std::uint16_t e = locate(dir, &d))
-      return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
-    if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
-    const Folder* folder = read_folder(d.first_cluster);
-    if (!folder) return dos::kGeneralFailure;
+    const Folder* folder = nullptr;
+    if (std::uint16_t e = folder_at(dir, &folder)) return e;
     for (const auto& f : folder->entries) out->push_back(f.entry);
+    return 0;
+  }
+
+  // The names' patterns are made once per directory: an installer looks each of its files up
+  // by name, and each look-up would otherwise make every entry's again.
+  std::uint16_t find(const DosPath& dir, const fat::FcbName& pattern,
+                     std::vector<DirEntry>* out) override {
+    out->clear();
+    const Folder* folder = nullptr;
+    if (std::uint16_t e = folder_at(dir, &folder)) return e;
+    for (std::size_t i = 0; i < folder->entries.size(); ++i)
+      if (fat::fcb_matches(pattern, folder->fcbs[i])) out->push_back(folder->entries[i].entry);
     return 0;
   }
 
@@ -157,6 +168,7 @@ class FatImage final : public Medium {
   // them, and where the first entry of each name a path can reach (no label) is among them.
   struct Folder {
     std::vector<FatEntry> entries;
+    std::vector<fat::FcbName> fcbs;  // each entry's name as find() matches it
     std::unordered_map<fat::DosName, std::size_t> by_name;
   };
 
@@ -169,12 +181,24 @@ class FatImage final : public Medium {
     if (!volume_->read_directory(first_cluster, &stored)) return nullptr;  // kept as unreadable
     Folder& folder = slot.emplace();
     folder.entries.reserve(stored.size());
+    folder.fcbs.reserve(stored.size());
     for (const auto& f : stored) {
       folder.entries.push_back(as_dos(f));
+      folder.fcbs.push_back(fat::to_fcb(folder.entries.back().entry.name));
       if (!(f.attributes & fat::kLabel))
         folder.by_name.emplace(folder.entries.back().entry.name, folder.entries.size() - 1);
     }
     return &folder;
+  }
+
+  // The directory a path names, read; 3 when it is none, 31 when it cannot be read.
+  std::uint16_t folder_at(const DosPath& dir, const Folder** out) {
+    FatEntry d;
+    if (std::uint16_t e = locate(dir, &d))
+      return e == dos::kFileNotFound ? std::uint16_t{dos::kPathNotFound} : e;
+    if (!(d.entry.attributes & dos::FA_DIREC)) return dos::kPathNotFound;
+    *out = read_folder(d.first_cluster);
+    return *out ? std::uint16_t{0} : std::uint16_t{dos::kGeneralFailure};
   }
 
   // The entry of a path; the root is a directory at cluster 0.
@@ -217,6 +241,24 @@ std::shared_ptr<Medium> make_fat_image(std::vector<std::uint8_t> bytes, std::str
   return std::make_shared<FatImage>(std::move(bytes), std::move(description));
 }
 
+namespace {
+
+// Maps the pages of a fresh buffer in one call: a page fault for each of a floppy's 352 pages
+// cost more than reading the image (most of all in a virtual machine). Only a hint.
+void prefault(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
 std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::string* error) {
   std::error_code ec;
   std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -229,7 +271,10 @@ std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::s
     return nullptr;
   }
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(size));
+  prefault(bytes.data(), bytes.capacity());
+  bytes.resize(static_cast<std::size_t>(size));
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
     *error = msg::tr("cannot read the disk image");
     return nullptr;

@@ -293,6 +293,7 @@ std::uint16_t HostDirectory::list(const DosPath& dir, std::vector<DirEntry>* out
 
 std::uint16_t HostDirectory::find(const DosPath& dir, const fat::FcbName& pattern,
                                   std::vector<DirEntry>* out) {
+  run_.reset();
   out->clear();
   Dir d;
   std::uint16_t e = walk(dir, dir.size(), &d);
@@ -327,6 +328,7 @@ std::uint16_t HostDirectory::find(const DosPath& dir, const fat::FcbName& patter
 }
 
 std::uint16_t HostDirectory::stat(const DosPath& path, DirEntry* out) {
+  run_.reset();
   Dir d;
   Found f;
   std::uint16_t e = locate(path, &d, &f);
@@ -337,6 +339,7 @@ std::uint16_t HostDirectory::stat(const DosPath& path, DirEntry* out) {
 
 std::uint16_t HostDirectory::open(const DosPath& path, bool write,
                                   std::unique_ptr<MediumFile>* out) {
+  run_.reset();
   Dir d;
   Found f;
   std::uint16_t e = locate(path, &d, &f);
@@ -356,9 +359,42 @@ std::uint16_t HostDirectory::open(const DosPath& path, bool write,
   return 0;
 }
 
+std::uint16_t HostDirectory::finish_create(int raw_fd, const std::string& rel,
+                                           std::uint8_t attributes,
+                                           std::unique_ptr<MediumFile>* out) {
+  UniqueFd fd(raw_fd);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno_to_dos();
+  if (!S_ISREG(st.st_mode)) return dos::kAccessDenied;
+  state_->dos_bits[rel] =
+      static_cast<std::uint8_t>((attributes & (dos::FA_HIDDEN | dos::FA_SYSTEM)) | dos::FA_ARCH);
+  if (attributes & dos::FA_RDONLY) ::fchmod(fd.get(), 0444);  // the handle itself stays writable
+  *out = make_file(fd.release(), st, true);
+  return 0;
+}
+
+std::optional<std::uint16_t> HostDirectory::create_in_run(const DosPath& path,
+                                                          std::uint8_t attributes,
+                                                          std::unique_ptr<MediumFile>* out) {
+  if (!run_ || path.size() != run_->folder.size() + 1 ||
+      !std::equal(run_->folder.begin(), run_->folder.end(), path.begin()) || refusal())
+    return std::nullopt;
+  // A name the folder already has, or one the host cannot hold, takes the whole way.
+  std::string host = fat::dos_name_as_host(path.back());
+  if (host.empty() || !run_->index->read || run_->index->names.count(path.back()))
+    return std::nullopt;
+  std::string rel = below(run_->rel, host);
+  int fd = open_at(rel, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) return std::nullopt;  // gone, moved, or a name the index did not know
+  run_->index->names[path.back()] = Name{host};
+  return finish_create(fd, rel, attributes, out);
+}
+
 std::uint16_t HostDirectory::create(const DosPath& path, std::uint8_t attributes, bool must_be_new,
                                     std::unique_ptr<MediumFile>* out) {
   if (path.empty()) return dos::kAccessDenied;
+  if (auto done = create_in_run(path, attributes, out)) return *done;
+  run_.reset();
   for (int attempt = 0;; ++attempt) {
     Dir d;
     std::uint16_t e = walk(path, path.size() - 1, &d);
@@ -394,19 +430,15 @@ std::uint16_t HostDirectory::create(const DosPath& path, std::uint8_t attributes
       d.index->names[path.back()] = Name{host};
       restamp(d);
       rel = below(d.rel, host);
+      // The next new files in this folder skip the walk (see CreateRun).
+      run_ = CreateRun{DosPath(path.begin(), path.end() - 1), d.rel, d.index};
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return errno_to_dos();
-    if (!S_ISREG(st.st_mode)) return dos::kAccessDenied;
-    state_->dos_bits[rel] =
-        static_cast<std::uint8_t>((attributes & (dos::FA_HIDDEN | dos::FA_SYSTEM)) | dos::FA_ARCH);
-    if (attributes & dos::FA_RDONLY) ::fchmod(fd.get(), 0444);  // the handle itself stays writable
-    *out = make_file(fd.release(), st, true);
-    return 0;
+    return finish_create(fd.release(), rel, attributes, out);
   }
 }
 
 std::uint16_t HostDirectory::remove(const DosPath& path) {
+  run_.reset();
   Dir d;
   Found f;
   std::uint16_t e = locate(path, &d, &f);
@@ -425,6 +457,7 @@ std::uint16_t HostDirectory::remove(const DosPath& path) {
 }
 
 std::uint16_t HostDirectory::make_directory(const DosPath& path) {
+  run_.reset();
   if (path.empty()) return dos::kAccessDenied;
   Dir d;
   std::uint16_t e = walk(path, path.size() - 1, &d);
@@ -446,6 +479,7 @@ std::uint16_t HostDirectory::make_directory(const DosPath& path) {
 }
 
 std::uint16_t HostDirectory::set_attributes(const DosPath& path, std::uint8_t attributes) {
+  run_.reset();
   Dir d;
   Found f;
   std::uint16_t e = locate(path, &d, &f);
@@ -492,6 +526,7 @@ std::uint16_t HostDirectory::free_space(FreeSpace* out) {
 }
 
 std::string HostDirectory::host_path(const DosPath& path) {
+  run_.reset();
   Dir d;
   Found f;
   if (locate(path, &d, &f) != 0) return {};

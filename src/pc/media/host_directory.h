@@ -114,6 +114,24 @@ class HostDirectory final : public Medium {
   int open_at(const std::string& rel, int flags, unsigned mode = 0) const;
   std::unique_ptr<MediumFile> make_file(int fd, const struct stat& st, bool writable);
 
+  // A new file in the folder of a run of creates, or std::nullopt to take the whole way.
+  std::optional<std::uint16_t> create_in_run(const DosPath& path, std::uint8_t attributes,
+                                             std::unique_ptr<MediumFile>* out);
+  std::uint16_t finish_create(int fd, const std::string& rel, std::uint8_t attributes,
+                              std::unique_ptr<MediumFile>* out);
+
+  // The folder the last create() made a new file in, while creates follow one another (an
+  // installer copying many files): the folder is looked up and checked once, not per file.
+  // Each file is still created through the confined lookup from the root, so a link swapped
+  // in on the way cannot lead out of the drive. Any other operation ends the run; its folder's
+  // index is then read again, since the run did not keep its stamp.
+  struct CreateRun {
+    DosPath folder;
+    std::string rel;
+    Folder* index = nullptr;
+  };
+  std::optional<CreateRun> run_;
+
   std::filesystem::path root_;
   UniqueFd root_fd_;
   HostAccess access_;
