@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/shown_text.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -35,27 +37,19 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-pc::ShownText at(int x, int y, const char* s, bool marked = false) {
-  pc::ShownText t;
-  t.x = x;
-  t.y = y;
-  t.width = 16;
-  t.height = 15;
-  t.bytes = s;
-  t.marked = marked;
-  return t;
-}
+using qtest::shown_at;
 
 TEST(Captions, ALineOfTextsTakesTheirJoinedMeaningElseEachItsOwnOrItsLetters) {
   // 請放入第 + 2 + 片磁碟片 (a disk prompt drawn in three pieces); Ｃ + ":  " + 45 + Mb;
   // 結束 highlighted; 測試音效中 with its stars, which mean nothing of their own.
   EXPECT_EQ(
-      host::caption_lines({at(240, 220, "\xBD\xD0\xA9\xF1\xA4\x4A\xB2\xC4"), at(305, 220, "2"),
-                           at(320, 220, "\xA4\xF9\xBA\xCF\xBA\xD0\xA4\xF9"),
-                           at(250, 250, "\xA2\xD1"), at(266, 250, ":  "), at(290, 250, "45"),
-                           at(306, 250, "Mb"), at(250, 280, "\xB5\xB2\xA7\xF4", true),
-                           at(200, 310, "\xB4\xFA\xB8\xD5\xAD\xB5\xAE\xC4\xA4\xA4"),
-                           at(300, 310, "\xA1\xB8\xA1\xB8")}),
+      host::caption_lines(
+          {shown_at(240, 220, "\xBD\xD0\xA9\xF1\xA4\x4A\xB2\xC4"), shown_at(305, 220, "2"),
+           shown_at(320, 220, "\xA4\xF9\xBA\xCF\xBA\xD0\xA4\xF9"), shown_at(250, 250, "\xA2\xD1"),
+           shown_at(266, 250, ":  "), shown_at(290, 250, "45"), shown_at(306, 250, "Mb"),
+           shown_at(250, 280, "\xB5\xB2\xA7\xF4", true),
+           shown_at(200, 310, "\xB4\xFA\xB8\xD5\xAD\xB5\xAE\xC4\xA4\xA4"),
+           shown_at(300, 310, "\xA1\xB8\xA1\xB8")}),
       (Lines{"Please put in disk 2", "C : 45 Mb", "> Quit",
              "Testing the sound (the five stars beside it light up in turn)"}));
   EXPECT_TRUE(host::caption_lines({}).empty());
