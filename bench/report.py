@@ -100,6 +100,14 @@ ROWS += [
     ("verify -j 8 --against a DAT, 400 image sets, 8 cores", "BM_VerifyJobsImageSets/8", "time",
      "s", "verify -j 1 --against a DAT, 400 image sets, 8 cores", ("<=", 0.25)),
 ]
+ROWS += [("raw image set of three full floppies, whole install", "BM_InstallForm/imd", "raw_ms",
+          "ms", None, None)]
+for form, shown in (("imd", "ImageDisk"), ("teledisk", "TeleDisk"), ("copyqm", "CopyQM"),
+                    ("zip", "zip")):
+    ROWS += [(f"the same set as {shown}, whole install", f"BM_InstallForm/{form}", "time", "ms",
+              None, None),
+             (f"the same set as {shown} against raw images", f"BM_InstallForm/{form}", "ratio",
+              "x", None, ("<=", 1.2))]
 for size, goal in (("300MB", 1.1), ("1GB", 1.05)):
     bench = f"BM_InstallLargeFolderSet{size}"
     ROWS += [

@@ -13,6 +13,16 @@ pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)  # FluidSynth's log be
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
+pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)  # zip, 7z and tar sets
+# libdsk (the floppy image formats) has no pkg-config file: its header and library.
+find_path(LIBDSK_INCLUDE_DIR libdsk.h)
+find_library(LIBDSK_LIBRARY dsk)
+if(NOT LIBDSK_INCLUDE_DIR OR NOT LIBDSK_LIBRARY)
+  message(FATAL_ERROR "libdsk not found: install Debian's libdsk4-dev")
+endif()
+add_library(Libdsk::Libdsk UNKNOWN IMPORTED)
+set_target_properties(Libdsk::Libdsk PROPERTIES IMPORTED_LOCATION "${LIBDSK_LIBRARY}"
+                                                INTERFACE_INCLUDE_DIRECTORIES "${LIBDSK_INCLUDE_DIR}")
 # CLI11 ships a CMake package and a pkg-config file; either will do.
 find_package(CLI11 CONFIG QUIET)
 if(NOT TARGET CLI11::CLI11)

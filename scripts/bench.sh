@@ -22,7 +22,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; 
   display=(xvfb-run -a -s "-screen 0 1920x1080x24")
 fi
 for b in bench_start_up bench_screen bench_text bench_pictures bench_sound bench_fm bench_music \
-         bench_demo bench_window bench_install bench_qdiskset; do
+         bench_demo bench_window bench_install bench_qdiskset bench_disk_formats; do
   echo "bench: running $b" >&2
   run=("$build/bench/$b")
   [ "$b" = bench_window ] && run=("${display[@]}" "${run[@]}")

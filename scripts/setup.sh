@@ -37,7 +37,10 @@ build_packages=(
   zlib1g-dev
   gettext  # xgettext, msgmerge and msgfmt: the messages' template and catalogues
   nettle-dev
+  libarchive-dev  # zip, 7z and tar sets of disks
+  libdsk4-dev  # ImageDisk, TeleDisk, CopyQM and the other floppy image formats
   freedoom  # its WAD's GENMIDI lump is the FM bank built into the program
+  nasm  # the page's demo game, a DOS program
 )
 # Fonts the glyph files are made from, and the synthesizer's instruments.
 run_packages=(
@@ -62,6 +65,8 @@ dev_packages=(
   lintian
   dosbox
   python3
+  libdsk-utils  # dsktrans makes the tests' ImageDisk and TeleDisk images
+  p7zip-full  # 7z makes the tests' 7z sets
 )
 
 packages=("${build_packages[@]}" "${run_packages[@]}")

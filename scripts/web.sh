@@ -13,7 +13,7 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--test]" >&2; exit 2 ;;
 esac
 
-packages=(emscripten node-acorn chromium timgm6mb-soundfont nodejs dpkg-dev)
+packages=(emscripten node-acorn chromium timgm6mb-soundfont nodejs dpkg-dev nasm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -160,6 +160,13 @@ cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/
 page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
             key_bar.js i18n.js manifest.webmanifest icon.svg)
 for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
+# Play: our player and DOSBox for the web (the API, the engine and its zip library), fetched
+# when Play is first pressed.
+mkdir -p "$page/play"
+cp web/play.js "$page/play/"
+for f in emulators.js wdosbox.js wdosbox.wasm wlibzip.js wlibzip.wasm; do
+  cp "web/node_modules/emulators/dist/$f" "$page/play/"
+done
 cp web/node_modules/js-synthesizer/dist/js-synthesizer.min.js \
    web/node_modules/js-synthesizer/externals/libfluidsynth-2.4.6.js "$page/"
 cp web/node_modules/fflate/umd/index.js "$page/fflate.js"
@@ -172,10 +179,16 @@ for f in build/demo/start/*; do
   start_files+=("\"$(basename "$f")\"")
 done
 # The demo disks as folders, whose files the page fetches once the program is up; as images
-# for scripted runs, which play the native demo's disks (the offline copy leaves them out).
-build/tools/qdiskset/qdiskset build --force --layout demo/floppies/layout.txt build/demo/game \
+# for scripted runs (the offline copy leaves them out).
+# The page's demo game is a DOS program its DOSBox runs (the native demo's is a program of this
+# computer).
+if [ ! -f build/demo/page-floppies/disk3.img ]; then
+  echo "web: the page's demo floppies were not built (is nasm installed?)" >&2
+  exit 1
+fi
+build/tools/qdiskset/qdiskset build --force --layout demo/floppies/layout.txt build/demo/page-game \
   "$page/demo/disks" >/dev/null
-cp build/demo/floppies/disk[123].img "$page/demo/floppies/"
+cp build/demo/page-floppies/disk[123].img "$page/demo/floppies/"
 disks=()
 for d in disk1 disk2 disk3; do
   names=()

@@ -10,7 +10,9 @@
 #include "flow/main_flow.h"
 #include "host/machine_file.h"
 #include "host/run.h"
+#include "host/shown_text.h"
 #include "messages/messages.h"
+#include "outfile/output_file.h"
 #include "pc/options.h"
 
 namespace {
@@ -41,8 +43,9 @@ window goes into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
-a key; 2 a command-line or set-up error, or an output that could not be written; 130 and
-143 Ctrl+C (SIGINT) and SIGTERM, after the screenshot and the sound have been finished.
+a key; 2 a command-line or set-up error, or an output that could not be written (the game is then
+not started); 130, 143 and 129 Ctrl+C (SIGINT), SIGTERM and SIGHUP, after the screenshot
+and the sound have been finished.
 )");
 }
 
@@ -73,6 +76,7 @@ void translate_help(CLI::App& app) {
 
 int main(int argc, char** argv) {
   msg::init();
+  host_output::ignore_file_size_signal();
   pc::MachineOptions o;
   CLI::App app{"quorvex-setup " QUORVEX_VERSION ": " +
                    std::string(msg::tr("the installation and sound setup of the game, on an "
@@ -92,8 +96,9 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   app.add_option(
          "--floppy", o.floppies,
-         msg::tr("A floppy drive (A or B) and its media, host directories or .img/.ima disk "
-                 "images; the first is inserted at start (repeatable)"))
+         msg::tr("A floppy drive (A or B) and its media: host directories, disk images (raw, "
+                 "ImageDisk, TeleDisk, CopyQM, ApriDisk, CPCEMU DSK) or zip, 7z and tar "
+                 "archives of a set; the first is inserted at start (repeatable)"))
       ->type_name("A=SRC[,SRC...]");
   app.add_option("--floppy-type", o.floppy_types,
                  msg::tr("Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)"))
@@ -179,15 +184,17 @@ int main(int argc, char** argv) {
     std::puts("quorvex-setup " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", msg::trf("%s (see --help)", {e.what()}).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("%s (see --help)", {host::shown(e.what())}).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", err.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", host::shown(err).c_str());
     return 2;
   }
   if (std::string err = swallowed_option(app); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", msg::trf("%s (see --help)", {err}).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("%s (see --help)", {host::shown(err)}).c_str());
     return 2;
   }
   if (!machine.write_to.empty()) {

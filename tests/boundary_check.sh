@@ -10,16 +10,18 @@ bad=0
 # What each folder may include ("texts" are the generated Big5 headers). A quoted include
 # outside these (a bare name, tools/, a floor above) is an include running the wrong way.
 declare -A may=(
-  [outfile]="outfile"
+  [outfile]="outfile shown"
+  [shown]="shown"
   [messages]="messages"
   [fat]="fat"
-  [pc]="pc fat messages"
+  [images]="images fat messages"
+  [pc]="pc fat images messages"
   [text]="text pc texts"
   [screen]="screen pc"
   [install]="install screen text pc texts"
   [sound]="sound screen text pc texts"
   [flow]="flow install sound screen text pc texts"
-  [host]="host flow install sound screen text pc fat outfile messages texts"
+  [host]="host flow install sound screen text pc fat images outfile shown messages texts"
 )
 for dir in "${!may[@]}"; do
   [ -d "$src/$dir" ] || continue
@@ -39,7 +41,7 @@ while IFS= read -r hit; do
   echo "host library in the emulated PC: $hit"; bad=1
 done < <(grep -rnE --include='*.cpp' --include='*.h' \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|emscripten|png\.h|CLI/|alsa/)' \
-  "$src/pc" "$src/fat" "$src/outfile" 2>/dev/null)
+  "$src/pc" "$src/fat" "$src/images" "$src/outfile" 2>/dev/null)
 
 dirs=()
 for d in flow screen text install sound; do [ -d "$src/$d" ] && dirs+=("$src/$d"); done

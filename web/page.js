@@ -75,16 +75,18 @@
     return;
   }
 
-  // ----- the synthesizer and its soundfont, fetched the first time the music needs them -----
-  function loadScript(src) {
+  // A script fetched when first needed; what names it in the message when it cannot be had.
+  function loadScript(src, what = "the synthesizer") {
     return new Promise((resolve, reject) => {
       const s = document.createElement("script");
       s.src = src;
       s.onload = resolve;
-      s.onerror = () => reject(new Error("the synthesizer could not be loaded"));
+      s.onerror = () => reject(new Error(what + " could not be loaded"));
       document.head.appendChild(s);
     });
   }
+
+  // ----- the synthesizer and its soundfont, fetched the first time the music needs them -----
   let synthesizer = null;
   let soundfontData = null; // kept for a run started again
   // The program asks for JSSynth when it first opens the synthesizer: this stands in for the
@@ -390,12 +392,12 @@
   async function addFiles(files) {
     for (const f of [...files].sort(byName)) {
       const data = await readFile(f);
-      if (/\.zip$/i.test(f.name)) {
+      if (/\.(zip|imz|gz)$/i.test(f.name)) {
         addZip(f.name, data);
         continue;
       }
       if (!/\.(img|ima)$/i.test(f.name)) {
-        status("%s: not a floppy image (.img or .ima) or a zip of disks", f.name);
+        status("%s: not a floppy image (.img or .ima), a zip of disks (.zip, .imz) or a gzipped image", f.name);
         continue;
       }
       const why = QuorvexFloppy.floppyProblem(data);
@@ -409,7 +411,9 @@
   function addZip(name, data) {
     let set;
     try {
-      set = QuorvexZip.readZipDisks(name, data, { inflateSync: fflate.inflateSync, check: QuorvexFloppy.floppyProblem });
+      const read = /\.gz$/i.test(name) ? QuorvexZip.readGzipDisk : QuorvexZip.readZipDisks;
+      set = read(name, data, { inflateSync: fflate.inflateSync, gunzipSync: fflate.gunzipSync,
+                               check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
       status("%s refused: %s", name, e.message);
@@ -549,6 +553,7 @@
     const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
     $("start").disabled = media.length === 0 || !mine || running;
     $("clear-c").disabled = owner.state !== "owned" || running;
+    $("play-c").disabled = !mine || running;
   }
   function showOwner(state) {
     const note = $("c-state");
@@ -714,8 +719,7 @@
     const last = shared.messages.length ? userText(shared.messages[shared.messages.length - 1]) : "";
     let said;
     if (statusCode === 255)
-      said = [N_("The program has ended and would start the game now; a browser cannot run it. " +
-        "Download C: as a zip to play it elsewhere.")];
+      said = [N_("The program has ended and starts the game: press Play.")];
     else if (statusCode === 0)
       said = [N_("The program has ended.")];
     else if (last)
@@ -725,6 +729,7 @@
     status(...said);
     $("ended-text").textContent = trf(...said);
     $("ended").hidden = false;
+    $("play-game").hidden = statusCode !== 255;
     keyBar.hidden = true;
     updateStart();
     fit();
@@ -758,6 +763,63 @@
     return module.ccall("main", "number", ["number", "number"], [argv.length, table], { async: true });
   }
   $("start").onclick = () => start().catch(fail);
+
+  // ----- Play: the installed game in DOSBox (play.js and DOSBox fetched when first pressed) --
+  let playScript = null;
+  let playingFrom = null; // the section the game's screen took the place of
+  const playHooks = {
+    touchFirst,
+    // A message of the catalogue and its arguments; the game's notes name C:'s files as DOS does.
+    status: (msgid, ...args) => status(msgid, ...args.map((a) => userText(String(a)))),
+    loadScript,
+    walk,
+    claim() {
+      const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
+      if (running || !mine) {
+        status(running ? N_("The game or the program is running already") : N_("Drive C: is in another tab now: take it over first"));
+        return false;
+      }
+      running = true; // C: stays this tab's until the game ends, as during a run
+      updateStart();
+      return true;
+    },
+    release() {
+      running = false;
+      updateStart();
+      if (letGoAsked) letGo().catch(fail);
+    },
+    // C: as the program's file system holds it: the last run's, or the browser's copy.
+    async drive() {
+      if (!module) {
+        const say = (line) => { shared.messages.push(line); console.log(line); };
+        module = await createQuorvex({ page: bridge, print: say, printErr: say });
+        mkdirs(module.FS, kDrive);
+        if (!freshDisk && owner.state === "owned") store = await DriveStore.load(module.FS, kDrive);
+      }
+      const m = module;
+      return { FS: m.FS, store, config: (root) => m.UTF8ToString(m.ccall("quorvex_play_config", "number", ["string"], [root])) };
+    },
+    shown(on) {
+      if (on) {
+        playingFrom = ["choose", "ended"].find((id) => !$(id).hidden) || "choose";
+        for (const id of ["choose", "ended", "controls"]) $(id).hidden = true;
+        canvas.hidden = true;
+        keyBar.hidden = true;
+      } else if (playingFrom) {
+        $(playingFrom).hidden = false;
+        playingFrom = null;
+      }
+      $("play").hidden = !on;
+    },
+  };
+  const play = async () => {
+    playScript = playScript || loadScript("play/play.js", "the player");
+    playScript.catch(() => (playScript = null));
+    await playScript;
+    await QuorvexPlay.play(playHooks);
+  };
+  $("play-game").onclick = () => play().catch(fail);
+  $("play-c").onclick = () => play().catch(fail);
 
   function fail(e) {
     status("The page could not run the program: %s", userText(String(e && e.message ? e.message : e)));

@@ -5,9 +5,9 @@ import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-// Fetched by the page only when the music first needs them, and cached then; or for
-// scripted runs alone (the demo set as images).
-const kLater = /^(sw\.js|TimGM6mb\.sf2|libfluidsynth-.*\.js|js-synthesizer.*\.js|demo\/floppies\/.*)$/;
+// Fetched by the page only when the music first needs them or Play is first pressed, and
+// cached then; or for scripted runs alone (the demo set as images).
+const kLater = /^(sw\.js|TimGM6mb\.sf2|libfluidsynth-.*\.js|js-synthesizer.*\.js|demo\/floppies\/.*|play\/.*)$/;
 
 const [template, page] = process.argv.slice(2);
 if (!template || !page) {
@@ -19,14 +19,17 @@ function files(dir, prefix = "", out = []) {
   for (const name of readdirSync(dir).sort()) {
     const path = join(dir, name);
     if (statSync(path).isDirectory()) files(path, prefix + name + "/", out);
-    else if (!kLater.test(prefix + name)) out.push(prefix + name);
+    else if (name !== "sw.js") out.push(prefix + name);
   }
   return out;
 }
 
-const list = files(page);
+// The version follows every file, those fetched later too: a cache kept from an older page
+// must not serve an older player beside a newer page.
+const all = files(page);
+const list = all.filter((f) => !kLater.test(f));
 const hash = createHash("sha256");
-for (const f of list) hash.update(f + "\0").update(readFileSync(join(page, f)));
+for (const f of all) hash.update(f + "\0").update(readFileSync(join(page, f)));
 const text = readFileSync(template, "utf8");
 if (!text.includes('"@VERSION@"') || !text.includes('["@FILES@"]')) {
   console.error(`${template}: no place for the version and the files`);

@@ -35,3 +35,15 @@ self.addEventListener("fetch", (event) => {
     return response;
   })());
 });
+
+// Play: the page asks, once its DOSBox has started, for the player's files to be kept, so the
+// game starts offline afterwards. Only files of the page's own play/ folder are taken.
+self.addEventListener("message", (event) => {
+  const keep = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const playFolder = new URL("play/", self.registration.scope).href;
+  const urls = keep.filter((u) => typeof u === "string" && u.startsWith(playFolder) && !u.includes(".."));
+  if (urls.length)
+    event.waitUntil(caches.open(kCache).then(async (cache) => {
+      for (const url of urls) if (!(await cache.match(url))) await cache.add(url);
+    }));
+});

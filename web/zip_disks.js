@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// A set of disks in a zip file: its floppy images, or its disk folders, become A:'s media in name
-// order. Everything is checked in the zip's central directory before a byte is inflated: how many
+// A set of disks in a zip file (WinImage's .imz among them): its floppy images, or its disk
+// folders, become A:'s media in name order; a gzipped image becomes one. Everything is
+// checked in the zip's central directory before a byte is inflated: how many
 // entries, their names, their sizes, how they are stored. Inflating (fflate) never gives more
 // than an entry declared.
 "use strict";
@@ -164,5 +165,26 @@
     return { media, leftOut: leftOut.map((e) => e.name) };
   }
 
-  globalThis.QuorvexZip = { readZipDisks, ZipRefused, limits: { kMaxEntries, kMaxEntryBytes, kMaxTotalBytes } };
+  // A gzip of one image (disk1.img.gz): its size, from the trailer, checked before inflating,
+  // and its checksum after.
+  const kGzipTrailerBytes = 8;
+  function readGzipDisk(gzName, gz, { gunzipSync, check }) {
+    if (gz.length < 18 || gz[0] !== 0x1f || gz[1] !== 0x8b) refuse("not a gzip file");
+    const bytes = u32(gz, gz.length - 4), crc = u32(gz, gz.length - kGzipTrailerBytes);
+    if (bytes > kMaxEntryBytes) refuse(`${bytes} bytes, larger than a floppy could hold`);
+    if (bytes > gz.length * kDeflateMaxRatio + 1024) refuse("its sizes cannot be right (a zip bomb?)");
+    let out;
+    try {
+      out = gunzipSync(gz, { out: new Uint8Array(bytes) });
+    } catch (err) {
+      refuse(`damaged (${err.message})`);
+    }
+    if (out.length !== bytes || crc32(out) !== crc) refuse("damaged (its checksum differs)");
+    const why = check(out);
+    if (why) refuse(why);
+    const name = gzName.replace(/\.gz$/i, "");
+    return { media: [{ name, image: true, files: [{ path: name, data: out }] }], leftOut: [] };
+  }
+
+  globalThis.QuorvexZip = { readZipDisks, readGzipDisk, ZipRefused, limits: { kMaxEntries, kMaxEntryBytes, kMaxTotalBytes } };
 })();

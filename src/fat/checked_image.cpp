@@ -133,7 +133,8 @@ std::uint64_t CheckedImage::cluster_offset(std::uint32_t cluster) const {
 void CheckedImage::follow_chains() {
   const std::uint32_t cluster_bytes = bytes_per_sector_ * sectors_per_cluster_;
   const std::uint32_t bad_mark = fat_bits_ == 16 ? kFat16Bad : kFat12Bad;
-  std::map<std::uint32_t, std::size_t> owner;  // cluster -> file
+  std::map<std::uint32_t, std::size_t> owner;       // cluster -> file
+  std::map<std::uint32_t, std::size_t> tail_owner;  // the same past the files' sizes
   for (std::size_t n = 0; n < files_.size(); ++n) {
     RootFile& f = files_[n];
     const std::string& name = f.entry.name;
@@ -177,6 +178,12 @@ void CheckedImage::follow_chains() {
         files_[o->second].sound = false;
         break;
       }
+      if (auto t = tail_owner.find(cluster); t != tail_owner.end()) {
+        faults_.push_back({files_[t->second].entry.name,
+                           "its chain crosses that of " + shown(name) + " at cluster " +
+                               std::to_string(cluster) + " past its size"});
+        tail_owner.erase(t);
+      }
       if (cluster_offset(cluster) +
               std::min<std::uint64_t>(cluster_bytes, size - i * cluster_bytes) >
           bytes_.size()) {
@@ -185,6 +192,27 @@ void CheckedImage::follow_chains() {
       }
       seen.push_back(cluster);
       owner.emplace(cluster, n);
+      cluster = fat_entry(0, cluster);
+    }
+    // Past the file's size the chain should end; fsck.fat follows it to its end all the same,
+    // and so does this: a loop or a crossing there is a broken chain, though the file's own
+    // bytes still read as the installer reads them.
+    for (std::uint64_t past = 0; f.sound && seen.size() == needed && past < clusters_; ++past) {
+      if (cluster < kFirstDataCluster || cluster >= clusters_ + kFirstDataCluster) break;
+      auto o = owner.find(cluster);
+      auto t = o == owner.end() ? tail_owner.find(cluster) : tail_owner.end();
+      std::size_t other = o != owner.end() ? o->second : t != tail_owner.end() ? t->second : n;
+      if (other == n && (o != owner.end() || t != tail_owner.end())) {
+        faults_.push_back({name, "its chain loops back to cluster " + std::to_string(cluster) +
+                                     " past its size"});
+        break;
+      }
+      if (other != n) {
+        faults_.push_back({name, "its chain crosses that of " + shown(files_[other].entry.name) +
+                                     " at cluster " + std::to_string(cluster) + " past its size"});
+        break;
+      }
+      tail_owner.emplace(cluster, n);
       cluster = fat_entry(0, cluster);
     }
     if (f.sound && fats_differ_) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "fat/boot_sector.h"
+#include "images/format.h"
 #include "messages/messages.h"
 
 namespace host {
@@ -49,7 +50,14 @@ bool holds_catalogue(const fs::path& dir) {
   return false;
 }
 
-// A set folder's first disk: disk1 or disk01, a folder or an .img/.ima image; empty if none.
+// An image of a format found by its content (ImageDisk, TeleDisk ...), or an archive.
+bool is_encoded_disk(const fs::path& p) {
+  images::Format f = images::format_of_file(p);
+  return images::is_encoded_floppy(f) || images::is_archive(f);
+}
+
+// A set folder's first disk: disk1 or disk01, a folder, an .img/.ima image or an image of
+// another format; empty if none.
 fs::path first_disk_of_set(const fs::path& dir) {
   if (holds_catalogue(dir)) return {};
   fs::path best;
@@ -60,13 +68,14 @@ fs::path first_disk_of_set(const fs::path& dir) {
     std::string stem = folder ? n : n.substr(0, n.rfind('.'));
     std::string ext = folder || n.find('.') == std::string::npos ? "" : n.substr(n.rfind('.'));
     if (stem != "disk1" && stem != "disk01" && stem != "disk 1" && stem != "disk 01") continue;
-    if (!folder && ext != ".img" && ext != ".ima") continue;
+    if (!folder && ext != ".img" && ext != ".ima" && !is_encoded_disk(it->path())) continue;
     if (best.empty() || it->path().filename() < best.filename()) best = it->path();
   }
   return best;
 }
 
 bool is_disk_image(const fs::path& p) {
+  if (is_encoded_disk(p)) return true;  // refused when opened if it holds no FAT floppy
   std::ifstream in(p, std::ios::binary);
   std::uint8_t sector[kBootSectorBytes] = {};
   in.read(reinterpret_cast<char*>(sector), sizeof sector);

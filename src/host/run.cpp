@@ -37,13 +37,17 @@ struct BuiltinScript {
 };
 BuiltinScript builtin;
 
-void say(const std::string& lines) {
-  if (lines.empty()) return;
+// One message, on one line whatever the names in it hold.
+void say(const std::string& line) {
+  if (!line.empty()) std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());
+}
+
+// The outputs' failures, one a line (RunOutputs::finish shows the names in each).
+void say_lines(const std::string& lines) {
   std::size_t pos = 0;
-  while (pos <= lines.size()) {
+  while (pos < lines.size()) {
     std::size_t nl = lines.find('\n', pos);
-    std::string line = lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());  // names from anywhere
+    say(lines.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
     if (nl == std::string::npos) break;
     pos = nl + 1;
   }
@@ -205,9 +209,13 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   pc::set_host(host.get());
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
-  game::set_before_exec([&outputs] {
-    std::string failed = outputs.finish();
-    if (!failed.empty()) say(failed);
+  // An output that cannot be finished is the run's failure (status 2): the game is not
+  // started over it.
+  std::string output_failed;
+  game::set_before_exec([&outputs, &output_failed] {
+    output_failed = outputs.finish();
+    say_lines(output_failed);
+    return output_failed.empty();
   });
 
   int status = 0;
@@ -234,17 +242,15 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
   std::string failed;
-  if (start_failed)
-    outputs.abandon();
+  if (start_failed || !output_failed.empty())
+    outputs.abandon();  // nothing to write, or said already
   else
     failed = outputs.finish();
   pc::set_host(nullptr);
   host.reset();
   pc::release_far_memory();  // the program has ended, wherever it was
-  if (!failed.empty()) {
-    say(failed);
-    status = 2;
-  }
+  say_lines(failed);
+  if (!failed.empty() || !output_failed.empty()) status = 2;
   return status;
 }
 

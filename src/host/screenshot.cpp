@@ -111,7 +111,7 @@ void decode_header(png_structp png, png_infop info, Decoded* d) {
 
 std::string write_indexed_png(const std::string& path, int width, int height,
                               const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
-                              bool flush_later) {
+                              bool flush_later, const host_output::Place* place) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
     return msg::trf("%s: cannot write an image of that size or palette", {path});
   png_color colours[256];
@@ -134,24 +134,30 @@ std::string write_indexed_png(const std::string& path, int width, int height,
   }
 
   host_output::PendingFile out;
-  if (std::string why = out.open(path); !why.empty())
+  if (std::string why = place ? out.open_at(*place) : out.open(path); !why.empty())
     return msg::trf("%s: cannot write the screenshot: %s", {path, why});
   PngErrors errors;
   if (!encode(out.stream(), width, height, indices, packed.empty() ? nullptr : packed.data(),
-              colours, static_cast<int>(palette.size()), &errors))
-    return msg::trf("%s: cannot write the screenshot: %s", {path, errors.message});
+              colours, static_cast<int>(palette.size()), &errors)) {
+    // libpng says only "Write Error": the system's reason (a full disk, a size limit) tells more.
+    int err = errno;
+    return msg::trf(
+        "%s: cannot write the screenshot: %s",
+        {path, std::ferror(out.stream()) && err != 0 ? std::strerror(err) : errors.message});
+  }
   if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
     return msg::trf("%s: cannot write the screenshot: %s", {path, why});
   return {};
 }
 
-std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later) {
+std::string write_screenshot(const std::string& path, const pc::Vga& vga, bool flush_later,
+                             const host_output::Place* place) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(pc::Vga::kWidth) * pc::Vga::kHeight);
   vga.to_indexed(indices.data());
   std::vector<pc::Rgb> palette(16);
   for (int c = 0; c < 16; ++c) palette[static_cast<std::size_t>(c)] = vga.shown_colour(c);
   return write_indexed_png(path, pc::Vga::kWidth, pc::Vga::kHeight, indices.data(), palette,
-                           flush_later);
+                           flush_later, place);
 }
 
 IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,

@@ -22,7 +22,7 @@ std::string resolve_path(const std::string& dir, const std::string& path) {
 }
 
 ScriptPlayer::ScriptPlayer(RunScript script, std::string snap_dir, pc::Micros start)
-    : script_(std::move(script)), snap_dir_(std::move(snap_dir)), due_(start) {
+    : script_(std::move(script)), snap_dir_(std::move(snap_dir)), snaps_(snap_dir_), due_(start) {
   absorb_waits(start);
 }
 
@@ -62,9 +62,10 @@ void ScriptPlayer::carry_out(const ScriptCommand& cmd) {
     case ScriptCommand::Kind::kSnap: {
       // Checked again as it is written (a script may snap every step: the run waits for the
       // disk once, at its end): the file there may have changed since the start.
-      std::string target = resolve_path(snap_dir_, cmd.path);
-      if (!script_.built_in) err = snap_refusal(snap_dir_, cmd.path);
-      err = err.empty() ? write_screenshot(target, pc::vga(), true) : target + ": " + err;
+      if (script_.built_in)
+        err = write_screenshot(resolve_path(snap_dir_, cmd.path), pc::vga(), true);
+      else
+        err = snaps_.write(cmd.path, pc::vga());
       break;
     }
     case ScriptCommand::Kind::kEject:

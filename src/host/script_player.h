@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "host/outputs.h"
 #include "host/run_script.h"
 #include "pc/clock.h"
 
@@ -38,6 +39,7 @@ class ScriptPlayer {
 
   RunScript script_;
   std::string snap_dir_;
+  SnapFolder snaps_;
   std::size_t index_ = 0;
   std::size_t key_index_ = 0;  // next key of a multi-key command
   pc::Micros due_ = 0;

@@ -10,7 +10,7 @@ namespace host {
 namespace {
 
 volatile std::sig_atomic_t pending = 0;
-struct sigaction before_int, before_term;
+struct sigaction before_int, before_term, before_hup;
 bool caught = false;
 
 // Only an async-signal-safe store: the outputs are finished by the ordinary unwinding.
@@ -28,6 +28,8 @@ void catch_stop_signals() {
   sa.sa_flags = SA_RESETHAND;  // the second signal takes its default course
   sigaction(SIGINT, &sa, &before_int);
   sigaction(SIGTERM, &sa, &before_term);
+  // A closed terminal or a dropped connection is a request to stop like any other.
+  sigaction(SIGHUP, &sa, &before_hup);
   caught = true;
 }
 
@@ -35,6 +37,7 @@ void release_stop_signals() {
   if (caught) {
     sigaction(SIGINT, &before_int, nullptr);
     sigaction(SIGTERM, &before_term, nullptr);
+    sigaction(SIGHUP, &before_hup, nullptr);
     caught = false;
   }
   pending = 0;

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
+
+#include "shown/shown_text.h"
 
 namespace host_output {
 namespace {
@@ -81,12 +84,40 @@ std::string refusal(int dir_fd, const std::string& base) {
   return {};
 }
 
+// The system folder (/dev, /proc or /sys) that the folder open as fd is, or is inside, or
+// empty. Their names are the system's: a /dev/stdout replaced by a file would break every
+// program that writes to it.
+std::string system_folder(int fd) {
+  char link[40];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char real[4096];
+  ssize_t n = ::readlink(link, real, sizeof real - 1);
+  if (n <= 0) return {};
+  std::string path(real, static_cast<std::size_t>(n));
+  for (const char* root : {"/dev", "/proc", "/sys"})
+    if (path.rfind(root, 0) == 0 &&
+        (path.size() == std::strlen(root) || path[std::strlen(root)] == '/'))
+      return root;
+  return {};
+}
+
+std::string system_refusal(int fd) {
+  std::string root = system_folder(fd);
+  if (root.empty()) return {};
+  return "is in " + root + ", whose names are the system's and never replaced (give a file name)";
+}
+
 // Opens the target's folder, or says why it cannot be written in.
 std::string open_folder(const Split& s, int* fd) {
   *fd = ::open(s.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (*fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "the directory " + s.dir + " does not exist";
     return why(errno);
+  }
+  if (std::string r = system_refusal(*fd); !r.empty()) {
+    ::close(*fd);
+    *fd = -1;
+    return r;
   }
   return {};
 }
@@ -122,6 +153,10 @@ std::string random_suffix() {
 
 }  // namespace
 
+void ignore_file_size_signal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 std::string check_target(const std::string& path) {
   if (path.empty()) return "an empty file name";
   Split s = split(path);
@@ -147,7 +182,28 @@ std::string PendingFile::open(const std::string& target, unsigned mode) {
   }
   target_ = target;
   base_ = s.base;
-  std::string stem = s.base.substr(0, kMaxBaseInTempName);
+  return make_temp(s.dir, mode);
+}
+
+std::string PendingFile::open_at(const Place& place, unsigned mode) {
+  discard();
+  if (place.base.empty() || place.base.find('/') != std::string::npos)
+    return "names no file in its folder";
+  dir_fd_ = ::fcntl(place.dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (dir_fd_ < 0) return why(errno);
+  std::string r = system_refusal(dir_fd_);
+  if (r.empty()) r = check_in_folder(dir_fd_, {".", place.base});
+  if (!r.empty()) {
+    discard();
+    return r;
+  }
+  target_ = place.path;
+  base_ = place.base;
+  return make_temp(split(place.path).dir, mode);
+}
+
+std::string PendingFile::make_temp(const std::string& dir_shown, unsigned mode) {
+  std::string stem = base_.substr(0, kMaxBaseInTempName);
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
     temp_name_ = stem + "." + random_suffix() + ".part";
@@ -161,7 +217,7 @@ std::string PendingFile::open(const std::string& target, unsigned mode) {
     discard();
     return r;
   }
-  temp_path_ = (s.dir == "/" ? "/" : s.dir + "/") + temp_name_;
+  temp_path_ = (dir_shown == "/" ? "/" : dir_shown + "/") + temp_name_;
   file_ = ::fdopen(fd, "wb");
   if (!file_) {
     std::string r = why(errno);
@@ -225,7 +281,8 @@ std::string flush_committed() {
   std::string errors;
   for (const auto& f : unflushed()) {
     if (::fsync(f.fd) != 0)
-      errors += (errors.empty() ? "" : "\n") + f.path + ": cannot be written out: " + why(errno);
+      errors += (errors.empty() ? "" : "\n") + shown_text::shown(f.path) +
+                ": cannot be written out: " + why(errno);
     ::close(f.fd);
   }
   unflushed().clear();

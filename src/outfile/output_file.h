@@ -8,11 +8,24 @@
 
 namespace host_output {
 
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, as on a full disk,
+// instead of killing the process with SIGXFSZ: the writer reports it and removes its
+// temporary. Every program calls it first.
+void ignore_file_size_signal();
+
 // Empty when path may be written, else one line "path: why". A path may be written when its
 // folder exists and is writable and the name is absent, a regular file that is not read-only
 // (not even for root), or a symbolic link (the link itself is replaced; what it points to is left
 // alone). Creates nothing.
 std::string check_target(const std::string& path);
+
+// Where a file goes when its folder is already open: the folder's descriptor (the caller
+// keeps it), the file's name in it, and the path that messages show.
+struct Place {
+  int dir_fd = -1;
+  std::string base;
+  std::string path;
+};
 
 // A file being written. open() makes a new temporary in the target's folder (exclusive create,
 // never through a symbolic link, under a random name); commit() renames it over the target.
@@ -28,6 +41,9 @@ class PendingFile {
   // bits of mode (less the umask). Empty, or the reason (without the path, so that callers can
   // say what they were writing).
   std::string open(const std::string& target, unsigned mode = 0666);
+  // The same in a folder already open: what is made and renamed stays in that very folder,
+  // whatever is done meanwhile to the path that led to it.
+  std::string open_at(const Place& place, unsigned mode = 0666);
   // The temporary, open for writing and seeking (nullptr when not open).
   std::FILE* stream() const { return file_; }
   const std::string& temp_path() const { return temp_path_; }
@@ -45,6 +61,7 @@ class PendingFile {
 
  private:
   std::string finish(bool flush_now);
+  std::string make_temp(const std::string& dir_shown, unsigned mode);
 
   std::string target_, temp_path_, temp_name_, base_;
   std::FILE* file_ = nullptr;
@@ -52,7 +69,8 @@ class PendingFile {
 };
 
 // Waits until every file put in place by commit_unflushed() since the last call is on the
-// disk. Empty, or one line "path: why" for each one that could not be written out.
+// disk. Empty, or one line "path: why" for each one that could not be written out, its path
+// shown escaped.
 std::string flush_committed();
 
 // Writes bytes to path through a PendingFile. Empty, or the reason (without the path).

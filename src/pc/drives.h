@@ -23,8 +23,9 @@ bool insert_floppy(char drive, int medium);  // medium counts from 1, as the run
 // empty: the first).
 bool next_floppy(char drive);
 
-// Adds a host folder or disk image to the end of the drive's list and puts it in. An empty
-// string, or one line saying why not (the list is then unchanged).
+// Adds a host folder or disk image to the end of the drive's list and puts it in; an
+// archive adds each of its disks and puts the first in. An empty string, or one line saying
+// why not (the list is then unchanged).
 std::string add_floppy(char drive, const std::string& host_path);
 
 // "A: disk1.img (disk 1 of 3)  B: empty", or empty when there is no floppy drive.

@@ -63,11 +63,35 @@ TEST(DosboxConfig, MountsTheDriveRunsTheGameAndSetsTheCard) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(text.substr(text.find("\n[dosbox]")),
             "\n[dosbox]\ncaptures=/run/user/1/quorvex-setup/capture\n\n"
-            "[sblaster]\nsbtype=sb16\nsbbase=260\nirq=11\ndma=0\nhdma=5\n\n"
+            "[sblaster]\nsbtype=sb16\noplmode=opl3\nsbbase=260\nirq=11\ndma=0\nhdma=5\n\n"
             "[autoexec]\n@echo off\nmount -u c\nmount c \"/games/u/dos c\"\nc:\ncd \\GAMES\\QEL\n"
             "QEL1.EXE\nexit\n");
   std::string none = host::game::dosbox_config(game("DRIVE=NO\r\nSOUND=\r\n"), &error);
   EXPECT_NE(none.find("[sblaster]\nsbtype=none\n\n"), std::string::npos) << none;
+}
+
+TEST(DosboxConfig, EachModelGetsItsFmChips) {
+  // One OPL2 on the 2.0, two on the first Pro, an OPL3 on the Pro 2 and the 16.
+  struct Case {
+    const char* driver;
+    const char* sblaster;
+  } cases[] = {
+      {"CTMIDI2.DRV", "sbtype=sb2\noplmode=opl2\nsbbase=220\nirq=7\ndma=1\n\n"},
+      {"CTMIDIP.DRV", "sbtype=sbpro1\noplmode=dualopl2\nsbbase=220\nirq=7\ndma=1\n\n"},
+      {"CTMIDIP2.DRV", "sbtype=sbpro2\noplmode=opl3\nsbbase=220\nirq=7\ndma=1\n\n"},
+      {"CTMIDI16.DRV", "sbtype=sb16\noplmode=opl3\nsbbase=220\nirq=7\ndma=1\n\n"},
+      {"NO", "sbtype=none\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver);
+    std::string error;
+    auto g = game(std::string("DRIVE=") + c.driver + "\r\nSOUND=A220 I7 D1 \r\n");
+    g.captures.clear();  // none: no [dosbox] section
+    std::string text = host::game::dosbox_config(g, &error);
+    EXPECT_EQ(text.find("[dosbox]"), std::string::npos);
+    EXPECT_NE(text.find(std::string("[sblaster]\n") + c.sblaster + "[autoexec]"), std::string::npos)
+        << text;
+  }
 }
 
 TEST(DosboxConfig, PathsAreWrittenAsTheBatchFileReadsThemOrRefused) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Ctrl+C and SIGTERM: the run stops at the machine's next wait, the screenshot and the sound
-// are finished up to that moment, and the status is the shell's 128 + the signal.
+// Ctrl+C, SIGTERM and SIGHUP: the run stops at the machine's next wait, the screenshot and the
+// sound are finished up to that moment, and the status is the shell's 128 + the signal.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -101,6 +101,9 @@ TEST_F(StopSignals, RunEndsWith128PlusTheSignalAndFinishesItsOutputs) {
       {SIGTERM, 143, sound_then_signal_then_delay, 22050 * 4},
       {SIGINT, 130, signal_then_getch, 0},  // stopped, not "the script ran out" (4)
       {SIGTERM, 143, signal_then_getch, 0},
+      // A closed terminal or a dropped ssh session.
+      {SIGHUP, 129, sound_then_signal_then_delay, 22050 * 4},
+      {SIGHUP, 129, signal_then_getch, 0},
   };
   for (const auto& c : cases) {
     pc::reset_machine();

@@ -12,12 +12,11 @@
 
 namespace qtest {
 
-// A node with /dev/null's numbers made inside dir where the host allows it (root), else
-// /dev/null itself where this user could never replace it; empty when neither holds.
+// A node with /dev/null's numbers made inside dir where the host allows it (root), else empty
+// (/dev itself is refused as the system's folder before its devices are looked at).
 inline std::string device_node(const TempDir& dir) {
   std::string made = dir.file("device");
   if (::mknod(made.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) return made;
-  if (::geteuid() != 0 && ::access("/dev", W_OK) != 0) return "/dev/null";
   return {};
 }
 

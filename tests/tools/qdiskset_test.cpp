@@ -161,7 +161,9 @@ TEST(Qdiskset, RefusesGamesItCannotStore) {
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
     EXPECT_NE(r.output.find(c.why), std::string::npos) << c.game << ": " << r.output;
     if (std::string(c.game) != "big") {
-      EXPECT_NE(r.output.find((t / c.game / c.file).string() + ": "), std::string::npos)
+      // A byte that is not UTF-8 is shown as its number, which no terminal takes for a control.
+      std::string named = std::string(c.game) == "not-utf8" ? "\\xA4A.DAT" : c.file;
+      EXPECT_NE(r.output.find((t / c.game).string() + "/" + named + ": "), std::string::npos)
           << c.game << ": " << r.output;
     }
   }
@@ -239,6 +241,12 @@ TEST(Qdiskset, UsageErrorsExitWithTwoAndHelpListsEveryOption) {
     auto r = run_command(qdiskset(args));
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+  }
+  // Past 2^64, and past a disk's 2^32 sectors of 512 bytes: refused, not clamped.
+  for (const char* n : {"18446744073709551616", "99999999999999999999999", "2199023255553"}) {
+    auto r = run_command(qdiskset(std::string("build --capacity ") + n + " a b"));
+    EXPECT_EQ(r.status, 2) << n << ": " << r.output;
+    EXPECT_NE(r.output.find("at most 2199023255040 bytes"), std::string::npos) << r.output;
   }
   auto help = run_command(qdiskset("--help"));
   EXPECT_EQ(help.status, 0);
@@ -361,6 +369,47 @@ TEST(QdisksetDamage, VerifyNamesEachDamageOfAnImageAndExtractRefusesIt) {
     EXPECT_EQ(x.status, 1) << d.name << ": " << x.output;
     EXPECT_NE(x.output.find("nothing extracted"), std::string::npos) << x.output;
     EXPECT_FALSE(fs::exists(t / "out")) << d.name;
+  }
+}
+
+// A chain that goes on past its file's size and there loops or runs into another file's: a
+// set mtools made, its FAT patched, judged by fsck.fat -n as well.
+TEST(QdisksetDamage, ABrokenChainPastTheFileSizeIsAFaultAsFsckFatFindsIt) {
+  if (run_command("command -v fsck.fat").status != 0) GTEST_SKIP() << "no fsck.fat (dosfstools)";
+  qtest::ScratchDir t("qdiskset");
+  auto text = [](std::vector<std::uint8_t> b) { return std::string(b.begin(), b.end()); };
+  struct Case {
+    const char* name;
+    std::uint32_t last_of_a_leads_to;  // 0: the chain ends as it should
+    const char* says;
+  } cases[] = {
+      {"sound", 0, nullptr},
+      {"looping", 3, "A.000: its chain loops back to cluster 3 past its size"},
+      {"cross-linked", 9, "A.000: its chain crosses that of B.001 at cluster 9 past its size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path set = t / c.name;
+    fs::create_directories(set);
+    // A.000 takes clusters 3 to 8 (3000 bytes), B.001 clusters 9 and 10, as mtools lays them.
+    qtest::make_image(set / "disk1.img",
+                      {{"DISK0.INF", text(qtest::catalogue(2, 0, {{"DAT", 3000}, {"DAT", 1000}}))},
+                       {"A.000", text(qtest::pattern_bytes(3000, 1))},
+                       {"B.001", text(qtest::pattern_bytes(1000, 2))}});
+    qtest::make_image(set / "disk2.img", {{"DISK1.INF", text(qtest::catalogue(0, 0, {}))}});
+    qtest::make_image(set / "disk3.img", {{"DISK2.INF", text(qtest::catalogue(0, 0, {}))}});
+    auto img = qtest::read_file(set / "disk1.img");
+    ASSERT_EQ(first_cluster(img, 2), 3u);
+    ASSERT_EQ(first_cluster(img, 3), 9u);
+    if (c.last_of_a_leads_to) set_both_fats(img, 8, c.last_of_a_leads_to);
+    qtest::write_file(set / "disk1.img", img);
+    auto fsck = run_command("fsck.fat -n " + quoted(set / "disk1.img"));
+    auto v = run_command(qdiskset("verify " + quoted(set)));
+    EXPECT_EQ(fsck.status == 0, c.says == nullptr) << fsck.output;
+    EXPECT_EQ(v.status, c.says ? 1 : 0) << v.output;
+    if (c.says) {
+      EXPECT_NE(v.output.find(c.says), std::string::npos) << v.output;
+    }
   }
 }
 
@@ -1095,6 +1144,8 @@ TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
        2, "disk1.img"},
       {"extract", "extract -q --overwrite " + quoted(t / "new-set") + " -o", "old-out", SIGINT, 2,
        "F0.DAT"},
+      {"extract, hung up", "extract -q --overwrite " + quoted(t / "new-set") + " -o", "old-out",
+       SIGHUP, 2, "F0.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1107,7 +1158,9 @@ TEST(QdisksetStop, ASignalMidRunKeepsFinishedAndOldFilesAndLeavesNoTemporary) {
                          " QTEST_RAISE_SIGNAL=" + std::to_string(c.signal) + " " +
                          qdiskset(c.run + " " + quoted(stopped)));
     EXPECT_EQ(r.status, 128 + c.signal) << r.output;
-    EXPECT_NE(r.output.find(c.signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"),
+    EXPECT_NE(r.output.find(std::string("stopped by ") + (c.signal == SIGINT   ? "SIGINT"
+                                                          : c.signal == SIGHUP ? "SIGHUP"
+                                                                               : "SIGTERM")),
               std::string::npos)
         << r.output;
     auto want = tree_of(t / c.before);

@@ -65,6 +65,24 @@ TEST(ToolCommandLines, HelpVersionAndMistakes) {
   }
 }
 
+// A number is range-checked, never wrapped or clamped into something else.
+TEST(ToolCommandLines, NumbersOutOfTheirRangeAreRefused) {
+  qtest::TempDir dir;
+  dir.write("t.txt", "\xA4\x40\n");
+  const std::string qglyph = qtest::quoted(QGLYPH_EXE) + " --texts " +
+                             qtest::quoted(dir.file("t.txt")) + " --out " +
+                             qtest::quoted(dir.file("out")) + " ";
+  for (const char* args :
+       {"--big5-size 0", "--big5-size -16", "--ascii-size 257", "--ascii-size 4294967312"}) {
+    auto r = qtest::run_command(qglyph + args);
+    EXPECT_EQ(r.status, 2) << args << ": " << r.output;
+    EXPECT_EQ(qtest::lines_of(r.output).size(), 1u) << args << ": " << r.output;
+    std::string option(args, std::string(args).find(' '));
+    EXPECT_NE(r.output.find(option), std::string::npos) << r.output;
+    EXPECT_FALSE(dir.exists("out")) << args;
+  }
+}
+
 TEST(ToolCommandLines, QsbkdrvChecksItsValues) {
   qtest::TempDir dir;
   std::string exe = qtest::quoted(QSBKDRV_EXE) + " ";

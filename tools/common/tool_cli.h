@@ -8,6 +8,7 @@
 #include <string>
 
 #include "messages/messages.h"
+#include "shown/shown_text.h"
 
 namespace qtool {
 
@@ -43,7 +44,7 @@ inline int parse(CLI::App& app, int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "%s: %s\n", app.get_name().c_str(),
-                 msg::trf("%s (see --help)", {e.what()}).c_str());
+                 msg::trf("%s (see --help)", {shown_text::shown(e.what())}).c_str());
     return 2;
   }
   return -1;

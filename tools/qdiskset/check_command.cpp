@@ -12,6 +12,7 @@
 #include "named_sets.h"
 #include "set_reader.h"
 #include "set_record.h"
+#include "shown/shown_text.h"
 
 namespace qdiskset {
 namespace {
@@ -42,7 +43,7 @@ std::string against_tail(const Records& records, const SetReport& r, const Compa
 
 void print_list(const NamedSet& s, const SetReport& r, bool hashes) {
   std::cout << "set " << r.name << " (" << (r.images ? "images" : "folders") << ")\n";
-  list_set(open_set(s.disks), std::cout);
+  list_set(open_named(s), std::cout);
   if (hashes) print_digests(r, std::cout);
   std::cout << r.name << ": "
             << (r.sound() ? "sound"
@@ -59,7 +60,8 @@ int check_sets(const std::vector<std::string>& args, const CheckOptions& o) {
   int status = 0;
   for_each_report(name_sets(args), o.jobs, [&](const NamedSet& s, SetReport& r) {
     if (!r.error.empty()) {
-      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
+      std::fprintf(stderr, "qdiskset: %s: %s\n", shown_text::shown(r.name).c_str(),
+                   shown_text::shown(r.error).c_str());
       status = Statuses::kError;
     } else if (!r.sound()) {
       status = std::max(status, Statuses::kDamaged);

@@ -14,6 +14,7 @@
 #include "in_order.h"
 #include "named_sets.h"
 #include "set_record.h"
+#include "shown/shown_text.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -41,7 +42,8 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
   std::map<std::string, std::string> games;  // each game's name, and the set it describes
   for_each_report(name_sets(args), o.jobs, [&](const NamedSet&, SetReport& r) {
     if (!r.error.empty()) {
-      std::fprintf(stderr, "qdiskset: %s: %s\n", r.name.c_str(), r.error.c_str());
+      std::fprintf(stderr, "qdiskset: %s: %s\n", shown_text::shown(r.name).c_str(),
+                   shown_text::shown(r.error).c_str());
       status = Statuses::kError;
       return;
     }
@@ -52,7 +54,8 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
         std::fprintf(stderr,
                      "qdiskset: %s: left out: the game %s is %s already; a DAT names each "
                      "game once (give sets folders of distinct names)\n",
-                     r.name.c_str(), game.c_str(), it->second.c_str());
+                     shown_text::shown(r.name).c_str(), shown_text::shown(game).c_str(),
+                     shown_text::shown(it->second).c_str());
         clash = true;
       }
     if (clash) {
@@ -65,7 +68,8 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
       std::fprintf(stderr,
                    "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them); described "
                    "as it is\n",
-                   r.name.c_str(), r.faults.size(), r.faults.size() == 1 ? "" : "s");
+                   shown_text::shown(r.name).c_str(), r.faults.size(),
+                   r.faults.size() == 1 ? "" : "s");
       status = std::max(status, Statuses::kDamaged);
     }
     sets.push_back(std::move(record));

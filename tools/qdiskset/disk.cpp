@@ -20,6 +20,10 @@
 #include "file_dates.h"
 #include "host/stop_signals.h"
 #include "host_files.h"
+#include "images/disk_list.h"
+#include "images/floppy_decoder.h"
+#include "images/format.h"
+#include "images/set_limits.h"
 #include "install/catalogue.h"
 #include "messages/messages.h"
 #include "tool_error.h"
@@ -79,11 +83,52 @@ std::unique_ptr<Disk> Disk::from_image(std::vector<std::uint8_t> bytes, std::str
   return d;
 }
 
+std::unique_ptr<Disk> Disk::from_decoded(std::vector<std::uint8_t> raw,
+                                         std::vector<std::uint8_t> stored, std::string where) {
+  auto d = from_image(std::move(raw), std::move(where));
+  d->stored_bytes_ = std::move(stored);
+  return d;
+}
+
+bool is_archive_file(const fs::path& p) {
+  return images::is_archive(images::format_of_file(p));
+}
+
+std::vector<std::unique_ptr<Disk>> archive_disks(const fs::path& archive) {
+  std::vector<images::RawDisk> raw;
+  std::string why;
+  if (!images::read_disks(archive, &raw, &why)) throw ToolError(archive.string() + ": " + why);
+  std::vector<std::unique_ptr<Disk>> disks;
+  for (auto& r : raw) {
+    std::string where = images::disk_source(archive.string(), r);
+    disks.push_back(Disk::from_image(std::move(r.bytes), where));
+  }
+  return disks;
+}
+
 std::unique_ptr<Disk> Disk::open(const fs::path& where) {
   std::error_code ec;
   if (fs::is_regular_file(where, ec)) {
-    if (!is_image_name(where))
-      throw ToolError(msg::trf("%s: not a disk (a folder or a .img/.ima image)", {where.string()}));
+    images::Format format = images::format_of_file(where);
+    if (images::is_encoded_floppy(format)) {
+      std::vector<std::uint8_t> stored, raw;
+      try {
+        stored = qtool::read_bytes(where.string(), images::kMaxFileBytes);
+      } catch (const std::runtime_error& e) {
+        throw ToolError(e.what());
+      }
+      std::string why;
+      if (!images::decode_floppy(stored, format, &raw, &why))
+        throw ToolError(msg::trf("%s: %s", {where.string(), why}));
+      return from_decoded(std::move(raw), std::move(stored), where.string());
+    }
+    if (images::is_archive(format))
+      throw ToolError(msg::trf("%s: an archive of disks; give it as the set", {where.string()}));
+    if (!is_image_name(where) && format != images::Format::kRawFat)
+      throw ToolError(
+          msg::trf("%s: not a disk (a folder, a .img/.ima image or an image of a "
+                   "floppy format such as ImageDisk or TeleDisk)",
+                   {where.string()}));
     return from_image(read_image_file(where), where.string());
   }
   if (!fs::is_directory(where, ec)) throw ToolError(msg::trf("%s: no such disk", {where.string()}));
@@ -225,12 +270,13 @@ std::string catalogue_name(int disk_index) {
 
 namespace {
 
-// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima; 0 for any other name.
+// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima (or an image of another
+// format, found by its content: disk1.imd, disk1.td0 ...); 0 for any other name.
 int disk_number(const fs::path& p, bool image) {
   std::string name = fat::ascii_lower(p.filename().string());
   if (image) {
-    if (!is_image_name(p)) return 0;
-    name.resize(name.size() - 4);
+    if (!is_image_name(p) && !images::is_encoded_floppy(images::format_of_file(p))) return 0;
+    name = fat::ascii_lower(p.stem().string());
   }
   if (name.rfind("disk", 0) != 0) return 0;
   name.erase(0, 4);

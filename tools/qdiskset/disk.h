@@ -40,6 +40,10 @@ class Disk {
   static std::unique_ptr<Disk> open(const std::filesystem::path& where);
   // From the bytes of an image (for tests and fuzzing).
   static std::unique_ptr<Disk> from_image(std::vector<std::uint8_t> bytes, std::string where);
+  // A raw image decoded from a file of another format, whose bytes as stored are kept for
+  // their digests (empty when they are an archive's, which has its own).
+  static std::unique_ptr<Disk> from_decoded(std::vector<std::uint8_t> raw,
+                                            std::vector<std::uint8_t> stored, std::string where);
 
   const std::string& where() const { return where_; }
   // Root files in directory order (a folder's sorted by name).
@@ -54,8 +58,11 @@ class Disk {
   std::uint64_t read_blocks(const DiskFile& f, const BlockSink& take) const;
 
   bool is_image() const { return is_image_; }
-  // The whole image file (images only).
+  // The whole image file (images only): its raw sectors, decoded when it was stored in
+  // another format.
   const std::vector<std::uint8_t>& image_bytes() const;
+  // The file as it is stored when that is not a raw image; empty otherwise.
+  const std::vector<std::uint8_t>& stored_bytes() const { return stored_bytes_; }
   // What is wrong with the disk itself: its geometry, FATs, chains and stored names.
   const std::vector<fat::ImageFault>& faults() const { return faults_; }
   // False when nothing on it could be read.
@@ -78,6 +85,7 @@ class Disk {
   std::string folder_root_;  // its canonical path
   std::unique_ptr<fat::CheckedImage> image_;
   std::vector<std::uint8_t> unusable_bytes_;  // an image kept for its digests
+  std::vector<std::uint8_t> stored_bytes_;
   std::vector<DiskFile> files_;
   std::vector<fat::ImageFault> faults_;
   bool is_image_ = false;
@@ -96,6 +104,11 @@ struct SetDisks {
   bool images = false;
 };
 SetDisks locate_set(const std::filesystem::path& folder);
+// The disks of an archive of a set (zip, 7z, tar), in the order the program puts them in
+// drive A:. Throws ToolError saying why it is refused.
+std::vector<std::unique_ptr<Disk>> archive_disks(const std::filesystem::path& archive);
+// An archive that holds a set rather than a disk.
+bool is_archive_file(const std::filesystem::path& p);
 // Which kinds of disk a folder holds under a disk's name (none when it is no folder).
 struct DiskKinds {
   bool folders = false, images = false;

@@ -5,6 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -15,10 +17,12 @@
 #include "host/stop_signals.h"
 #include "messages/messages.h"
 #include "named_sets.h"
+#include "outfile/output_file.h"
 #include "pc/machine.h"
 #include "report.h"
 #include "set_builder.h"
 #include "set_reader.h"
+#include "shown/shown_text.h"
 #include "tool_cli.h"
 #include "tool_error.h"
 
@@ -38,18 +42,19 @@ Exit status: 0 success (list, verify: every set is sound and matches its record 
 --against gives one; dat: every set described, all sound; extract: every file written);
 1 a damaged set (a fault found, a set that differs from its record or is not in it, an
 extraction refused or incomplete); 2 a usage error, a folder that is not a set, or an input
-or output that cannot be read or written; 130 or 143 build or extract ended by Ctrl+C
-(SIGINT) or SIGTERM: files finished before it stay, no temporary is left.
+or output that cannot be read or written; 130, 143 or 129 build or extract ended by
+Ctrl+C (SIGINT), SIGTERM or SIGHUP: files finished before it stay, no temporary is left.
 )");
 }
 
 int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
   std::vector<NamedSet> sets = name_sets(args);
   if (sets.size() != 1)
-    throw CLI::ValidationError(msg::tr("extract takes one set folder or three disks"));
+    throw CLI::ValidationError(
+        msg::tr("extract takes one set folder, one archive of a set or three disks"));
   const NamedSet& s = sets[0];
   if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
-  DiskSet set = open_set(s.disks);
+  DiskSet set = open_named(s);
   // The faults verify names, every file read among them.
   std::vector<std::string> faults = check_set(s.name, set, s.images).faults;
   if (!faults.empty() && !force) {
@@ -57,10 +62,10 @@ int extract(const std::vector<std::string>& args, ExtractOptions options, bool f
                  (faults.size() == 1
                       ? msg::trf("%s: damaged (1 fault, qdiskset verify names it), nothing "
                                  "extracted; --force extracts what can be read correctly",
-                                 {s.name})
+                                 {shown_text::shown(s.name)})
                       : msg::trf("%s: damaged (%s faults, qdiskset verify names them), nothing "
                                  "extracted; --force extracts what can be read correctly",
-                                 {s.name, std::to_string(faults.size())}))
+                                 {shown_text::shown(s.name), std::to_string(faults.size())}))
                      .c_str());
     return Statuses::kDamaged;
   }
@@ -68,20 +73,21 @@ int extract(const std::vector<std::string>& args, ExtractOptions options, bool f
   ExtractResult r = extract_set(set, plan, options);
   int status = 0;
   for (const auto& why : r.left_out) {
-    std::fprintf(stderr, "qdiskset: %s\n", why.c_str());
+    std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(why).c_str());
     status = Statuses::kDamaged;
   }
   if (plan.stop) {
     std::fprintf(stderr, "qdiskset: %s\n",
                  msg::trf("the installer stops at %s; what comes after it is not written",
-                          {fault_line(set, *plan.stop)})
+                          {shown_text::shown(fault_line(set, *plan.stop))})
                      .c_str());
     status = Statuses::kDamaged;
   }
-  std::printf("%s\n", msg::trf("%s files (%s volume files, %s bytes) written to %s",
-                               {std::to_string(r.files_written), std::to_string(r.volumes_copied),
-                                std::to_string(r.bytes), options.output.string()})
-                          .c_str());
+  std::printf("%s\n",
+              msg::trf("%s files (%s volume files, %s bytes) written to %s",
+                       {std::to_string(r.files_written), std::to_string(r.volumes_copied),
+                        std::to_string(r.bytes), shown_text::shown(options.output.string())})
+                  .c_str());
   return status;
 }
 
@@ -92,12 +98,18 @@ int build(const std::string& game, const std::string& out, bool images, const st
     if (images)
       throw CLI::ValidationError(
           msg::tr("--capacity is for folder sets; images are 1.44 MB floppies"));
+    // A disk's sectors are counted in 32 bits: a larger number is refused, never clamped.
+    constexpr unsigned long long kMaxBytes = 0xFFFFFFFFull * 512;
     char* end = nullptr;
+    errno = 0;
     unsigned long long bytes = std::strtoull(capacity.c_str(), &end, 10);
-    if (!end || *end || bytes < 2048 || capacity[0] == '-')
+    bool digits = !capacity.empty() && std::isdigit(static_cast<unsigned char>(capacity[0]));
+    if (!digits || !end || *end || bytes < 2048)
       throw CLI::ValidationError(msg::tr("--capacity needs a number of bytes (2048 or more)"));
-    cap = {static_cast<std::uint32_t>(std::min<unsigned long long>(bytes / 512, 0xFFFFFFFFull)),
-           256};
+    if (errno == ERANGE || bytes > kMaxBytes)
+      throw CLI::ValidationError(
+          msg::trf("--capacity %s: at most %s bytes", {capacity, std::to_string(kMaxBytes)}));
+    cap = {static_cast<std::uint32_t>(bytes / 512), 256};
   }
   GameSet set = read_game_folder(game, layout);
   std::vector<DiskPlan> plan = plan_set(set, cap);
@@ -134,10 +146,15 @@ void add_jobs(CLI::App* c, int& jobs) {
       ->check(CLI::Range(1, 256));
 }
 
+const char* signal_name(int sig) {
+  return sig == SIGINT ? "SIGINT" : sig == SIGHUP ? "SIGHUP" : "SIGTERM";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   msg::init();
+  host_output::ignore_file_size_signal();
   CLI::App app{"qdiskset " QUORVEX_VERSION ": " +
                    std::string(msg::tr("the three-disk install sets of quorvex-setup.")),
                "qdiskset"};
@@ -248,7 +265,8 @@ int main(int argc, char** argv) {
     std::puts("qdiskset " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "qdiskset: %s\n", msg::trf("%s (see --help)", {e.what()}).c_str());
+    std::fprintf(stderr, "qdiskset: %s\n",
+                 msg::trf("%s (see --help)", {shown_text::shown(e.what())}).c_str());
     return Statuses::kError;
   }
   options.output = output;
@@ -268,14 +286,15 @@ int main(int argc, char** argv) {
   } catch (const pc::ProgramExit& e) {
     std::fprintf(stderr, "%s%s\n", options.progress ? "\nqdiskset: " : "qdiskset: ",
                  msg::trf("stopped by %s; files finished before it stay, no temporary is left",
-                          {host::stop_signal() == SIGINT ? "SIGINT" : "SIGTERM"})
+                          {signal_name(host::stop_signal())})
                      .c_str());
     return e.status;
   } catch (const CLI::ValidationError& e) {
-    std::fprintf(stderr, "qdiskset: %s\n", msg::trf("%s (see --help)", {e.what()}).c_str());
+    std::fprintf(stderr, "qdiskset: %s\n",
+                 msg::trf("%s (see --help)", {shown_text::shown(e.what())}).c_str());
     return Statuses::kError;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "qdiskset: %s\n", e.what());
+    std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(e.what()).c_str());
     return Statuses::kError;
   }
 }

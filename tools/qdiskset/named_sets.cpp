@@ -14,11 +14,11 @@ namespace fs = std::filesystem;
 std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
   bool any_set = std::any_of(args.begin(), args.end(), [](const std::string& a) {
     DiskKinds k = disk_kinds(a);
-    return k.folders || k.images;
+    return k.folders || k.images || is_archive_file(a);
   });
   std::vector<NamedSet> sets;
   if (!any_set && args.size() == static_cast<std::size_t>(kDisksPerSet)) {
-    NamedSet s{args[0] + " " + args[1] + " " + args[2], {args[0], args[1], args[2]}, false, ""};
+    NamedSet s{args[0] + " " + args[1] + " " + args[2], {args[0], args[1], args[2]}, {}, false, ""};
     std::error_code ec;
     int files = 0, folders = 0;
     for (const auto& a : args) {
@@ -33,7 +33,13 @@ std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
     return sets;
   }
   for (const auto& a : args) {
-    NamedSet s{a, {}, false, ""};
+    NamedSet s{a, {}, {}, false, ""};
+    if (is_archive_file(a)) {
+      s.archive = a;
+      s.images = true;
+      sets.push_back(s);
+      continue;
+    }
     try {
       SetDisks found = locate_set(a);
       s.disks = found.disks;
@@ -47,7 +53,17 @@ std::vector<NamedSet> name_sets(const std::vector<std::string>& args) {
   return sets;
 }
 
+DiskSet open_named(const NamedSet& s) {
+  return s.archive.empty() ? open_set(s.disks) : archive_disks(s.archive);
+}
+
 fs::path set_folder(const NamedSet& s) {
+  // An archive of a set is known by its name without the archive's extensions.
+  if (!s.archive.empty()) {
+    fs::path name = s.archive.filename();
+    while (name.has_extension()) name = name.stem();
+    return fs::absolute(s.archive).lexically_normal().parent_path() / name;
+  }
   if (s.disks.empty()) return s.name;
   std::error_code ec;
   fs::path disk = fs::absolute(s.disks[0], ec).lexically_normal();
@@ -61,10 +77,12 @@ SetReport report_of(const NamedSet& s) {
     r = not_a_set(s.name, s.error);
   } else {
     try {
-      DiskSet set = open_set(s.disks);
+      DiskSet set = open_named(s);
       r = check_set(s.name, set, s.images);
     } catch (const ToolError& e) {
-      r = not_a_set(s.name, e.what());
+      std::string why = e.what();
+      if (why.rfind(s.name + ": ", 0) == 0) why.erase(0, s.name.size() + 2);
+      r = not_a_set(s.name, why);
     }
   }
   r.folder = set_folder_name(set_folder(s));

@@ -7,19 +7,24 @@
 #include <vector>
 
 #include "report.h"
+#include "set_reader.h"
 
 namespace qdiskset {
 
 struct NamedSet {
   std::string name;  // as given
   std::vector<std::filesystem::path> disks;
+  std::filesystem::path archive;  // or the archive that holds them
   bool images = false;
   std::string error;  // why it is not a set
 };
 
-// Each argument is a set folder; three arguments none of which holds disks are the three
-// disks of one set.
+// Each argument is a set folder or an archive of a set; three arguments none of which holds
+// disks are the three disks of one set.
 std::vector<NamedSet> name_sets(const std::vector<std::string>& args);
+
+// Its disks, from their files or from its archive. Throws ToolError.
+DiskSet open_named(const NamedSet& s);
 
 // The folder a set is known by in manifests and DAT files: the one that holds its disk 1 (the
 // set folder itself), or the argument when no disk was found.

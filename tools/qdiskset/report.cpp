@@ -74,6 +74,10 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
     if (disk.image) {
       disk.image_bytes = d.image_bytes().size();
       disk.image_digests = image_digests(d.image_bytes());
+      if (!d.stored_bytes().empty()) {
+        disk.stored_bytes = d.stored_bytes().size();
+        disk.stored_digests = image_digests(d.stored_bytes());
+      }
     }
     disk.catalogue = catalogue_info(d, k);
     for (const DiskFile& f : d.files()) {
@@ -126,6 +130,9 @@ void print_digests(const SetReport& r, std::ostream& out) {
     if (d.image) {
       out << disk << " image " << d.path << ": " << digest_text(d.image_bytes, d.image_digests)
           << "\n";
+      if (d.stored_digests)
+        out << disk << " stored " << d.path << ": " << digest_text(d.stored_bytes, d.stored_digests)
+            << "\n";
       continue;
     }
     for (const FileReport& f : d.files)
@@ -152,6 +159,9 @@ std::string report_json(const SetReport& r, const std::string& members) {
          o += d.image ? "{\"size\":" + std::to_string(d.image_bytes) + "," +
                             json_digests(d.image_digests) + "}"
                       : "null";
+         if (d.stored_digests)
+           o += ",\"stored\":{\"size\":" + std::to_string(d.stored_bytes) + "," +
+                json_digests(d.stored_digests) + "}";
          o += ",\"catalogue\":";
          o += d.catalogue.present
                   ? "{\"size\":" + std::to_string(d.catalogue.bytes) +

@@ -26,6 +26,9 @@ struct DiskReport {
   bool image = false;
   std::uint64_t image_bytes = 0;
   std::optional<Digests> image_digests;
+  // The file as it is stored, when the image was decoded from another format.
+  std::uint64_t stored_bytes = 0;
+  std::optional<Digests> stored_digests;
   CatalogueInfo catalogue;
   std::vector<FileReport> files;
 };

@@ -15,6 +15,7 @@
 #include "glyph_files.h"
 #include "host_files.h"
 #include "messages/messages.h"
+#include "outfile/output_file.h"
 #include "tool_cli.h"
 
 namespace {
@@ -56,6 +57,7 @@ qglyph::Glyph find_glyph(const std::vector<std::unique_ptr<qglyph::Font>>& fonts
 
 int main(int argc, char** argv) {
   msg::init();
+  host_output::ignore_file_size_signal();
   CLI::App app{msg::tr("qglyph: writes the glyph files word, asc.1, spc.1 and std.1 for every "
                        "character of the texts, from bitmap or outline fonts."),
                "qglyph"};
@@ -80,12 +82,14 @@ int main(int argc, char** argv) {
       ->type_name("FONT")
       ->capture_default_str();
   app.add_option("--big5-size", big5_size, msg::tr("Pixel size of the Big5 font"))
+      ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
   app.add_option("--ascii-font", ascii_font, msg::tr("Font of the single-byte characters"))
       ->type_name("FONT")
       ->capture_default_str();
   app.add_option("--ascii-size", ascii_size, msg::tr("Pixel size of the single-byte font"))
+      ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
   if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
     auto files = qglyph::make_glyph_files(set, cells);
     qglyph::write_glyph_files(out_dir, files);
   } catch (const std::exception& e) {
-    std::cerr << "qglyph: " << e.what() << "\n";
+    std::cerr << "qglyph: " << shown_text::shown(e.what()) << "\n";
     return 2;
   }
   return 0;

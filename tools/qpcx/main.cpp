@@ -7,6 +7,7 @@
 
 #include "host_files.h"
 #include "messages/messages.h"
+#include "outfile/output_file.h"
 #include "pcx_format.h"
 #include "png_io.h"
 #include "quantize.h"
@@ -46,6 +47,7 @@ std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
 
 int main(int argc, char** argv) {
   msg::init();
+  host_output::ignore_file_size_signal();
   CLI::App app{msg::tr("qpcx: PNG pictures to the program's 16-colour four-plane PCX, and PCX to "
                        "PNG."),
                "qpcx"};
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
       qpcx::write_png(out, picture);
     }
   } catch (const std::exception& e) {
-    std::cerr << "qpcx: " << e.what() << "\n";
+    std::cerr << "qpcx: " << shown_text::shown(e.what()) << "\n";
     return 2;
   }
   return 0;

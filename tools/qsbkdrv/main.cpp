@@ -32,6 +32,7 @@ bool parse_version(const std::string& text, std::uint16_t* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{"qsbkdrv: writes a MIDI driver file of the emulated Sound Blaster.", "qsbkdrv"};
   qtool::standard_flags(app);
   app.footer("Exit status: 0 done, 2 a usage error or a file that cannot be written.");

@@ -82,6 +82,7 @@ int write_guide_table(const std::string& guide, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{
       "qtexts: turns the UTF-8 text sources into headers of Big5 byte strings, and "
       "collects every text the program can draw.",

@@ -70,6 +70,7 @@ qtunes::Track build_track(const qtunes::Part& part) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host_output::ignore_file_size_signal();
   CLI::App app{
       "qtunes: writes the five test tunes qel1.mid .. qel5.mid (Standard MIDI Files) "
       "into a folder.",

@@ -59,7 +59,7 @@ describe("budgets", () => {
     await page.waitForSelector("#choose:not([hidden])");
     const readyMs = await page.evaluate(() => performance.now());
     const chooser = await page.$("#pick-images");
-    await chooser.uploadFile(...["disk1.img", "disk2.img", "disk3.img"].map((d) => join(h.nativeBuild, "demo/floppies", d)));
+    await chooser.uploadFile(...["disk1.img", "disk2.img", "disk3.img"].map((d) => join(h.demoFloppies, d)));
     await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 3, { timeout: 5000 });
     const clickMs = await page.evaluate(() => performance.now());
     await page.click("#start");

@@ -6,13 +6,15 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
 
-import { deflateSync, inflateSync, zipSync } from "fflate";
+import { gzipSync as nodeGzip } from "node:zlib";
+
+import { deflateSync, gunzipSync, inflateSync, zipSync } from "fflate";
 
 import { assertSameScreens, assertSameTree, driveC, finished, h, kFreeSpace, openPage, snapsFrom, waitText } from "./harness.mjs";
 
 await import("../floppy_check.js");
 await import("../zip_disks.js");
-const { readZipDisks, ZipRefused } = globalThis.QuorvexZip;
+const { readZipDisks, readGzipDisk, ZipRefused } = globalThis.QuorvexZip;
 const { floppyProblem } = globalThis.QuorvexFloppy;
 
 const read = (name, zip) => readZipDisks(name, zip, { inflateSync, check: floppyProblem });
@@ -34,7 +36,7 @@ function withCentral(zip, n, field, value) {
 }
 const kPackedSize = 20, kSize = 24, kFlags = 8;
 
-const disk = () => new Uint8Array(readFileSync(join(h.nativeBuild, "demo/floppies/disk3.img")));
+const disk = () => new Uint8Array(readFileSync(join(h.demoFloppies, "disk3.img")));
 const text = new TextEncoder().encode("Not a disk at all, only words.\n".repeat(30));
 
 function refusal(zip) {
@@ -87,6 +89,29 @@ describe("zip sets of disks", () => {
     assert.match(refusal(withCentral(zeros, 0, kPackedSize, 20 * 1024 * 1024)), /larger than a floppy|damaged|cut short/);
   });
 
+  test("WinImage's .imz is a zip of one image; a gzipped image (Node's zlib) is one disk", () => {
+    const imz = read("game.imz", zipSync({ "GAME.IMA": disk() }));
+    assert.deepEqual(imz.media.map((m) => m.name), ["GAME.IMA"]);
+    const gz = new Uint8Array(nodeGzip(disk()));
+    const one = readGzipDisk("disk3.img.gz", gz, { gunzipSync, check: floppyProblem });
+    assert.deepEqual(one.media.map((m) => m.name), ["disk3.img"]);
+    assert.deepEqual(one.media[0].files[0].data, disk());
+    const gzRefusal = (bytes) => {
+      try {
+        readGzipDisk("x.img.gz", bytes, { gunzipSync, check: floppyProblem });
+      } catch (e) {
+        if (e instanceof ZipRefused) return e.message;
+        throw e;
+      }
+      return "accepted";
+    };
+    assert.match(gzRefusal(new Uint8Array(nodeGzip(new Uint8Array(20 << 20)))), /larger than a floppy/);
+    const lying = gz.slice();
+    lying[lying.length - 4] ^= 1; // the trailer's size one byte off
+    assert.match(gzRefusal(lying), /damaged/);
+    assert.match(gzRefusal(new Uint8Array(nodeGzip(new TextEncoder().encode("no disk")))), /too short for a disk image/);
+  });
+
   test("a damaged zip is refused with a reason, whatever the damage", () => {
     const zip = zipSync({ "set/disk1.img": disk(), "set/disk2.img": deflateSync(text), "set/x/readme.txt": text });
     let state = 12345;
@@ -103,7 +128,7 @@ describe("zip sets of disks", () => {
   });
 
   test("a zip of the demo disks, chosen on the page, installs as the images do; a bomb is refused there", async () => {
-    const dir = join(h.nativeBuild, "demo/floppies");
+    const dir = h.demoFloppies;
     const images = {};
     for (const n of ["disk3.img", "disk1.img", "disk2.img"]) images["demo set/" + n] = new Uint8Array(readFileSync(join(dir, n)));
     const zipFile = join(h.scratch, "demo-set.zip"), bombFile = join(h.scratch, "bomb.zip");

@@ -40,6 +40,8 @@ export function chromiumArgs() {
 export async function open(pageDir, nativeBuild) {
   h.pageDir = pageDir;
   h.nativeBuild = resolve(nativeBuild);  // the native runs start in folders of their own
+  // The page's demo floppies: the native demo's set with the page's DOS game as QEL1.EXE.
+  h.demoFloppies = resolve(pageDir, "demo/floppies");
   h.scratch = mkdtempSync(join(tmpdir(), "quorvex-web-"));
   h.server = await serve(pageDir, 0);
   h.base = `http://127.0.0.1:${h.server.address().port}`;
@@ -65,11 +67,13 @@ export function runNative(script, extra = []) {
   mkdirSync(hd);
   writeFileSync(join(dir, "demo.txt"), script(screens));
   const demo = join(h.nativeBuild, "demo");
-  const disks = ["disk1.img", "disk2.img", "disk3.img"].map((d) => join(demo, "floppies", d));
+  const disks = ["disk1.img", "disk2.img", "disk3.img"].map((d) => join(h.demoFloppies, d));
   const began = process.hrtime.bigint();
   const r = spawnSync(join(h.nativeBuild, "src/quorvex-setup"), ["--headless",
     "--start", join(demo, "start"), "--floppy", "A=" + disks.join(","),
-    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt"), ...extra], { encoding: "utf8", cwd: dir });
+    "--hd", `C=${hd},free=${kFreeSpace}`, "--script", join(dir, "demo.txt"),
+    // The game is a DOS program: no DOSBox of this computer is started for it, as in the page.
+    "--launcher", "", ...extra], { encoding: "utf8", cwd: dir });
   const ms = Number(process.hrtime.bigint() - began) / 1e6;
   return { ms, status: r.status, stderr: r.stderr, screens, hd };
 }

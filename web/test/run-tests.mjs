@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page in headless Chromium against the native headless run: the same screens, pixel for
 // pixel; the same installed files, byte for byte; sound from the synthesizer; C: kept across
-// reloads and tabs; phones, offline use, zip sets, the keyboard; and the page's budgets.
+// reloads and tabs; phones, offline use, zip sets, the keyboard; the game in the page's DOSBox;
+// and the page's budgets.
 // Usage: node run-tests.mjs PAGE_DIR NATIVE_BUILD_DIR
 import { after, before } from "node:test";
 
@@ -33,5 +34,5 @@ before(async () => {
 after(close);
 
 // Each file is a part of the page, with its tests.
-for (const part of ["runs", "drive-c", "phones", "disk-sets", "access", "languages", "offline", "budgets"])
+for (const part of ["runs", "drive-c", "phones", "disk-sets", "access", "languages", "offline", "play", "budgets"])
   await import(`./${part}.mjs`);

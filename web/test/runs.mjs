@@ -126,7 +126,7 @@ describe("runs", () => {
   test("three folders chosen on the page and a script file install as the images do", async () => {
     const set = join(h.scratch, "folders");
     execFileSync(join(h.nativeBuild, "tools/qdiskset/qdiskset"), ["build", "--force", "--layout",
-      kLayout, join(h.nativeBuild, "demo/game"), set], { stdio: "ignore" });
+      kLayout, join(h.nativeBuild, "demo/page-game"), set], { stdio: "ignore" });
     const scriptFile = join(h.scratch, "demo.txt");
     writeFileSync(scriptFile, h.demo.script);
     const { page, errors } = await openPage(`?fresh=1&free=${kFreeSpace}`);
@@ -180,7 +180,7 @@ describe("runs", () => {
   test("by keys, with each further disk dropped when asked for, the install runs as natively", async () => {
     const { page, errors } = await openPage(`?fresh=1&free=${kFreeSpace}`);
     await page.waitForSelector("#choose:not([hidden])");
-    await (await page.$("#pick-images")).uploadFile(join(h.nativeBuild, "demo/floppies/disk1.img"));
+    await (await page.$("#pick-images")).uploadFile(join(h.demoFloppies, "disk1.img"));
     await page.waitForFunction(() => document.querySelectorAll("#media-list li").length === 1, { timeout: 5000 });
     await page.click("#start");
     const steps = ["01-main-menu.png", "02-source-drive.png", "03-target-disk.png", "04-path.png",

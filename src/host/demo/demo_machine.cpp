@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/data/data_dirs.h"
+#include "host/game/private_files.h"
 #include "host/run.h"
 #include "messages/messages.h"
 #include "outfile/output_file.h"
@@ -123,9 +124,13 @@ std::string demo_data_dir() {
 
 std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayout& layout) {
   fs::path r = root;
+  std::error_code ec;
+  // Its launcher and game are run: a folder that others could change is not used.
+  if (fs::exists(fs::symlink_status(r, ec))) {
+    if (std::string err = game::untrusted_folder(root); !err.empty()) return err;
+  }
   layout = {r.string(), (r / "start").string(), (r / "floppies").string(), (r / "hd").string(),
             (r / "screens").string()};
-  std::error_code ec;
   // Without the demo's sources a layout of this version is used as it is.
   const std::string stamp = read_stamp(r / kStamp);
   const std::string want = from.start.empty() ? std::string() : source_stamp(from);
@@ -145,6 +150,9 @@ std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayo
     // A layout of another version is replaced whole; the hard disk's files go with it.
     fs::remove_all(r, ec);
     if (std::string err = copy_tree(from.start, layout.start); !err.empty()) return err;
+    // Only ours to write in, whatever the umask.
+    struct stat st {};
+    if (::stat(root.c_str(), &st) == 0) ::chmod(root.c_str(), st.st_mode & 0755);
     if (std::string err = copy_tree(from.floppies, layout.floppies); !err.empty()) return err;
     if (std::string err = write_launcher(r / kLauncher); !err.empty()) return err;
     if (std::string err = host_output::write_file((r / kStamp).string(), source_stamp(from) + "\n");

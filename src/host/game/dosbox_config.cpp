@@ -59,10 +59,11 @@ std::string dosbox_config(const DosboxGame& g, std::string* error) {
   }
   std::string c = "# quorvex-setup: the game in " + shown(g.description) +
                   "; written anew each time the game is started.\n\n";
-  c += "[dosbox]\ncaptures=" + g.captures + "\n\n";
+  if (!g.captures.empty()) c += "[dosbox]\ncaptures=" + g.captures + "\n\n";
   c += "[sblaster]\nsbtype=" + g.sound.sbtype + "\n";
   const auto& s = g.sound.settings;
   if (g.sound.sbtype != "none" && s.port && s.irq && s.dma) {
+    c += "oplmode=" + g.sound.oplmode + "\n";
     c += "sbbase=" + hex(*s.port) + "\n";
     c += "irq=" + std::to_string(*s.irq) + "\n";
     c += "dma=" + std::to_string(*s.dma) + "\n";
@@ -74,7 +75,7 @@ std::string dosbox_config(const DosboxGame& g, std::string* error) {
   c += "c:\n";
   c += "cd " + (dir.empty() ? std::string("\\") : dir) + "\n";
   c += program + "\n";
-  c += "exit\n";
+  c += g.after_game + "\n";
   return c;
 }
 

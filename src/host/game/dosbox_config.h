@@ -20,9 +20,12 @@ struct DosboxGame {
   std::string drive_root;   // host folder of the drive the game was installed to: DOSBox's C:
   std::string dos_dir;      // the installation directory on it, "\QEL"
   std::string program;      // the game file's host name, "QEL1.EXE"
-  std::string captures;     // host folder for DOSBox's screenshots and recordings
+  std::string captures;     // host folder for DOSBox's screenshots and recordings, or none
   std::string description;  // the game's host folder, for the file's first line
   GameSound sound;
+  // The last line: DOSBox ends with the game; the page's DOSBox says so instead and stays, so
+  // the page can still take the game's files from it.
+  std::string after_game = "exit";
 };
 
 // The configuration text, or empty with a one-line reason when a path cannot be written into

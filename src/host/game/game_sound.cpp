@@ -16,12 +16,13 @@ namespace {
 struct Model {
   const char* driver;  // DRIVE= as the sound setup writes it
   const char* sbtype;
+  const char* oplmode;  // the FM chips of the model: one OPL2, two (the first Pro), an OPL3
 };
-constexpr std::array<Model, 5> kModels{{{"NO", "none"},
-                                        {"CTMIDI2.DRV", "sb2"},
-                                        {"CTMIDIP.DRV", "sbpro1"},
-                                        {"CTMIDIP2.DRV", "sbpro2"},
-                                        {"CTMIDI16.DRV", "sb16"}}};
+constexpr std::array<Model, 5> kModels{{{"NO", "none", "none"},
+                                        {"CTMIDI2.DRV", "sb2", "opl2"},
+                                        {"CTMIDIP.DRV", "sbpro1", "dualopl2"},
+                                        {"CTMIDIP2.DRV", "sbpro2", "opl3"},
+                                        {"CTMIDI16.DRV", "sb16", "opl3"}}};
 
 // A settings file is a few dozen bytes; more than this is not one.
 constexpr std::size_t kMaxFileBytes = 4096;
@@ -86,6 +87,7 @@ GameSound game_sound_from_text(std::string_view text) {
     return out;
   }
   out.sbtype = model->sbtype;
+  out.oplmode = model->oplmode;
   out.blaster = std::string(trimmed(sound));
   return out;
 }

@@ -12,6 +12,7 @@ namespace host::game {
 struct GameSound {
   // DOSBox's name of the card ([sblaster] sbtype): none, sb2, sbpro1, sbpro2 or sb16.
   std::string sbtype = "none";
+  std::string oplmode = "none";       // [sblaster] oplmode: opl2, dualopl2 or opl3 with a card
   pc::sbk::BlasterSettings settings;  // port, irq and dma are set whenever sbtype is not none
   std::string blaster;                // the file's BLASTER text without its trailing blanks
   std::string problem;                // why a file that is there gives no card; empty otherwise

@@ -2,6 +2,8 @@
 // The host side of execl: what to run, with which arguments, from which folder.
 #include "host/game/hand_over.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::function<void()> before_exec;
+std::function<bool()> before_exec;
 std::string launcher;
 bool launcher_chosen = false;  // else a DOSBox on PATH is looked for at the hand-over
+pc::HandOver last_request;
 
 pc::MachinePart exec_part(
     "program execution",
@@ -49,12 +51,15 @@ int refuse(const std::string& why) {
   return -1;
 }
 
+// Opened without waiting: a named pipe put in the game's place is no DOS program.
 bool is_dos_program(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
   char magic[2] = {};
-  std::ifstream in(host, std::ios::binary);
-  in.read(magic, 2);
-  return in.gcount() == 2 &&
-         ((magic[0] == 'M' && magic[1] == 'Z') || (magic[0] == 'Z' && magic[1] == 'M'));
+  bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, 2) == 2;
+  ::close(fd);
+  return read && ((magic[0] == 'M' && magic[1] == 'Z') || (magic[0] == 'Z' && magic[1] == 'M'));
 }
 
 // One configuration file per installation folder, so runs of different games do not meet.
@@ -113,7 +118,11 @@ void describe_game(const std::string& host, const GameSound& sound) {
 
 }  // namespace
 
-void set_before_exec(std::function<void()> hook) {
+const pc::HandOver& last_hand_over() {
+  return last_request;
+}
+
+void set_before_exec(std::function<bool()> hook) {
   before_exec = std::move(hook);
 }
 void set_launcher(std::string program) {
@@ -127,6 +136,7 @@ void choose_launcher(const pc::MachineOptions& o) {
 }
 
 int start_game(const pc::HandOver& r) {
+  last_request = r;
   const std::string& host = r.host_file;
   const std::string game_dir = fs::path(host).parent_path().string();
   GameSound sound = game_sound_of_folder(game_dir);
@@ -158,7 +168,10 @@ int start_game(const pc::HandOver& r) {
   for (auto& a : start.argv) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  if (before_exec) before_exec();
+  if (before_exec && !before_exec())
+    return refuse(
+        msg::tr("an output could not be written (the line above says which), so the "
+                "game is not started"));
   describe_game(host, sound);
   std::fflush(nullptr);
   std::error_code ec;

@@ -15,11 +15,17 @@ namespace host::game {
 // Returns -1, having said why, when that fails.
 int start_game(const pc::HandOver& request);
 
+// The request of the run's last hand-over (empty host_file: none yet). The page, which cannot
+// replace itself, starts the game from it once the run has ended.
+const pc::HandOver& last_hand_over();
+
 // Called once right before the process is replaced, after every check that can fail without
 // leaving the program (so the front end writes --screenshot and --audio-out). If the
 // replacement itself fails, execl returns -1 and the program goes on to its normal end, so
-// the hook must be safe to follow by the front end's usual finishing.
-void set_before_exec(std::function<void()> hook);
+// the hook must be safe to follow by the front end's usual finishing. A hook that answers
+// false (an output could not be written, and it said so) stops the hand-over: the game is not
+// started and start_game returns -1.
+void set_before_exec(std::function<bool()> hook);
 
 // --launcher: run this host program (looked up on PATH) with the arguments of execl instead
 // of the host file itself; a DOSBox (dosbox, dosbox-staging, dosbox-x) is given a

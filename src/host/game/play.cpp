@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/game/hand_over.h"
+#include "host/shown_text.h"
 #include "messages/messages.h"
 
 namespace host::game {
@@ -97,6 +98,12 @@ void place_on_a_drive(const fs::path& folder, const pc::MachineOptions& o, pc::H
   }
 }
 
+// Whether path is a regular file (a named pipe there would block the first reader for ever).
+bool regular_file(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
 PlayRequest refused(const std::string& why) {
   PlayRequest p;
   p.error = why;
@@ -134,6 +141,9 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
   }
   PlayRequest p;
   p.hand_over.host_file = entry_named(folder, kGameFile).string();
+  if (!regular_file(p.hand_over.host_file))
+    return refused(
+        msg::trf("%s: is not a regular file, so no game to start", {p.hand_over.host_file}));
   p.hand_over.args = {"qel1.exe"};
   place_on_a_drive(folder, o, p.hand_over);
   return p;
@@ -142,7 +152,7 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
 int play(const pc::MachineOptions& o) {
   PlayRequest p = find_installation(o);
   if (!p.error.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", p.error.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n", shown(p.error).c_str());  // names from anywhere
     return 2;
   }
   choose_launcher(o);

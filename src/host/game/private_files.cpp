@@ -21,6 +21,20 @@ std::string env(const char* name) {
   return v && v[0] == '/' ? std::string(v) : std::string();  // relative ones are ignored
 }
 
+}  // namespace
+
+std::string untrusted_folder(const std::string& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return msg::trf("%s: is not a folder of this user's", {dir});
+  // As ssh does with its folder: what others may change is not ours to trust.
+  if (st.st_mode & (S_IWGRP | S_IWOTH))
+    return msg::trf("%1$s: group or others may write in it (chmod 700 %1$s)", {dir});
+  return {};
+}
+
+namespace {
+
 // Makes dir (and, with parents, the folders above it) and checks that it is ours.
 bool own_folder(const std::string& dir, bool parents, std::string* error) {
   if (parents) {
@@ -31,17 +45,8 @@ bool own_folder(const std::string& dir, bool parents, std::string* error) {
     *error = msg::trf("%s: cannot be made: %s", {dir, std::strerror(errno)});
     return false;
   }
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-    *error = msg::trf("%s: is not a folder of this user's", {dir});
-    return false;
-  }
-  // As ssh does with its folder: what others may change is not ours to trust.
-  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
-    *error = msg::trf("%1$s: group or others may write in it (chmod 700 %1$s)", {dir});
-    return false;
-  }
-  return true;
+  *error = untrusted_folder(dir);
+  return error->empty();
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ namespace host::game {
 // group or others may write in. *origin, when given, names the variable it came from.
 std::string private_folder(std::string* error, std::string* origin = nullptr);
 
+// Empty when dir is a folder (not a link) of this user's that group and others cannot write
+// in, else one line naming it and what to do. Every folder whose files are run or trusted
+// (ours, the demo's) must pass it: another user who can write there could put a program in.
+std::string untrusted_folder(const std::string& dir);
+
 // Writes bytes to path through a new temporary file beside it (never following a link) and a
 // rename, so the file is whole or unchanged. False with a one-line reason.
 bool write_file_safely(const std::string& path, const std::string& bytes, std::string* error);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/demo/demo_machine.h"
+#include "host/game/page_play.h"
 #include "host/headless/headless_host.h"
 #include "host/key_input.h"
 #include "host/media_control.h"
@@ -325,5 +326,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvex_demo_script(const char* scre
   host::DemoLayout layout;
   layout.screens = screens;
   text = host::demo_script(layout);
+  return text.c_str();
+}
+
+// The game on the page's C: (c_root in the program's file system) as its DOSBox gets it: the
+// folder that is DOSBox's C: on the first line, a note on the second, what DOSBox prints when
+// the game has ended on the third, then the configuration; or "!" and why there is nothing to
+// play.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvex_play_config(const char* c_root) {
+  static std::string text;
+  host::game::PagePlay p = host::game::page_play(c_root);
+  text = p.error.empty()
+             ? p.c_folder + "\n" + p.note + "\n" + host::game::kGameEnded + "\n" + p.conf
+             : "!" + p.error;
   return text.c_str();
 }

@@ -11,6 +11,9 @@
 #include "pc/machine.h"
 #include "pc/media/fat_image.h"
 #include "pc/media/host_directory.h"
+#ifndef __EMSCRIPTEN__  // the page unpacks archives itself
+#include "images/disk_list.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -77,6 +80,44 @@ std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::s
   return open_fat_image(p, error);
 }
 
+std::vector<SourceMedia> open_media(const std::vector<fs::path>& paths,
+                                    const std::vector<std::string>& given, HostAccess access) {
+  std::vector<SourceMedia> out(paths.size());
+#ifndef __EMSCRIPTEN__
+  // Encoded images and archives are read first and decoded all together.
+  std::vector<images::DiskFile> files;
+  std::vector<std::size_t> encoded;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    std::error_code ec;
+    images::Format f = fs::is_regular_file(paths[i], ec) ? images::format_of_file(paths[i])
+                                                         : images::Format::kUnknown;
+    if (!images::is_encoded_floppy(f) && !images::is_archive(f)) continue;
+    images::DiskFile file;
+    if (!images::read_disk_file(paths[i], &file)) {
+      out[i].error = file.error;
+      continue;
+    }
+    files.push_back(std::move(file));
+    encoded.push_back(i);
+  }
+  images::disks_of_files(&files);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    SourceMedia& m = out[encoded[k]];
+    if (!files[k].ok) m.error = files[k].error;
+    for (auto& d : files[k].disks)
+      m.media.push_back(
+          {make_fat_image(std::move(d.bytes), images::disk_source(paths[encoded[k]].string(), d)),
+           images::disk_source(given[encoded[k]], d)});
+  }
+#endif
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!out[i].media.empty() || !out[i].error.empty()) continue;
+    auto medium = open_medium(paths[i], access, &out[i].error);
+    if (medium) out[i].media.push_back({medium, given[i]});
+  }
+  return out;
+}
+
 void DriveTable::reset() {
   for (auto& d : drives_) d = Drive{};
   std::error_code ec;
@@ -117,20 +158,28 @@ std::string DriveTable::configure(const MachineOptions& options) {
       return msg::trf("--floppy %s: the drive must be A or B", {given});
     Drive& d = drives_[static_cast<std::size_t>(letter)];
     if (!d.media.empty()) return msg::trf("--floppy %s: drive given twice", {given});
+    std::vector<std::string> sources;
+    std::vector<fs::path> paths;
     std::size_t start = 0;
     while (start <= rest.size()) {
       std::size_t comma = rest.find(',', start);
       std::string source =
           rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       if (source.empty()) return msg::trf("--floppy %s: an empty medium name", {given});
-      std::string error;
-      auto access = writable[letter] ? HostAccess::kWritable : HostAccess::kWriteProtected;
-      auto medium = open_medium(host_path_of(source, options), access, &error);
-      if (!medium) return "--floppy " + given + ": " + source + ": " + error;
-      d.media.push_back(medium);
-      d.sources.push_back(source);
+      sources.push_back(source);
+      paths.push_back(host_path_of(source, options));
       if (comma == std::string::npos) break;
       start = comma + 1;
+    }
+    auto access = writable[letter] ? HostAccess::kWritable : HostAccess::kWriteProtected;
+    std::vector<SourceMedia> opened = open_media(paths, sources, access);
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+      if (opened[i].media.empty())
+        return "--floppy " + given + ": " + sources[i] + ": " + opened[i].error;
+      for (auto& m : opened[i].media) {
+        d.media.push_back(m.medium);
+        d.sources.push_back(m.source);
+      }
     }
     d.kind = DriveKind::kFloppy;
     d.inserted = 0;

@@ -60,6 +60,20 @@ DriveTable& drive_table();
 std::shared_ptr<Medium> open_medium(const std::filesystem::path& path, HostAccess access,
                                     std::string* error);
 
+// The media each source stands for, each with the name it is shown by: the folder or raw
+// image itself (as given), an encoded floppy image decoded, or every disk of an archive
+// ("given: member"); or why it is none of these. The sources' encoded images decode together.
+struct SourceMedium {
+  std::shared_ptr<Medium> medium;
+  std::string source;
+};
+struct SourceMedia {
+  std::vector<SourceMedium> media;  // empty when error says why
+  std::string error;
+};
+std::vector<SourceMedia> open_media(const std::vector<std::filesystem::path>& paths,
+                                    const std::vector<std::string>& given, HostAccess access);
+
 // A DOS path taken apart: its drive and its components from the root.
 struct ResolvedPath {
   // 0; 2 for a last component DOS cannot hold; 5 for a device name as the last component;

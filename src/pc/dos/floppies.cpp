@@ -53,13 +53,17 @@ bool next_floppy(char drive) {
 std::string add_floppy(char drive, const std::string& host_path) {
   Drive* d = floppy(drive);
   if (!d) return msg::trf("drive %s: is not a floppy drive", {std::string(1, drive)});
-  std::string error;
   // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
-  auto medium = open_medium(host_path, HostAccess::kWriteProtected, &error);
-  if (!medium) return host_path + ": " + error;
-  d->media.push_back(medium);
-  d->sources.push_back(host_path);
-  put_in(d, static_cast<int>(d->media.size()) - 1);
+  auto opened = open_media({host_path}, {host_path}, HostAccess::kWriteProtected);
+  auto& media = opened[0].media;
+  if (media.empty()) return host_path + ": " + opened[0].error;
+  // An archive's disks all join the list; its first goes in.
+  int first = static_cast<int>(d->media.size());
+  for (auto& m : media) {
+    d->media.push_back(m.medium);
+    d->sources.push_back(m.source);
+  }
+  put_in(d, first);
   return {};
 }
 

@@ -2,6 +2,10 @@
 // Telling the bank formats apart, reading a bank file from the host, and the shipped bank.
 #include "pc/sbk/fm/fm_bank.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -66,8 +70,19 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
     if (error) *error = path + ": " + why;
     return false;
   };
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return fail(std::strerror(errno));
+  // Opened without waiting, so a named pipe or a device is refused instead of blocking.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(msg::tr("is not a regular file"));
+  }
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+  if (!file) {
+    ::close(fd);
+    return fail(std::strerror(errno));
+  }
   std::FILE* f = file.get();
   if (std::fseek(f, 0, SEEK_END) != 0) return fail(msg::tr("cannot be read (not a file)"));
   long end = std::ftell(f);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Showing host names and file contents on a terminal without letting them steer it.
-#include "host/shown_text.h"
+#include "shown/shown_text.h"
 
 #include <cstdio>
 
-namespace host {
+namespace shown_text {
 namespace {
 
 // The length of the well-formed UTF-8 character at s[i] that is not a control, or 0.
@@ -50,4 +50,4 @@ std::string shown(std::string_view bytes) {
   return out;
 }
 
-}  // namespace host
+}  // namespace shown_text
