@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The card's FM synthesizer: a dense tune (16 channels of chords, 500 note-ons a second)
 // rendered through each of the card's chip sets and through the soundfont, in times real
-// time; and how closely each OPL2 core follows Nuked OPL3 playing as an OPL2, over every
-// patch of the shipped bank. Run: build/bench/bench_fm
+// time, the card's whole path beside its chips alone on the same register writes; and how closely
+// each OPL2 core follows Nuked OPL3 playing as an OPL2, over every patch of the shipped bank. Run:
+// build/bench/bench_fm
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "pc/audio.h"
+#include "pc/sbk/card_output.h"
+#include "pc/sbk/fm/fm_chips.h"
 #include "pc/sbk/fm/fm_synthesizer.h"
 #include "pc/sbk/midi_file.h"
 #include "pc/sbk/sequencer.h"
@@ -85,25 +88,33 @@ pc::sbk::Tune dense_tune() {
   return tune;
 }
 
-// The whole tune through the device in the mixer's chunks; "realtime_x" is seconds of music
-// per second of work.
-void render_tune(benchmark::State& state, pc::sbk::MidiDevice& device) {
+// "realtime_x": seconds of the tune per second of work.
+void report_rate(benchmark::State& state, const pc::sbk::Tune& tune) {
+  state.counters["realtime_x"] = benchmark::Counter(
+      static_cast<double>(tune.length) / 1e6 * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+
+// The whole tune through the device in the mixer's chunks, and through the card's output
+// stage when one is given.
+void render_tune(benchmark::State& state, pc::sbk::MidiDevice& device,
+                 pc::sbk::CardOutput* output = nullptr) {
   static const pc::sbk::Tune tune = dense_tune();
   pc::sbk::Sequencer seq;
   seq.load(tune);
   std::vector<float> out(2 * 4096);
   for (auto _ : state) {
     device.reset();
+    if (output) output->reset();
     seq.start();
     while (seq.playing()) {
       out.assign(out.size(), 0.0f);
       seq.mix(out.data(), 4096, device);
+      if (output) output->process(out.data(), 4096);
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(tune.length) / 1e6 * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  report_rate(state, tune);
 }
 
 void BM_FmDenseTune(benchmark::State& state, FmChipSet set, Opl2Core core) {
@@ -123,6 +134,61 @@ BENCHMARK_CAPTURE(BM_FmDenseTune, Opl2Woody, FmChipSet::kOneOpl2, Opl2Core::kWoo
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FmDenseTune, Opl2Nuked, FmChipSet::kOneOpl2, Opl2Core::kNukedAsOpl2)
     ->Unit(benchmark::kMillisecond);
+
+// The card's whole path (sequencer, synthesizer, the card's output stage) beside its chips
+// alone replaying the same register writes at the same frames: what the synthesizer itself
+// costs on top of its cores.
+void BM_FmCardPath(benchmark::State& state, FmChipSet set) {
+  pc::sbk::FmSynthesizer fm(set, pc::sbk::default_fm_bank());
+  pc::sbk::CardOutput output;
+  render_tune(state, fm, &output);
+}
+BENCHMARK_CAPTURE(BM_FmCardPath, Opl3, FmChipSet::kOpl3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FmCardPath, Opl2, FmChipSet::kOneOpl2)->Unit(benchmark::kMillisecond);
+
+void BM_FmCoresAlone(benchmark::State& state, FmChipSet set) {
+  static const pc::sbk::Tune tune = dense_tune();
+  // The writes the synthesizer makes for the tune, recorded once.
+  std::vector<pc::sbk::FmRegisterWrite> writes;
+  std::uint64_t frames = 0;
+  {
+    pc::sbk::FmSynthesizer fm(set, pc::sbk::default_fm_bank());
+    fm.record_writes(&writes);
+    pc::sbk::Sequencer seq;
+    seq.load(tune);
+    seq.start();
+    std::vector<float> out(2 * 4096);
+    while (seq.playing()) {
+      seq.mix(out.data(), 4096, fm);
+      frames += 4096;
+    }
+    fm.record_writes(nullptr);
+  }
+  std::vector<float> out(2 * 4096);
+  for (auto _ : state) {
+    pc::sbk::FmChips chips(set);
+    std::uint64_t at = 0;
+    std::size_t next = 0;
+    while (at < frames) {
+      // Up to the next write, in the mixer's chunks at most.
+      std::uint64_t until = next < writes.size() ? std::min(writes[next].frame, frames) : frames;
+      auto n = static_cast<std::size_t>(std::min<std::uint64_t>(until - at, 4096));
+      if (n > 0) {
+        out.assign(2 * n, 0.0f);
+        chips.render(out.data(), n);
+        at += n;
+      }
+      while (next < writes.size() && writes[next].frame <= at) {
+        chips.write(writes[next].chip, writes[next].reg, writes[next].value);
+        ++next;
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  report_rate(state, tune);
+}
+BENCHMARK_CAPTURE(BM_FmCoresAlone, Opl3, FmChipSet::kOpl3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FmCoresAlone, Opl2, FmChipSet::kOneOpl2)->Unit(benchmark::kMillisecond);
 
 void BM_SoundfontDenseTune(benchmark::State& state) {
   std::string error;

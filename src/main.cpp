@@ -37,9 +37,10 @@ $XDG_CONFIG_HOME/quorvex-setup/machine.ini (~/.config/quorvex-setup/machine.ini 
 XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none.
 --write-config saves the paths made absolute.
 
-Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
-Shift+F11 or Ctrl+F3 take the floppy out of A:; a disk image or folder dropped onto the
-window goes into A:. Closing the window ends the program (status 0).
+Window keys: F1 the English captions on and off, Alt+Enter full screen, F12 screenshot,
+F11 or Ctrl+F4 next floppy in A:, Shift+F11 or Ctrl+F3 take the floppy out of A:, F7 and
+F8 the music's volume down and up, F9 and F10 the speaker's; a disk image or folder dropped
+onto the window goes into A:. Closing the window ends the program (status 0).
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
@@ -144,6 +145,16 @@ int main(int argc, char** argv) {
                  "jumpers that differ from the factory's, e.g. sb16:A240,I7; without it any "
                  "well-formed setting is answered"))
       ->type_name("MODEL[:SETTINGS]");
+  app.add_option("--music-volume", o.music_volume,
+                 msg::tr("Volume of the sound card's music, 0-100 (default 100); F7 and F8 turn "
+                         "it in the window"))
+      ->check(CLI::Range(0, 100))
+      ->type_name("0-100");
+  app.add_option("--speaker-volume", o.speaker_volume,
+                 msg::tr("Volume of the PC speaker's beeps, 0-100 (default 100); F9 and F10 turn "
+                         "it in the window"))
+      ->check(CLI::Range(0, 100))
+      ->type_name("0-100");
   app.add_option(
          "--launcher", o.launcher,
          msg::tr("Start the game on leaving as PROG qel1.exe, in the installation's host "

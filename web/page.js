@@ -681,6 +681,11 @@
     }
     const args = ["--start", "/start", "--hd", "C=" + kDrive + (free ? ",free=" + free : "")];
     if (soundfont) args.push("--midi-device", "soundfont", "--soundfont", kSoundfont);
+    // The two volume knobs, 0-100, as --music-volume and --speaker-volume.
+    for (const knob of ["music-volume", "speaker-volume"]) {
+      const text = $(knob).value.trim(), v = Math.round(Number(text));
+      if (text !== "" && v >= 0 && v <= 100 && v !== 100) args.push("--" + knob, String(v));
+    }
     if (params.get("wav") === "1") {
       mkdirs(FS, "/out");
       args.push("--audio-out", kSoundOut);
@@ -832,9 +837,11 @@
   // media=demo (the demo disks, started at once), free=SIZE (C:'s free space), fresh=1 (an empty
   // C: kept in memory, as a scripted run has unless keep=1 asks for the browser's C:),
   // realtime=1 (a script in real time), midi-device=soundfont (the music through the soundfont),
-  // wav=1 (the run's sound as a WAV file, as --audio-out).
+  // wav=1 (the run's sound as a WAV file, as --audio-out), music-volume=N and speaker-volume=N.
   async function fromParameters() {
     if (params.get("midi-device") === "soundfont") $("midi-device").value = "soundfont";
+    for (const knob of ["music-volume", "speaker-volume"])
+      if (params.get(knob) !== null) $(knob).value = params.get(knob);
     const run = params.get("run"), script = params.get("script");
     const scripted = run === "demo" || script !== null;
     freshDisk = params.get("fresh") === "1" || (scripted && params.get("keep") !== "1");

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "fat/dos_name.h"
+#include "images/fresh_pages.h"
 #include "images/set_limits.h"
 #include "messages/messages.h"
 
@@ -193,22 +194,26 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
     if (archive_entry_filetype(e) != AE_IFREG) continue;
     std::size_t expected = sizes[next];
     Member& m = found[next++];
-    m.data.reserve(expected);
-    std::uint8_t block[65536];
+    // Straight into the member's own buffer, its pages mapped beforehand.
+    m.data = fresh_bytes(expected);
+    std::size_t got = 0;
     for (;;) {
-      la_ssize_t n = archive_read_data(r.a, block, sizeof block);
+      // A byte asked for past the header's size shows whether there are more.
+      std::uint8_t extra = 0;
+      std::uint8_t* to = got < expected ? m.data.data() + got : &extra;
+      la_ssize_t n = archive_read_data(r.a, to, got < expected ? expected - got : 1);
       if (n < 0) {
         *error = why(r.a, printable(m.name) + ": damaged");
         return false;
       }
       if (n == 0) break;
-      if (m.data.size() + static_cast<std::size_t>(n) > expected) {
+      if (got == expected) {
         *error = msg::trf("%s: more bytes than its header says (a zip bomb?)", {printable(m.name)});
         return false;
       }
-      m.data.insert(m.data.end(), block, block + n);
+      got += static_cast<std::size_t>(n);
     }
-    if (m.data.size() != expected) {
+    if (got != expected) {
       *error = msg::trf("%s: cut short", {printable(m.name)});
       return false;
     }

@@ -14,6 +14,7 @@
 #include "fat/format_error.h"
 #include "images/archive_reader.h"
 #include "images/floppy_decoder.h"
+#include "images/fresh_pages.h"
 #include "images/set_limits.h"
 #include "messages/messages.h"
 
@@ -221,7 +222,7 @@ bool read_disk_file(const std::filesystem::path& path, DiskFile* file) {
     return false;
   }
   std::ifstream in(path, std::ios::binary);
-  file->bytes.resize(static_cast<std::size_t>(size));
+  file->bytes = fresh_bytes(static_cast<std::size_t>(size));
   if (!in.read(reinterpret_cast<char*>(file->bytes.data()), static_cast<std::streamsize>(size))) {
     file->error = msg::tr("cannot be read");
     return false;

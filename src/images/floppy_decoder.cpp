@@ -6,17 +6,18 @@
 #include "images/floppy_decoder.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 
 #include "fat/boot_sector.h"
+#include "images/fresh_pages.h"
 #include "images/set_limits.h"
 #include "messages/messages.h"
 
@@ -104,21 +105,10 @@ std::string reason(dsk_err_t e) {
   return text;
 }
 
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// libdsk's work, in the child.
-bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
-                        std::vector<std::uint8_t>* raw, std::string* error) {
-  raw->clear();
+// libdsk's work, in the child: the raw sectors into out (room for kMaxEntryBytes).
+bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format, std::uint8_t* out,
+                        std::size_t* size, std::string* error) {
+  *size = 0;
   const char* driver = driver_of(format);
   if (!driver) {
     *error = msg::tr("not an image format libdsk reads");
@@ -154,10 +144,10 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
     *error = msg::tr("its geometry is no floppy's");
     return false;
   }
-  raw->resize(static_cast<std::size_t>(sectors * g.dg_secsize));
+  const auto bytes = static_cast<std::size_t>(sectors * g.dg_secsize);
+  prefault(out, bytes);
   for (std::uint64_t s = 0; s < sectors; ++s) {
-    dsk_err_t e =
-        dsk_lread(disk.d, &g, raw->data() + s * g.dg_secsize, static_cast<dsk_lsect_t>(s));
+    dsk_err_t e = dsk_lread(disk.d, &g, out + s * g.dg_secsize, static_cast<dsk_lsect_t>(s));
     if (e != DSK_ERR_OK) {
       dsk_pcyl_t c = 0;
       dsk_phead_t h = 0;
@@ -165,56 +155,105 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format,
       dg_ls2ps(&g, static_cast<dsk_lsect_t>(s), &c, &h, &p);
       *error = msg::trf("cylinder %s head %s sector %s cannot be read (%s)",
                         {std::to_string(c), std::to_string(h), std::to_string(p), reason(e)});
-      raw->clear();
       return false;
     }
   }
   fat::Layout layout;
-  if (std::string why = fat::read_layout(raw->data(), raw->size(), &layout); !why.empty()) {
+  if (std::string why = fat::read_layout(out, bytes, &layout); !why.empty()) {
     *error = msg::trf("decodes to no FAT floppy (%s)", {why});
-    raw->clear();
     return false;
   }
+  *size = bytes;
   return true;
 }
 
-// A decoding child: its pipe, and the answer read so far.
+// What a child leaves for the program, at the start of memory the two share: the raw
+// sectors follow at kDataAt. Shared memory instead of a pipe: the child writes the image
+// once where the program reads it, and the program waits for its exit alone, not for a
+// wake-up at every pipe's worth on a busy machine.
+struct Answer {
+  std::uint32_t decoded;  // 1: the sectors are there; else the reason is
+  std::uint64_t size;
+  char reason[1024];
+};
+constexpr std::size_t kDataAt = 4096;
+static_assert(sizeof(Answer) <= kDataAt);
+constexpr std::size_t kSharedBytes = kDataAt + kMaxEntryBytes;
+
+// A decoding child and the memory it answers in.
 struct Child {
   pid_t pid = -1;
-  int fd = -1;
-  std::vector<std::uint8_t> answer;
-  bool whole = true;
+  void* shared = MAP_FAILED;
+  int failure = 0;  // errno when there is no child
 };
 
-// The child answers with one byte (1: decoded), then the raw sectors or the reason.
 Child start(const FloppyJob& job) {
   Child c;
-  int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return c;
-  c.pid = ::fork();
-  if (c.pid < 0) {
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
+  // Only the pages the child writes are ever allocated.
+  c.shared = ::mmap(nullptr, kSharedBytes, PROT_READ | PROT_WRITE,
+                    MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (c.shared == MAP_FAILED) {
+    c.failure = errno;
     return c;
   }
+  c.pid = ::fork();
+  if (c.pid < 0) c.failure = errno;
   if (c.pid == 0) {
-    ::close(pipe_fds[0]);
     // libdsk prints some of its complaints itself; the reason comes back as one line.
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
-    std::vector<std::uint8_t> decoded;
+    auto* answer = static_cast<Answer*>(c.shared);
     std::string why;
-    bool ok = decode_floppy_here(*job.file, job.format, &decoded, &why);
-    std::uint8_t status = ok ? 1 : 0;
-    bool sent = write_all(pipe_fds[1], &status, 1) &&
-                (ok ? write_all(pipe_fds[1], decoded.data(), decoded.size())
-                    : write_all(pipe_fds[1], reinterpret_cast<const std::uint8_t*>(why.data()),
-                                why.size()));
-    ::_exit(sent ? 0 : 1);
+    std::size_t size = 0;
+    bool ok = decode_floppy_here(*job.file, job.format,
+                                 static_cast<std::uint8_t*>(c.shared) + kDataAt, &size, &why);
+    answer->size = size;
+    std::size_t n = std::min(why.size(), sizeof answer->reason - 1);
+    std::memcpy(answer->reason, why.data(), n);
+    answer->reason[n] = 0;
+    answer->decoded = ok ? 1 : 0;
+    ::_exit(0);
   }
-  ::close(pipe_fds[1]);
-  c.fd = pipe_fds[0];
   return c;
+}
+
+// The child's answer, read as untrusted: it ran libdsk on the user's bytes.
+void finish(Child& c, FloppyJob* job) {
+  job->ok = false;
+  job->raw.clear();
+  if (c.pid < 0) {
+    job->error = msg::trf("cannot decode it (%s)", {std::strerror(c.failure)});
+    if (c.shared != MAP_FAILED) ::munmap(c.shared, kSharedBytes);
+    return;
+  }
+  int status = 0;
+  while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const auto* answer = static_cast<const Answer*>(c.shared);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    job->error = WIFSIGNALED(status)
+                     ? msg::trf("not a readable %s image (its decoder failed on it)",
+                                {format_name(job->format)})
+                     : msg::trf("not a readable %s image (its decoder gave no answer)",
+                                {format_name(job->format)});
+  } else if (answer->decoded != 1) {
+    job->error.assign(answer->reason, strnlen(answer->reason, sizeof answer->reason));
+    for (char& ch : job->error)  // one line, whatever the child left
+      if (static_cast<unsigned char>(ch) < 0x20) ch = '?';
+    if (job->error.empty())
+      job->error = msg::trf("not a readable %s image", {format_name(job->format)});
+  } else if (answer->size == 0 || answer->size > kMaxEntryBytes) {
+    job->error = msg::trf("not a readable %s image (its decoder gave no answer)",
+                          {format_name(job->format)});
+  } else {
+    const auto* data = static_cast<const std::uint8_t*>(c.shared) + kDataAt;
+    const auto size = static_cast<std::size_t>(answer->size);
+    prefault_read(data, size);
+    job->raw = fresh_bytes(size);
+    std::memcpy(job->raw.data(), data, size);
+    job->ok = true;
+  }
+  ::munmap(c.shared, kSharedBytes);
 }
 
 }  // namespace
@@ -222,66 +261,7 @@ Child start(const FloppyJob& job) {
 void decode_floppies(std::vector<FloppyJob>* jobs) {
   std::vector<Child> children;
   for (const FloppyJob& job : *jobs) children.push_back(start(job));
-  // Every child's answer, read as it comes, so that none waits on a full pipe.
-  for (;;) {
-    std::vector<pollfd> open;
-    for (const Child& c : children)
-      if (c.fd >= 0) open.push_back({c.fd, POLLIN, 0});
-    if (open.empty()) break;
-    if (::poll(open.data(), open.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      for (Child& c : children)
-        if (c.fd >= 0) {
-          ::close(c.fd);
-          c.fd = -1;
-          c.whole = false;
-        }
-      break;
-    }
-    for (const pollfd& p : open) {
-      if (!p.revents) continue;
-      for (Child& c : children) {
-        if (c.fd != p.fd) continue;
-        std::uint8_t block[65536];
-        ssize_t n = ::read(c.fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n > 0 && c.answer.size() + static_cast<std::size_t>(n) <= kMaxEntryBytes + 1) {
-          c.answer.insert(c.answer.end(), block, block + n);
-          continue;
-        }
-        c.whole = n == 0;
-        ::close(c.fd);
-        c.fd = -1;
-      }
-    }
-  }
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    Child& c = children[i];
-    FloppyJob& job = (*jobs)[i];
-    job.ok = false;
-    job.raw.clear();
-    if (c.pid < 0) {
-      job.error = msg::trf("cannot decode it (%s)", {std::strerror(errno)});
-      continue;
-    }
-    int status = 0;
-    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!c.whole || c.answer.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      job.error = WIFSIGNALED(status)
-                      ? msg::trf("not a readable %s image (its decoder failed on it)",
-                                 {format_name(job.format)})
-                      : msg::trf("not a readable %s image (its decoder gave no answer)",
-                                 {format_name(job.format)});
-      continue;
-    }
-    if (c.answer[0] != 1) {
-      job.error.assign(c.answer.begin() + 1, c.answer.end());
-      continue;
-    }
-    job.raw.assign(c.answer.begin() + 1, c.answer.end());
-    job.ok = true;
-  }
+  for (std::size_t i = 0; i < children.size(); ++i) finish(children[i], &(*jobs)[i]);
 }
 
 bool decode_floppy(const std::vector<std::uint8_t>& file, Format format,

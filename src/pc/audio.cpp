@@ -48,7 +48,9 @@ void Audio::advance_to(Micros now) {
     std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(target - frames_, kChunkFrames));
     mix_.assign(n * 2, 0.0f);
-    for (auto* s : sources_) s->mix(mix_.data(), n);
+    // A source may leave the mixer while it mixes (a fade that has played out).
+    mixing_ = sources_;
+    for (auto* s : mixing_) s->mix(mix_.data(), n);
     frames_ += n;
     if (sinks_.empty()) continue;
     pcm_.resize(n * 2);

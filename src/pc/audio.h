@@ -49,6 +49,7 @@ class Audio final : public TimeListener {
 
  private:
   std::vector<AudioSource*> sources_;
+  std::vector<AudioSource*> mixing_;
   std::vector<AudioSink*> sinks_;
   std::uint64_t frames_ = 0;
   bool output_unavailable_ = false;

@@ -23,6 +23,8 @@ struct MachineOptions {
   std::string launcher;         // --launcher
   bool launcher_given = false;  // --launcher was given (an empty one: the game's own file)
   std::string sound_card;       // --sound-card MODEL:A220,I5,D1,...
+  int music_volume = 100;       // --music-volume 0-100
+  int speaker_volume = 100;     // --speaker-volume 0-100
   std::string captions;         // --captions on|off; empty: on unless the reader reads Chinese
   bool demo = false;
   bool play = false;           // --play: start the installed game, not the setup

@@ -4,11 +4,15 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "pc/volume.h"
 
 namespace pc {
 namespace {
 
-constexpr float kLevel = 0.2f;
+// A beep as loud as the music test's tunes: -27 dB of full scale (RMS), where the demo's
+// tunes sit at -30 to -26; as if the speaker came through the card's mixer, not 11 dB above
+// the music as at 0.2.
+constexpr float kLevel = 0.045f;
 constexpr Micros kShortToneUs = 150000;  // a beep, not a tune
 
 const MachinePart speaker_part("speaker", [] { speaker().reset(); });
@@ -60,8 +64,9 @@ void Speaker::mix(float* out, std::size_t frames) {
     return;
   }
   double step = static_cast<double>(frequency_) / kSampleRate;
+  const float level = kLevel * volume_gain(volumes().speaker);
   for (std::size_t i = 0; i < frames; ++i) {
-    float v = phase_ < 0.5 ? kLevel : -kLevel;
+    float v = phase_ < 0.5 ? level : -level;
     out[2 * i] += v;
     out[2 * i + 1] += v;
     phase_ += step;

@@ -40,6 +40,8 @@ TEST(CommandLine, BadInputEndsWithStatus2AndOneLine) {
       {{"--headless", "--start", "bad.txt"}, "--start bad.txt: not a folder"},
       {{"--headless", "--start", "none"}, "--start none: no such folder"},
       {{"--headless", "--start", "."}, d + "/asc.1: no such glyph file in the folder --start"},
+      {{"--headless", "--music-volume", "101"}, "--music-volume: Value 101 not in range 0 to"},
+      {{"--headless", "--speaker-volume", "-1"}, "--speaker-volume: Value -1 not in range 0"},
   };
   for (const auto& c : cases) {
     auto args = c.args;

@@ -210,7 +210,7 @@ TEST_F(Ctmidi, WithTheFmDeviceTheChipsAreThoseOfTheCardTheDriverIsFor) {
   }
 }
 
-TEST_F(Ctmidi, TheFmChipsPlayTheTuneSetTheStatusWordAndStopAtOnce) {
+TEST_F(Ctmidi, TheFmChipsPlayTheTuneSetTheStatusWordAndAStopFadesOutWithin10Ms) {
   pc::sbk::sound_config().device = pc::sbk::MidiDeviceKind::kFm;
   FarBytes image(driver(CardModel::kSb16));
   start(image);
@@ -228,7 +228,13 @@ TEST_F(Ctmidi, TheFmChipsPlayTheTuneSetTheStatusWordAndStopAtOnce) {
   std::size_t stop_frame = sink.samples.size() / 2;
   ASSERT_EQ(dos::ctmdStopMidiMusic(), 0);
   pc::clock().advance_by_ms(500);
-  EXPECT_EQ(sink.peak(stop_frame, sink.samples.size() / 2), 0);
+  // The note was sounding at full strength; it ramps down over 441 frames, no step.
+  constexpr std::size_t kFade = 441, kMs = 44;
+  int before = sink.peak(stop_frame - kFade, stop_frame);
+  ASSERT_GT(before, 1000);
+  EXPECT_GT(sink.peak(stop_frame, stop_frame + kMs), before / 2);
+  EXPECT_LT(sink.peak(stop_frame + kFade - kMs, stop_frame + kFade), before / 10);
+  EXPECT_EQ(sink.peak(stop_frame + kFade, sink.samples.size() / 2), 0);
 }
 
 TEST_F(Ctmidi, ATuneMustBeACompleteFileInsideTheProgramsMemory) {
@@ -253,7 +259,7 @@ TEST_F(Ctmidi, TerminateTakesTheDriverOffTheMixer) {
   ASSERT_EQ(dos::ctmdPlayMidiMusic(), 0);
   pc::clock().advance_by_ms(100);
   ASSERT_EQ(dos::ctmdTerminate(), 0);
-  std::size_t end = sink.samples.size() / 2;
+  std::size_t end = sink.samples.size() / 2 + 441;  // after the stop's fade
   pc::clock().advance_by_ms(300);
   EXPECT_EQ(sink.peak(end, sink.samples.size() / 2), 0);
   EXPECT_EQ(dos::ctmdPlayMidiMusic(), dos::kCtmdNotStarted);

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pc/sbk/fm/bank_formats.h"
 #include "pc/sbk/fm/default_bank.h"
+#include "pc/sbk/fm/drum_overlay.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -58,9 +61,32 @@ std::string text(const Bytes& b) {
 
 TEST(FmBank, TheShippedBankHoldsEveryProgramAndThePercussionKeys35To81) {
   const pc::sbk::FmBank& bank = *pc::sbk::default_fm_bank();
-  for (int p = 0; p < 128; ++p) EXPECT_TRUE(bank.melodic[static_cast<std::size_t>(p)].sounds) << p;
+  for (int p = 0; p < 128; ++p)
+    EXPECT_TRUE(pc::sbk::patch_sounds(bank.melodic[static_cast<std::size_t>(p)])) << p;
   for (int k = 0; k < 128; ++k)
-    EXPECT_EQ(bank.percussion[static_cast<std::size_t>(k)].sounds, k >= 35 && k <= 81) << k;
+    EXPECT_EQ(pc::sbk::patch_sounds(bank.percussion[static_cast<std::size_t>(k)]),
+              k >= 35 && k <= 81)
+        << k;
+  // GENMIDI notes sit an octave above MIDI's.
+  EXPECT_EQ(bank.transpose, 12);
+}
+
+TEST(FmBank, OurDrumsFillExactlyTheKeysFreedoomLeavesEmpty) {
+  // Freedoom's lump has "Null Instrument" entries, which cannot sound, at these keys.
+  const std::vector<int> empty = {55, 56, 58, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
+  Bytes lump = shipped_lump();
+  pc::sbk::FmBank raw;
+  ASSERT_TRUE(pc::sbk::read_genmidi(lump.data(), lump.size(), &raw, nullptr));
+  pc::sbk::FmBank filled = raw;
+  EXPECT_EQ(pc::sbk::fill_silent_drums(&filled), static_cast<int>(empty.size()));
+  for (int k = 35; k <= 81; ++k) {
+    bool was_empty = std::find(empty.begin(), empty.end(), k) != empty.end();
+    const auto key = static_cast<std::size_t>(k);
+    EXPECT_EQ(pc::sbk::patch_sounds(raw.percussion[key]), !was_empty) << k;
+    EXPECT_EQ(filled.percussion[key] == raw.percussion[key], !was_empty) << k;
+  }
+  // A bank that sounds everywhere keeps its own.
+  EXPECT_EQ(pc::sbk::fill_silent_drums(&filled), 0);
 }
 
 TEST(FmBank, TheSameLumpReadsAlikeAsAnOp2FileAndInsideAWad) {

@@ -18,17 +18,8 @@
 
 namespace {
 
-class MusicTest : public qtest::SoundTest {
+class MusicTest : public qtest::ListeningSoundTest {
  protected:
-  void SetUp() override {
-    SoundTest::SetUp();
-    copy_demo_sound_files();
-    pc::audio().add_sink(&sink);
-  }
-  void TearDown() override {
-    pc::audio().remove_sink(&sink);
-    SoundTest::TearDown();
-  }
   // The one star drawn in colour 9, or -1.
   static int lit_star() {
     int found = -1;
@@ -42,7 +33,6 @@ class MusicTest : public qtest::SoundTest {
   static std::size_t frame_now() {
     return static_cast<std::size_t>(pc::frame_at(pc::clock().now()));
   }
-  qtest::CollectingSink sink;
 };
 
 TEST_F(MusicTest, NoCardGivesTheSoundErrorPanel) {
@@ -108,9 +98,9 @@ TEST_F(MusicTest, MusicThreePlaysQel3WhileTheStarsRunAndAKeyEndsItAfterTheNextWa
   ASSERT_LE(qel3.length, 5000000);
   for (std::size_t f = playing_from; f + 22050 <= stopped_at; f += 22050)
     EXPECT_GT(sink.peak(f, f + 22050), 500) << "at frame " << f;
-  // ... and nothing sounds after the key.
+  // ... and nothing sounds once the stop's 10 ms fade after the key has played out.
   pc::clock().advance_by_ms(1000);
-  EXPECT_EQ(sink.peak(stopped_at, frame_now()), 0);
+  EXPECT_EQ(sink.peak(stopped_at + 441, frame_now()), 0);
   EXPECT_NE(dos::getvect(0x1C), midiloopc);
   EXPECT_EQ(lpMidiBuf, nullptr);
 }

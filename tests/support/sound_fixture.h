@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "pc/screen_text.h"
+#include "support/collecting_sink.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
 
@@ -62,6 +64,21 @@ class SoundTest : public MachineTest {
 
   TempDir c;
   ScriptedHost host;
+};
+
+// A sound test with the demo's drivers and tunes on C: and every sample the mixer writes.
+class ListeningSoundTest : public SoundTest {
+ protected:
+  void SetUp() override {
+    SoundTest::SetUp();
+    copy_demo_sound_files();
+    pc::audio().add_sink(&sink);
+  }
+  void TearDown() override {
+    pc::audio().remove_sink(&sink);
+    SoundTest::TearDown();
+  }
+  CollectingSink sink;
 };
 
 }  // namespace qtest

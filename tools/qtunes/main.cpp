@@ -41,6 +41,9 @@ qtunes::Track build_track(const qtunes::Part& part) {
   if (part.channel != 9)
     t.events.push_back(
         {0, static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(part.program), 0});
+  if (part.pan != 64)
+    t.events.push_back(
+        {0, static_cast<std::uint8_t>(0xB0 | ch), 10, static_cast<std::uint8_t>(part.pan)});
   std::istringstream in(part.notes);
   std::string token;
   std::uint32_t now = 0, eighths = 1;

@@ -25,10 +25,15 @@ const std::vector<Recipe>& recipes() {
          "Bb4:1 Bb4 Bb4 F5:3 D5:1 F5:4 Bb5:2 A5:1 G5 F5:4"},
         {1, 47, 100,  // timpani
          "Bb2:2 F2 Bb2:4 F2:2 Bb2 F2:4 Bb2:4"}}},
+      // Slow strings that show the card: eleven notes at once, five hard left, five hard
+      // right, the violin in the middle. The 2.0 has nine voices and one side; the Pro a
+      // chip for each side; the Pro 2 and the 16 an OPL3.
       {"qel4.mid",
        72,
-       {{0, 48, 80,  // string ensemble
-         "A3+C4+E4:4 F3+A3+C4:4 D3+F3+A3:4 E3+G#3+B3:4"},
+       {{0, 48, 80,  // string ensemble, left
+         "A2+E3+A3+C4+E4:4 F2+C3+F3+A3+C4:4 D2+A2+D3+F3+A3:4 E2+B2+E3+G#3+B3:4", 0},
+        {2, 49, 72,  // second string ensemble, right
+         "C4+E4+A4+C5+E5:4 C4+F4+A4+C5+F5:4 D4+F4+A4+D5+F5:4 E4+G#4+B4+D5+E5:4", 127},
         {1, 40, 95,  // violin
          "E5:2 D5 C5:3 B4:1 A4:2 C5 F5:4 D5:2 F5 A5:3 G#5:1 B5:4"}}},
       {"qel5.mid",

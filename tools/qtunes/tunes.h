@@ -15,6 +15,7 @@ struct Part {
   // length in eighth notes, which carries over to the next notes. A pitch is a name and an
   // octave (C4 is 60; # and b alter it) or a note number.
   std::string notes;
+  int pan = 64;  // 0 hard left, 64 centre, 127 hard right
 };
 
 struct Recipe {

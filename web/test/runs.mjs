@@ -29,21 +29,25 @@ describe("runs", () => {
 
   // The demo's script sets up its card with the defaults: the Sound Blaster 2.0 (one OPL2, mono);
   // three Downs more at the card menu choose the 16 (an OPL3, in stereo). The Pro plays the
-  // demo's tunes as the 2.0 does, sample for sample.
-  for (const [card, downs] of [["Sound Blaster 2.0", 0], ["Sound Blaster 16", 3]]) {
+  // demo's tunes as the 2.0 does, sample for sample. The 16 runs with the volume knobs turned,
+  // in the page's address and on the native command line.
+  const knobs = { "music-volume": "60", "speaker-volume": "30" };
+  for (const [card, downs, turned] of [["Sound Blaster 2.0", 0, false], ["Sound Blaster 16", 3, true]]) {
     test(`the card's FM music of the ${card} is the native program's, sample for sample, with no soundfont`, async () => {
       const cardSet = /(11-sound-card\.png\n)key Enter x4\n/;
       assert.match(h.demo.script, cardSet, "the demo's script sets the card at its menu");
       const script = h.demo.script.replace(cardSet, `$1${downs ? `key Down x${downs}\n` : ""}key Enter x4\n`)
         .replace(/^snap .*\n/gm, "");
-      const { page, errors } = await openPage(`?wav=1&free=${kFreeSpace}&${scriptQuery(script)}`);
+      const volumes = turned ? Object.entries(knobs) : [];
+      const query = volumes.map(([k, v]) => `&${k}=${v}`).join("");
+      const { page, errors } = await openPage(`?wav=1&free=${kFreeSpace}${query}&${scriptQuery(script)}`);
       assert.equal(await finished(page), h.native.status, "the run ends as natively");
       const paged = await bytesFrom(page, "window.quorvex.soundOut()");
       assert.equal(await page.evaluate(() => window.quorvex.soundfontFetched), false, "no soundfont for FM");
       await page.close();
       assert.deepEqual(errors, []);
       const wav = join(h.scratch, `fm-${downs}.wav`);
-      const native = runNative(() => script, ["--audio-out", wav]);
+      const native = runNative(() => script, ["--audio-out", wav, ...volumes.flatMap(([k, v]) => ["--" + k, v])]);
       assert.equal(native.status, h.native.status, native.stderr);
       const want = readFileSync(wav);
       // Where they part, for the report: the first 16-bit sample that differs and how many do.

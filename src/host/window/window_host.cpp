@@ -13,6 +13,7 @@
 #include "host/screenshot.h"
 #include "host/stop_signals.h"
 #include "host/unfinished_install.h"
+#include "host/volume_keys.h"
 #include "host/window/captions.h"
 #include "host/window/disk_hint.h"
 #include "host/window/key_map.h"
@@ -356,6 +357,10 @@ class WindowHost::Impl {
     // switch workspaces); the program never reads F11.
     if (sym == SDLK_F11) {
       if (!k.repeat) change_medium(!(mod & KMOD_SHIFT));
+      return;
+    }
+    if (sym >= SDLK_F7 && sym <= SDLK_F10 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
+      show_notice(turn_volume_for_key(sym - SDLK_F1 + 1));
       return;
     }
     enter_key_codes(dos_codes_for_key(sym, mod));

@@ -3,9 +3,6 @@
 // The image's format is fat::Volume's; this turns its answers into DOS's.
 #include "pc/media/fat_image.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -13,6 +10,7 @@
 
 #include "fat/layout.h"
 #include "fat/volume.h"
+#include "images/fresh_pages.h"
 #include "messages/messages.h"
 #include "pc/dos.h"
 
@@ -241,24 +239,6 @@ std::shared_ptr<Medium> make_fat_image(std::vector<std::uint8_t> bytes, std::str
   return std::make_shared<FatImage>(std::move(bytes), std::move(description));
 }
 
-namespace {
-
-// Maps the pages of a fresh buffer in one call: a page fault for each of a floppy's 352 pages
-// cost more than reading the image (most of all in a virtual machine). Only a hint.
-void prefault(void* data, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-  auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
-}  // namespace
-
 std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::string* error) {
   std::error_code ec;
   std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -271,10 +251,7 @@ std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::s
     return nullptr;
   }
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  prefault(bytes.data(), bytes.capacity());
-  bytes.resize(static_cast<std::size_t>(size));
+  std::vector<std::uint8_t> bytes = images::fresh_bytes(static_cast<std::size_t>(size));
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
     *error = msg::tr("cannot read the disk image");
     return nullptr;

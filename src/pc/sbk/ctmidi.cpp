@@ -66,6 +66,8 @@ std::uint16_t ctmdInit() {
     return kCtmdNoOutput;
   }
   pc::sbk::DriverInfo info = current_driver();
+  // A driver file we did not make is for the card its name says, as the program chose it.
+  if (!info.model) info.model = pc::sbk::card_of_driver_name(d.file_read_into(CTmidiDrv));
   const auto& card = pc::sbk::sound_config().card;
   if (card && info.model && *info.model > card->model) {
     pc::sbk::report_sound_problem(std::string("the driver is for a ") +
@@ -73,8 +75,8 @@ std::uint16_t ctmdInit() {
                                   pc::sbk::card_name(card->model));
     return kCtmdNoOutput;
   }
-  // An image of ours names its card; another plays as the card in the machine, or as the
-  // most capable one when the machine's card is not given.
+  // An image of ours names its card, another its file name; one of neither plays as the
+  // card in the machine, or as the most capable one when the machine's card is not given.
   pc::sbk::CardModel model = info.model ? *info.model
                              : card     ? card->model
                                         : pc::sbk::CardModel::kSb16;
@@ -84,6 +86,7 @@ std::uint16_t ctmdInit() {
     pc::sbk::report_sound_problem(error);
     return kCtmdNoOutput;
   }
+  d.end_fade();
   synth->reset();
   d.started_image = CTmidiDrv;
   d.attach();
@@ -129,6 +132,7 @@ std::uint16_t ctmdPlayMidiMusic() {
   if (!started()) return kCtmdNotStarted;
   auto& d = midi_driver();
   if (!d.sequencer.loaded()) return kCtmdNoMusic;
+  d.end_fade();
   pc::clock().sync_listeners();
   d.sequencer.start();
   d.set_status(1);
@@ -141,7 +145,7 @@ std::uint16_t ctmdStopMidiMusic() {
   pc::clock().sync_listeners();
   d.sequencer.stop();
   d.set_status(0);
-  if (auto* s = d.loaded_synthesizer()) s->sounds_off();
+  d.stop_sound();
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "pc/sbk/driver_image.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pc::sbk {
 
@@ -22,6 +23,23 @@ DriverInfo inspect_driver(const std::uint8_t* image, std::size_t available) {
   const void* nul = std::memchr(text, 0, room);
   info.description.assign(text, nul ? static_cast<const char*>(nul) - text : room);
   return info;
+}
+
+std::optional<CardModel> card_of_driver_name(std::string_view dos_name) {
+  std::size_t slash = dos_name.find_last_of("\\/:");
+  std::string_view base = slash == std::string_view::npos ? dos_name : dos_name.substr(slash + 1);
+  std::string upper(base);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  static constexpr std::pair<const char*, CardModel> kNames[] = {
+      {"CTMIDI2.DRV", CardModel::kSb20},
+      {"CTMIDIP.DRV", CardModel::kSbPro},
+      {"CTMIDIP2.DRV", CardModel::kSbPro2},
+      {"CTMIDI16.DRV", CardModel::kSb16},
+  };
+  for (const auto& [name, model] : kNames)
+    if (upper == name) return model;
+  return std::nullopt;
 }
 
 std::vector<std::uint8_t> make_driver_image(std::uint16_t version, CardModel model,

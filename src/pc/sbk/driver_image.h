@@ -36,6 +36,11 @@ struct DriverInfo {
 // Reads the header of an image of which `available` bytes can be seen.
 DriverInfo inspect_driver(const std::uint8_t* image, std::size_t available);
 
+// The card a driver file is for by its DOS name, path and case aside: CTMIDI2.DRV the Sound
+// Blaster 2.0, CTMIDIP.DRV the Pro, CTMIDIP2.DRV the Pro 2, CTMIDI16.DRV the 16. None for
+// any other name.
+std::optional<CardModel> card_of_driver_name(std::string_view dos_name);
+
 std::vector<std::uint8_t> make_driver_image(std::uint16_t version, CardModel model,
                                             std::string_view description);
 

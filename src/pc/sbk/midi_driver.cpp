@@ -10,6 +10,7 @@
 #include "pc/sbk/fm/fm_synthesizer.h"
 #include "pc/sbk/sound_config.h"
 #include "pc/sbk/synthesizer.h"
+#include "pc/volume.h"
 
 namespace pc::sbk {
 namespace {
@@ -19,7 +20,9 @@ const MachinePart midi_driver_part("midi driver", [] { midi_driver().reset(); })
 }  // namespace
 
 void MidiDriver::reset() {
-  detach();
+  leave_mixer();
+  output_.reset();
+  output_.set_gain(volume_gain(volumes().music));
   settings_image = nullptr;
   settings = {};
   started_image = nullptr;
@@ -27,6 +30,7 @@ void MidiDriver::reset() {
   sequencer.reset();
   forget_prepared();
   tunes_read = 0;
+  files_read_.clear();
   if (synth_) synth_->reset();
 }
 
@@ -80,6 +84,20 @@ MidiDevice* MidiDriver::synthesizer(CardModel model, std::string* error) {
   return synth_.get();
 }
 
+void MidiDriver::note_file_read(const void* buffer, const std::string& name) {
+  // A handful is enough: the driver is read just before it starts.
+  constexpr std::size_t kRemembered = 4;
+  std::erase_if(files_read_, [&](const FileRead& f) { return f.buffer == buffer; });
+  if (files_read_.size() >= kRemembered) files_read_.erase(files_read_.begin());
+  files_read_.push_back({buffer, name});
+}
+
+std::string MidiDriver::file_read_into(const void* buffer) const {
+  for (auto it = files_read_.rbegin(); it != files_read_.rend(); ++it)
+    if (it->buffer == buffer) return it->name;
+  return {};
+}
+
 void MidiDriver::forget_prepared() {
   prepared_ = false;
   prepared_bytes_.clear();
@@ -97,15 +115,60 @@ void MidiDriver::attach() {
 void MidiDriver::detach() {
   if (!attached_) return;
   clock().sync_listeners();
+  if (output_.fading())
+    detach_after_fade_ = true;
+  else
+    leave_mixer();
+}
+
+void MidiDriver::leave_mixer() {
+  detach_after_fade_ = false;
+  if (!attached_) return;
   audio().remove_source(this);
   attached_ = false;
 }
 
+void MidiDriver::stop_sound() {
+  if (!synth_) return;
+  clock().sync_listeners();
+  if (attached_)
+    output_.fade_out();
+  else
+    synth_->sounds_off();
+}
+
+void MidiDriver::end_fade() {
+  if (!output_.fading()) return;
+  clock().sync_listeners();
+  if (synth_) synth_->sounds_off();
+  output_.reset();
+  detach_after_fade_ = false;
+}
+
 void MidiDriver::mix(float* out, std::size_t frames) {
   if (!synth_) return;
-  bool was_playing = sequencer.playing();
-  sequencer.mix(out, frames, *synth_);
-  if (was_playing && !sequencer.playing()) set_status(0);
+  output_.set_gain(volume_gain(volumes().music));
+  while (frames > 0) {
+    // A fade is rendered up to its end, so the synthesizer is silenced on its last frame.
+    std::size_t n = output_.fading() ? std::min(frames, output_.fade_frames_left()) : frames;
+    rendered_.assign(2 * n, 0.0f);
+    bool was_playing = sequencer.playing();
+    bool was_fading = output_.fading();
+    sequencer.mix(rendered_.data(), n, *synth_);
+    if (was_playing && !sequencer.playing()) set_status(0);
+    output_.process(rendered_.data(), n);
+    for (std::size_t i = 0; i < 2 * n; ++i) out[i] += rendered_[i];
+    out += 2 * n;
+    frames -= n;
+    if (was_fading && !output_.fading()) {
+      synth_->sounds_off();
+      output_.reset();
+      if (detach_after_fade_) {
+        leave_mixer();
+        return;
+      }
+    }
+  }
 }
 
 MidiDriver& midi_driver() {

@@ -10,6 +10,7 @@
 
 #include "pc/audio.h"
 #include "pc/sbk/blaster.h"
+#include "pc/sbk/card_output.h"
 #include "pc/sbk/midi_device.h"
 #include "pc/sbk/sequencer.h"
 
@@ -33,12 +34,21 @@ class MidiDriver final : public AudioSource {
   std::uint64_t tunes_read = 0;  // how many times a file was read into a tune
   void forget_prepared();        // the driver ends: the remembered file goes
 
+  // The library read a file of this DOS name into memory at `buffer`; file_read_into gives
+  // the name of the last file read to an address (empty when none of the last few was).
+  void note_file_read(const void* buffer, const std::string& name);
+  std::string file_read_into(const void* buffer) const;
+
   // The synthesizer the machine is set up with, for a driver of the card model: the card's
   // FM chips, or the soundfont (loaded once per soundfont). Null with *error set.
   MidiDevice* synthesizer(CardModel model, std::string* error);
   MidiDevice* loaded_synthesizer() { return synth_.get(); }
   void attach();  // onto the mixer
-  void detach();
+  void detach();  // off it once a stop's fade has played out
+  // A stop: the sound fades out over 10 ms, then the synthesizer is silenced.
+  void stop_sound();
+  // A fade still playing ends now (a tune starts at once after a stop).
+  void end_fade();
   void set_status(std::uint16_t value) {
     if (status) *status = value;
   }
@@ -46,7 +56,17 @@ class MidiDriver final : public AudioSource {
   void mix(float* out, std::size_t frames) override;
 
  private:
+  void leave_mixer();
+
   std::unique_ptr<MidiDevice> synth_;
+  CardOutput output_;
+  std::vector<float> rendered_;
+  bool detach_after_fade_ = false;
+  struct FileRead {
+    const void* buffer;
+    std::string name;
+  };
+  std::vector<FileRead> files_read_;
   std::string soundfont_;  // the soundfont synth_ holds; empty when it is the FM chips
   bool attached_ = false;
   bool prepared_ = false;

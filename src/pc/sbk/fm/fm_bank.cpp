@@ -16,6 +16,7 @@
 #include "messages/messages.h"
 #include "pc/sbk/fm/bank_formats.h"
 #include "pc/sbk/fm/default_bank.h"
+#include "pc/sbk/fm/drum_overlay.h"
 
 namespace pc::sbk {
 namespace {
@@ -39,13 +40,13 @@ bool read_lump(std::uint64_t offset, std::uint32_t size, const ReadAt& read, FmB
   return read_genmidi(lump.data(), lump.size(), bank, error);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// Every bank gets our drums on the General MIDI keys it leaves silent.
+bool with_drums(bool read, FmBank* bank) {
+  if (read) fill_silent_drums(bank);
+  return read;
+}
 
-}  // namespace
-
-bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
+bool read_any_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
   if (size >= sizeof kGenmidiMagic && std::memcmp(data, kGenmidiMagic, sizeof kGenmidiMagic) == 0)
     return read_genmidi(data, size, bank, error);
   if (size >= sizeof kWoplMagic && std::memcmp(data, kWoplMagic, sizeof kWoplMagic) == 0)
@@ -63,6 +64,16 @@ bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std:
   }
   if (error) *error = msg::tr("not an FM bank (GENMIDI, .op2, WAD or WOPL)");
   return false;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+bool read_fm_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
+  return with_drums(read_any_bank(data, size, bank, error), bank);
 }
 
 bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error) {
@@ -102,7 +113,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
     if (!find_wad_lump(header, file_size, read, kGenmidiLump, &offset, &length, &why) ||
         !read_lump(offset, length, read, bank, &why))
       return fail(why);
-    return true;
+    return with_drums(true, bank);
   }
   if (file_size > kMaxBankBytes) return fail(msg::tr("too large for an FM bank"));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file_size));
@@ -115,7 +126,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
 const std::shared_ptr<const FmBank>& default_fm_bank() {
   static const std::shared_ptr<const FmBank> bank = [] {
     auto b = std::make_shared<FmBank>();
-    read_genmidi(kDefaultFmBank, kDefaultFmBankBytes, b.get(), nullptr);
+    read_fm_bank(kDefaultFmBank, kDefaultFmBankBytes, b.get(), nullptr);
     return b;
   }();
   return bank;

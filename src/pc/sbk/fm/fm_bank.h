@@ -46,6 +46,9 @@ struct FmBank {
   std::array<FmPatch, 128> melodic{};     // by program
   std::array<FmPatch, 128> percussion{};  // by key, for MIDI channel 10
   std::uint8_t depth = 0;                 // BDh bits 6-7: deep vibrato and tremolo
+  // Semitones from the bank's note numbers to MIDI's: a GENMIDI bank's engine plays note n
+  // at the pitch of n + 12, so its patches were voiced an octave above concert pitch.
+  std::int8_t transpose = 0;
   bool operator==(const FmBank&) const = default;
 };
 

@@ -20,6 +20,10 @@ constexpr int kWaveformsEnabled = 0x20;
 constexpr int kOpl3Mode = 0x05;       // in the second register bank
 constexpr int kFourOperators = 0x04;  // in the second register bank
 constexpr int kRhythmDepth = 0xBD;
+// The keyboard split (note select): which frequency bit picks the key-scale rate's half of
+// an octave. GENMIDI banks were voiced with it set, as their engine writes at start.
+constexpr int kKeyboardSplit = 0x08;
+constexpr int kNoteSelect = 0x40;
 
 // Each core gives a full-scale sine of one voice as about +-4,085 of 16 bits, as the chip's
 // own DAC did; twice that brings the test tunes near the soundfont's loudness, far from the
@@ -57,6 +61,7 @@ void FmChips::reset(std::uint8_t depth) {
     if (!chip) continue;
     chip->init();
     chip->write(kWaveformSelect, kWaveformsEnabled);
+    chip->write(kKeyboardSplit, kNoteSelect);
     chip->write(kRhythmDepth, depth);
   }
   if (set_ == FmChipSet::kOpl3) {
@@ -68,6 +73,9 @@ void FmChips::reset(std::uint8_t depth) {
 }
 
 void FmChips::write(int chip, int reg, int value) {
+  if (log_)
+    log_->push_back({frames_, static_cast<std::uint8_t>(chip), static_cast<std::uint8_t>(reg),
+                     static_cast<std::uint8_t>(value)});
   if (set_ == FmChipSet::kOpl3) {
     chips_[0]->setchip(chip);
     chips_[0]->write(reg, value);
@@ -91,6 +99,7 @@ void FmChips::render_mono(int chip, std::vector<std::int16_t>& out, std::size_t 
 
 void FmChips::render(float* out, std::size_t frames) {
   if (frames == 0) return;
+  frames_ += frames;
   if (set_ == FmChipSet::kOpl3) {
     // Nuked OPL3 renders left and right interleaved.
     left_.resize(2 * frames);

@@ -22,6 +22,14 @@ extern const Opl2Core kOpl2Core;
 
 inline constexpr int kVoicesPerBank = 9;  // two-operator channels per chip or register bank
 
+// One register write, at the frame of the chips' output it came before.
+struct FmRegisterWrite {
+  std::uint64_t frame;
+  std::uint8_t chip;
+  std::uint8_t reg;
+  std::uint8_t value;
+};
+
 class FmChips {
  public:
   explicit FmChips(FmChipSet set, Opl2Core opl2 = kOpl2Core);
@@ -39,6 +47,13 @@ class FmChips {
   // Adds the next frames (interleaved left and right) into out.
   void render(float* out, std::size_t frames);
 
+  // For measuring the cores alone (bench/bench_fm.cpp): every later write() goes into *log
+  // too, at the frame it falls on; null stops it.
+  void record_writes(std::vector<FmRegisterWrite>* log) {
+    log_ = log;
+    frames_ = 0;
+  }
+
  private:
   void render_mono(int chip, std::vector<std::int16_t>& out, std::size_t frames);
 
@@ -46,6 +61,8 @@ class FmChips {
   Opl2Core opl2_;
   std::unique_ptr<Copl> chips_[2];
   std::vector<std::int16_t> left_, right_;
+  std::vector<FmRegisterWrite>* log_ = nullptr;
+  std::uint64_t frames_ = 0;
 };
 
 }  // namespace pc::sbk

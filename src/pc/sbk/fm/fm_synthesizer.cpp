@@ -108,7 +108,7 @@ void FmSynthesizer::start_voice(int v, int channel, int key, int velocity, const
     voices_.release(v);
   }
   const FmLayer& l = patch.layers[static_cast<std::size_t>(layer)];
-  int note = patch.fixed_note ? patch.note : key + l.note_offset;
+  int note = (patch.fixed_note ? patch.note : key + l.note_offset) + bank_->transpose;
   Sounding& s = sounding_[static_cast<std::size_t>(v)];
   s.layer = &l;
   s.pitch = note * kPitchSteps + (layer == 1 ? patch.detune : 0);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "pc/sbk/fm/fm_bank.h"
 #include "pc/sbk/fm/fm_chips.h"
@@ -19,6 +20,7 @@ class FmSynthesizer final : public MidiDevice {
   FmSynthesizer(FmChipSet set, std::shared_ptr<const FmBank> bank, Opl2Core opl2 = kOpl2Core);
 
   FmChipSet chip_set() const { return chips_.set(); }
+  void record_writes(std::vector<FmRegisterWrite>* log) { chips_.record_writes(log); }
   const std::shared_ptr<const FmBank>& bank() const { return bank_; }
 
   void send(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;

@@ -27,6 +27,8 @@ constexpr std::size_t kGenmidiBytes = sizeof kGenmidiMagic + kInstruments * kIns
 constexpr int kFirstPercussionKey = 35;
 constexpr std::uint16_t kFixedNote = 0x0001;
 constexpr std::uint16_t kTwoVoices = 0x0004;
+// The format's notes, offsets and fixed notes alike, sit an octave above MIDI's.
+constexpr std::int8_t kGenmidiOctave = 12;
 
 FmOperator read_operator(const std::uint8_t* p) {
   FmOperator op;
@@ -74,6 +76,7 @@ bool read_genmidi(const std::uint8_t* data, std::size_t size, FmBank* bank, std:
     return false;
   }
   FmBank b;
+  b.transpose = kGenmidiOctave;
   const std::uint8_t* p = data + sizeof kGenmidiMagic;
   for (std::size_t i = 0; i < kInstruments; ++i, p += kInstrumentBytes) {
     FmPatch patch = read_instrument(p);
