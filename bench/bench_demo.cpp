@@ -4,6 +4,7 @@
 // what the snaps cost. Whole processes; the game's start is left out (--launcher true).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,9 @@
 #include <string>
 
 #include "host/demo/demo_machine.h"
+#include "host/png_bands.h"
 #include "host/screenshot.h"
+#include "libpng_snap.h"
 #include "outfile/output_file.h"
 
 namespace fs = std::filesystem;
@@ -97,29 +100,43 @@ BENCHMARK(BM_HeadlessDemoWithoutSnaps)
     ->UseManualTime()
     ->Iterations(5);
 
-// One snap as a run script takes it (encoded, written beside, renamed into place; the flush
-// comes at the run's end and is timed apart), over the screens of the demo's own 15 snaps.
-void BM_SnapOfDemoScreens(benchmark::State& state) {
+// The demo's own 15 screens, read back from a first run, in the order it snapped them.
+struct DemoScreens {
   DemoData data;
-  if (data.run("") < 0) {
-    state.SkipWithError("the demo did not run");
-    return;
-  }
   std::vector<host::IndexedImage> screens;
-  for (const auto& e : fs::recursive_directory_iterator(data.root))
-    if (e.path().extension() == ".png" && e.path().parent_path().filename() != "out")
-      screens.push_back(host::read_indexed_png(e.path().string()));
-  if (screens.empty() || !screens[0].error.empty()) {
-    state.SkipWithError("no snap of the demo to read");
+  std::string error;
+  DemoScreens() {
+    if (data.run("") < 0) {
+      error = "the demo did not run";
+      return;
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(data.root))
+      if (e.path().extension() == ".png") files.push_back(e.path());
+    std::sort(files.begin(), files.end());  // named by their place in the run
+    for (const auto& f : files) screens.push_back(host::read_indexed_png(f.string()));
+    if (screens.empty() || !screens[0].error.empty()) error = "no snap of the demo to read";
+    fs::create_directories(data.root / "out");
+  }
+};
+
+// Snaps as a run script takes them (encoded, written beside, renamed into place; the flush
+// comes at the run's end and is timed apart), the screens of the demo in turn. prepare may
+// change a screen before it is snapped; snap writes it to path.
+template <typename Prepare, typename Snap>
+void time_snaps(benchmark::State& state, Prepare prepare, Snap snap) {
+  DemoScreens demo;
+  if (!demo.error.empty()) {
+    state.SkipWithError(demo.error.c_str());
     return;
   }
-  fs::create_directories(data.root / "out");
   std::size_t i = 0;
   for (auto _ : state) {
-    const host::IndexedImage& s = screens[i++ % screens.size()];
-    std::string path = (data.root / "out" / ("s" + std::to_string(i % 15) + ".png")).string();
-    if (!host::write_indexed_png(path, s.width, s.height, s.indices.data(), s.palette, true)
-             .empty()) {
+    host::IndexedImage& s = demo.screens[i % demo.screens.size()];
+    prepare(&s, i);
+    ++i;
+    std::string path = (demo.data.root / "out" / ("s" + std::to_string(i % 15) + ".png")).string();
+    if (!snap(path, s)) {
       state.SkipWithError("the snap cannot be written");
       break;
     }
@@ -130,8 +147,74 @@ void BM_SnapOfDemoScreens(benchmark::State& state) {
     }
   }
   host_output::flush_committed();
-  state.counters["screens"] = static_cast<double>(screens.size());
+  state.counters["screens"] = static_cast<double>(demo.screens.size());
+  double bytes = 0, files = 0;
+  for (const auto& e : fs::directory_iterator(demo.data.root / "out")) {
+    bytes += static_cast<double>(e.file_size());
+    ++files;
+  }
+  if (files > 0) state.counters["KB_a_file"] = bytes / files / 1000;
+}
+
+void as_it_is(host::IndexedImage*, std::size_t) {}
+
+// The first pixel of every band's first row toggled at each snap: no band is as it was.
+void every_band_changed(host::IndexedImage* s, std::size_t i) {
+  for (int y = 0; y < s->height; y += host::kPngBandRows)
+    s->indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->width)] ^=
+        static_cast<std::uint8_t>(1 + i % 2);
+}
+
+bool snap(const std::string& path, const host::IndexedImage& s) {
+  return host::write_indexed_png(path, s.width, s.height, s.indices.data(), s.palette, true)
+      .empty();
+}
+
+void BM_SnapOfDemoScreens(benchmark::State& state) {
+  time_snaps(state, as_it_is, snap);
 }
 BENCHMARK(BM_SnapOfDemoScreens)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_SnapEveryBandChanged(benchmark::State& state) {
+  time_snaps(state, every_band_changed, snap);
+}
+BENCHMARK(BM_SnapEveryBandChanged)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same snaps through libpng as they were encoded before.
+void BM_SnapThroughLibpng(benchmark::State& state) {
+  time_snaps(state, as_it_is, bench::write_snap_through_libpng);
+}
+BENCHMARK(BM_SnapThroughLibpng)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The parts of a snap: the encoding alone (into memory), and the file alone (the encoded
+// bytes written beside the name and renamed into place).
+void BM_SnapEncodingOnly(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes;
+  time_snaps(state, every_band_changed, [&](const std::string&, const host::IndexedImage& s) {
+    return host::encode_indexed_png(s.width, s.height, s.indices.data(), s.palette.data(),
+                                    static_cast<int>(s.palette.size()), &bytes)
+        .empty();
+  });
+}
+BENCHMARK(BM_SnapEncodingOnly)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_SnapFileOnly(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes;
+  time_snaps(
+      state,
+      [&](host::IndexedImage* s, std::size_t) {
+        state.PauseTiming();
+        host::encode_indexed_png(s->width, s->height, s->indices.data(), s->palette.data(),
+                                 static_cast<int>(s->palette.size()), &bytes);
+        state.ResumeTiming();
+      },
+      [&](const std::string& path, const host::IndexedImage&) {
+        host_output::PendingFile out;
+        return out.open(path).empty() &&
+               std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) == bytes.size() &&
+               out.commit_unflushed().empty();
+      });
+}
+BENCHMARK(BM_SnapFileOnly)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

@@ -12,6 +12,7 @@ pkg_check_modules(ADPLUG REQUIRED IMPORTED_TARGET adplug)  # the FM chips' cores
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)  # FluidSynth's log beneath it
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)  # snaps: their PNG chunks are made here
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)  # zip, 7z and tar sets
 # libdsk (the floppy image formats) has no pkg-config file: its header and library.

@@ -58,6 +58,8 @@ target_compile_options(web_adplug PRIVATE -w)
 # The names the native build links against; the page needs none of SDL, ALSA, FluidSynth or GLib.
 add_library(PkgConfig::PNG INTERFACE IMPORTED)
 set_target_properties(PkgConfig::PNG PROPERTIES INTERFACE_LINK_LIBRARIES web_png)
+add_library(PkgConfig::ZLIB INTERFACE IMPORTED)
+set_target_properties(PkgConfig::ZLIB PROPERTIES INTERFACE_LINK_LIBRARIES web_zlib)
 add_library(PkgConfig::ADPLUG INTERFACE IMPORTED)
 set_target_properties(PkgConfig::ADPLUG PROPERTIES INTERFACE_LINK_LIBRARIES web_adplug)
 foreach(unused SDL2 ALSA FLUIDSYNTH GLIB)

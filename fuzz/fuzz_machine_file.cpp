@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!host::parse_machine_file(written, &again, &error) || again != entries) __builtin_trap();
   std::size_t lines = 0;
   for (char c : written) lines += c == '\n';
-  if (lines != entries.size()) __builtin_trap();
+  if (lines != entries.size() + 1) __builtin_trap();  // and the format line
   return 0;
 }

@@ -41,11 +41,14 @@ mkdir -p "$deps"
 # Debian's source packages the web build compiles with emcc, each as "source-package folder
 # binary-package": it is unpacked into deps/FOLDER-UPSTREAM_VERSION with Debian's patches
 # applied. The version the installed binary package was built from comes first, so the page
-# writes its files with the same code as the native program; then the newest offered.
+# writes its files with the same code as the native program; then the newest offered. The
+# page's folder carries each one as fetched (its source/ folder), with the soundfont's, which
+# the page ships as Debian installed it.
 source_packages=(
   "zlib zlib zlib1g"
   "libpng1.6 libpng libpng16-16"
   "adplug adplug libadplug-2.3.3-0"
+  "timgm6mb-soundfont soundfont timgm6mb-soundfont"
 )
 
 # A private apt state whose sources are the deb-src form of the system's own deb lines (one-line
@@ -158,7 +161,7 @@ rm -rf "$page"
 mkdir -p "$page/demo/start" "$page/demo/floppies"
 cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/"
 page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
-            key_bar.js i18n.js manifest.webmanifest icon.svg)
+            key_bar.js i18n.js about.js c_tools.js screen_words.js manifest.webmanifest icon.svg)
 for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
 # Play: our player and DOSBox for the web (the API, the engine and its zip library), fetched
 # when Play is first pressed.
@@ -201,6 +204,38 @@ done
 node web/screen-guide.mjs docs/guide-screens.md "$page/screen-guide.json"
 # The page's own texts in Traditional Chinese: the catalogue of the program's messages.
 node web/catalogue.mjs po/zh_TW.po "$page/messages-zh_TW.json"
+# The complete corresponding source: ours at this commit (with what is changed but not yet
+# committed) and the Debian source packages as apt fetched them; then the licences.
+mkdir -p "$page/source"
+version=$(sed -n -E 's/^project\(quorvex-setup VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  tree=$(git stash create 2>/dev/null || true)
+  commit=$(git rev-parse --short HEAD)
+  git archive --format=tar.gz --prefix="quorvex-setup-$version/" "${tree:-HEAD}" \
+    >"$page/source/quorvex-setup-$version-$commit.tar.gz"
+  [ -z "$tree" ] || commit="$commit with changes not yet committed"
+else
+  commit="a tree outside git"
+  tar -czf "$page/source/quorvex-setup-$version.tar.gz" --exclude='./build*' --exclude=node_modules \
+    --transform "s,^\.,quorvex-setup-$version," .
+fi
+{
+  echo "The complete corresponding source of this page (quorvex-setup $version, $commit):"
+  echo "  quorvex-setup-$version*.tar.gz  quorvex-setup itself; web/package-lock.json names the npm"
+  echo "                                packages the page takes its synthesizer and zip code from"
+  for entry in "${source_packages[@]}"; do
+    read -r package folder binary <<<"$entry"
+    got=$(dpkg-parsechangelog -l "$deps/$(cat "$deps/$folder.unpacked")/debian/changelog" -S Version)
+    file_version=$(echo "$got" | sed -E 's/^[0-9]+://')
+    cp "$deps/${package}_$file_version.dsc" "$deps/${package}_$(upstream_version "$got").orig.tar."* \
+       "$deps/${package}_$file_version.debian.tar."* "$page/source/"
+    echo "  ${package}_$file_version.dsc and its tarballs: the Debian source package $package $got"
+  done
+  echo "Unpack a Debian source package with: dpkg-source -x NAME.dsc"
+} >"$page/source/README.txt"
+cmake -DDATA=dist/licenses.json -DPLACE=page -DOUT="$page/licenses.txt" -DVERSION="$version" \
+  -DSOURCE="the folder source/ beside this page (source/README.txt lists it)" -DDEPS="$deps" \
+  -DNODE_MODULES=web/node_modules -DPAGE_DIR="$page" -P dist/licenses.cmake
 # The service worker last: it lists and versions what is in the folder now.
 node web/stamp-worker.mjs web/sw.js "$page"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flow/main_flow.h"
+#include "host/about.h"
 #include "host/machine_file.h"
 #include "host/run.h"
 #include "host/shown_text.h"
@@ -31,16 +32,21 @@ const char* footer() {
   insert A: N     put medium N (from 1) of the drive's list into it
 
 Machine file (--config): the long options, one name="value" a line, e.g.
-hd="C=/path/to/dos/c" (inside the quotes \\ is a backslash, \" a quote, \xNN any other
-byte); the command line wins over it. Without --config,
+hd="C=/path/to/dos/c" (in a file whose first line is the one --write-config writes, \\
+is a backslash, \" a quote and \xNN any other byte inside the quotes); the command line
+wins over it. Without --config,
 $XDG_CONFIG_HOME/quorvex-setup/machine.ini (~/.config/quorvex-setup/machine.ini when
 XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none.
---write-config saves the paths made absolute.
+--write-config checks the options as a run would and saves the paths made absolute.
 
-Window keys: F1 the English captions on and off, Alt+Enter full screen, F12 screenshot,
-F11 or Ctrl+F4 next floppy in A:, Shift+F11 or Ctrl+F3 take the floppy out of A:, F7 and
-F8 the music's volume down and up, F9 and F10 the speaker's; a disk image or folder dropped
-onto the window goes into A:. Closing the window ends the program (status 0).
+Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
+Shift+F11 or Ctrl+F3 take the floppy out of A:, F1 about and licences, F2 the English
+captions on and off, F7 and F8 the music's volume down and up, F9 and F10 the speaker's; a
+disk image or folder dropped onto the window goes into A:. Closing the window ends the
+program (status 0).
+
+Licences: quorvex-setup is GPL-2.0-or-later; --version names the libraries of this build,
+their versions and licences, and where the complete source is.
 
 Exit status: 0 the user quit; 255 handing over to the game failed; 3 the user ended the
 program in the disk-error dialogue; 4 the run script ran out while the program waited for
@@ -73,6 +79,17 @@ void translate_help(CLI::App& app) {
   app.option_defaults()->group(msg::tr("Options"));
 }
 
+// CLI11's "--floppy: 1 required A=SRC[,SRC...] missing" as a reader would say it.
+std::string plain_parse_error(std::string what) {
+  const std::string required = ": 1 required ", missing = " missing";
+  std::size_t at = what.find(required);
+  if (what.rfind("--", 0) == 0 && at != std::string::npos && what.size() > missing.size() &&
+      what.compare(what.size() - missing.size(), missing.size(), missing) == 0)
+    return what.substr(0, at) + " needs a value: " +
+           what.substr(at + required.size(), what.size() - missing.size() - at - required.size());
+  return what;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +102,8 @@ int main(int argc, char** argv) {
                "quorvex-setup"};
   translate_help(app);
   app.set_version_flag("--version", "quorvex-setup " QUORVEX_VERSION,
-                       msg::tr("Print the version and exit"));
+                       msg::tr("Print the version, the licences of the build and where its "
+                               "source is, and exit"));
   app.set_help_flag("--help,-h", msg::tr("Print this help and exit"));
   app.footer(footer());
 
@@ -157,11 +175,11 @@ int main(int argc, char** argv) {
       ->type_name("0-100");
   app.add_option(
          "--launcher", o.launcher,
-         msg::tr("Start the game on leaving as PROG qel1.exe, in the installation's host "
+         msg::tr("Start the game on leaving as PROG QEL1.EXE, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
                  "card the sound setup chose; default: for a DOS program the first of "
                  "dosbox-staging, dosbox-x and dosbox on PATH, else the host file of qel1.exe "
-                 "(also --launcher \"\")"))
+                 "(also --launcher \"\"); a headless run without it starts nothing"))
       ->type_name("PROG");
   app.add_option(
          "--play", o.play_dir,
@@ -171,7 +189,7 @@ int main(int argc, char** argv) {
       ->expected(0, 1)
       ->configurable(false);
   app.add_option("--captions", o.captions,
-                 msg::tr("The window's strip of English captions under the picture (F1 turns it "
+                 msg::tr("The window's strip of English captions under the picture (F2 turns it "
                          "on and off); default: on, off when the language is Chinese"))
       ->type_name("on|off")
       ->check(CLI::IsMember({"on", "off"}));
@@ -180,6 +198,11 @@ int main(int argc, char** argv) {
          msg::tr("Build (once) and use the demo machine: demo floppies, an empty hard disk and "
                  "the demo start directory; runs headless with its own script without a display; "
                  "reads no machine file"))
+      ->configurable(false);
+
+  app.add_flag("--desktop", o.desktop,
+               "Started from the desktop entry: a refusal is also shown in a message box when "
+               "there is no terminal")
       ->configurable(false);
 
   host::MachineFileChoice machine;
@@ -192,11 +215,11 @@ int main(int argc, char** argv) {
     std::fputs(app.help().c_str(), stdout);
     return 0;
   } catch (const CLI::CallForVersion&) {
-    std::puts("quorvex-setup " QUORVEX_VERSION);
+    std::fputs(host::about_text().c_str(), stdout);
     return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "quorvex-setup: %s\n",
-                 msg::trf("%s (see --help)", {host::shown(e.what())}).c_str());
+                 msg::trf("%s (see --help)", {host::shown(plain_parse_error(e.what()))}).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
@@ -209,6 +232,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!machine.write_to.empty()) {
+    // A value every run would refuse is not saved.
+    if (std::string err = host::check_options(o); !err.empty()) {
+      std::fprintf(stderr, "quorvex-setup: %s; no machine file written\n",
+                   host::shown(err).c_str());
+      return 2;
+    }
     std::error_code ec;
     return host::write_machine_file(app, machine.write_to, std::filesystem::current_path(ec));
   }

@@ -218,6 +218,32 @@
       this.db.close();
     }
 
+    // Every record of the stored C:, as [key, record], in key order.
+    static async stored(mount) {
+      const db = await openDatabase(mount);
+      try {
+        const tx = db.transaction([kStoreName], "readonly");
+        const [keys, values] = await Promise.all([
+          done(tx.objectStore(kStoreName).getAllKeys()), done(tx.objectStore(kStoreName).getAll())]);
+        return keys.map((k, i) => [k, values[i]]).filter(([k]) => typeof k === "string" && k.startsWith(mount + "/"));
+      } finally {
+        db.close();
+      }
+    }
+
+    // Writes records (as stored() gives them) into the stored C:, in one transaction.
+    static async put(mount, entries) {
+      const db = await openDatabase(mount);
+      try {
+        const tx = db.transaction([kStoreName], "readwrite");
+        const store = tx.objectStore(kStoreName);
+        for (const [key, record] of entries) store.put(record, key);
+        await finished(tx);
+      } finally {
+        db.close();
+      }
+    }
+
     // Forgets every file of the stored C:.
     static async empty(mount) {
       const db = await openDatabase(mount);

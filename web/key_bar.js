@@ -4,38 +4,37 @@
 "use strict";
 
 (() => {
-  // [label, key name as the page's keyboard gives it, what a screen reader says]
-  const kRows = [
-    [["Esc", "Escape", "Escape"], ["Y", "Y", "Y"], ["N", "N", "N"], ["←", "ArrowLeft", "Left"],
-      ["↑", "ArrowUp", "Up"], ["↓", "ArrowDown", "Down"], ["→", "ArrowRight", "Right"],
-      ["⌫", "Backspace", "Backspace"], ["Enter", "Enter", "Enter"]],
-    "1234567890".split("").map((d) => [d, d, d]),
-    Array.from({ length: 10 }, (_, i) => ["F" + (i + 1), "F" + (i + 1), "F" + (i + 1)]),
+  // [label, key name as the page's keyboard gives it, what a screen reader says], in the order
+  // they fill the grid's rows, as many a row as 44 px keys fit (Enter takes two places).
+  const kKeys = [
+    ["Esc", "Escape", "Escape"], ["Y", "Y", "Y"], ["N", "N", "N"], ["←", "ArrowLeft", "Left"],
+    ["↑", "ArrowUp", "Up"], ["↓", "ArrowDown", "Down"], ["→", "ArrowRight", "Right"],
+    ["⌫", "Backspace", "Backspace"], ["Enter", "Enter", "Enter"],
+    ..."1234567890".split("").map((d) => [d, d, d]),
+    ...Array.from({ length: 10 }, (_, i) => ["F" + (i + 1), "F" + (i + 1), "F" + (i + 1)]),
   ];
   // What the program can be typed: printable ASCII.
   const typeable = (c) => c >= " " && c <= "~";
 
   // Builds the bar into box; send(keyName) hands a key to the program.
   function buildKeyBar(box, send) {
-    for (const row of kRows) {
-      const line = document.createElement("div");
-      line.className = "key-row";
-      for (const [label, key, spoken] of row) {
-        const b = document.createElement("button");
-        b.type = "button";
-        b.className = "key";
-        b.textContent = label;
-        b.dataset.key = key;
-        if (spoken !== label) b.setAttribute("aria-label", spoken);
-        // No focus for a tap, so the device's keyboard does not come and go with each key.
-        b.addEventListener("pointerdown", (e) => {
-          if (e.pointerType !== "mouse") e.preventDefault();
-        });
-        b.addEventListener("click", () => send(key));
-        line.appendChild(b);
-      }
-      box.appendChild(line);
+    const grid = document.createElement("div");
+    grid.className = "key-grid";
+    for (const [label, key, spoken] of kKeys) {
+      const b = document.createElement("button");
+      b.type = "button";
+      b.className = "key";
+      b.textContent = label;
+      b.dataset.key = key;
+      if (spoken !== label) b.setAttribute("aria-label", spoken);
+      // No focus for a tap, so the device's keyboard does not come and go with each key.
+      b.addEventListener("pointerdown", (e) => {
+        if (e.pointerType !== "mouse") e.preventDefault();
+      });
+      b.addEventListener("click", () => send(key));
+      grid.appendChild(b);
     }
+    box.appendChild(grid);
     const typing = document.createElement("div");
     typing.className = "key-row";
     const field = document.createElement("input");

@@ -13,6 +13,8 @@
   const kSoundfont = "/sf2/TimGM6mb.sf2";
   const kDrive = "/c"; // C: in the program's file system
   const kSoundOut = "/out/sound.wav"; // --audio-out, when wav=1 asks for it
+  const kAskPath = "請輸入路徑"; // the program's prompt for the folder to install into
+  let askedPath = false;
   const { DriveStore, DriveOwner } = window.QuorvexDrive;
 
   // What the tests read: levels, keys, times, outputs. Everything else is the page's own.
@@ -96,6 +98,7 @@
       if (!synthesizer) {
         synthesizer = (async () => {
           const sf2 = fetchBytes("TimGM6mb.sf2");
+          sf2.catch(() => {}); // awaited below, after the scripts
           await loadScript("libfluidsynth-2.4.6.js");
           await loadScript("js-synthesizer.min.js"); // replaces this stand-in
           await window.JSSynth.waitForReady();
@@ -103,7 +106,14 @@
           shared.soundfontFetched = true;
           module.FS.writeFile(kSoundfont, soundfontData);
         })();
-        synthesizer.catch(() => (synthesizer = null));
+        // Offline, the program can only say its sound settings are wrong: the page says why.
+        synthesizer.catch((e) => {
+          synthesizer = null;
+          const why = navigator.onLine === false ? "this device is offline" : "they could not be fetched (" + e.message + ")";
+          status("The soundfont music needs the synthesizer and its soundfont (6 MB), which this page has not " +
+            "kept, and " + why + ". Choose the sound card's FM chip for Music, or open the page online once with " +
+            "the soundfont chosen.");
+        });
       }
       return synthesizer;
     },
@@ -133,8 +143,9 @@
     showHint(text) {
       const hint = $("hint");
       hint.hidden = !text;
-      hint.textContent = text ? userText(text) + " " + tr("Press Next disk or Insert below (Ctrl+F4 next disk, " +
-        "Ctrl+F3 eject), or drop a disk image, folder or zip on the page.") : "";
+      hint.textContent = text ? userText(text) + " " + (touchFirst ? tr("Tap Next disk or Insert below.") :
+        tr("Press Next disk or Insert below (Ctrl+F2 next disk, Ctrl+F3 eject), or drop a disk image, " +
+        "folder or zip on the page.")) : "";
       fit();
     },
     keyTaken(ms, code) {
@@ -147,23 +158,35 @@
         keepOffline();
       }
     },
-    // The screen's texts as lines of Big5, items split by tabs, a highlighted one marked.
+    // The screen's texts as lines of Big5, items split by tabs, a highlighted one marked: each
+    // read with its English, the Chinese marked as Chinese for the reader's voice.
     showText(big5) {
+      const { meaning, joinItems, isChinese } = QuorvexWords;
       const lines = new TextDecoder("big5").decode(big5).split("\n").filter(Boolean).map((line) =>
-        line.split("\t").map((item) => {
+        joinItems(screenGuide, line.split("\t").map((item) => {
           const marked = item.startsWith("\x01");
-          const text = (marked ? item.slice(1) : item).trim();
-          const english = screenGuide[text.replace(/[\s\u3000]+/g, "")];
-          return text + (english ? " (" + english + ")" : "") + (marked ? ", selected" : "");
-        }).join("; "));
-      shared.screenText = lines.join("\n");
+          return { text: marked ? item.slice(1) : item, marked };
+        })).filter((item) => item.text));
       const region = $("screen-text");
       region.textContent = "";
-      for (const line of lines) {
+      // The program asks for a path: the field that brings up the device's keyboard.
+      const asksPath = lines.some((items) => items.some((item) => item.text === kAskPath));
+      if (asksPath && !askedPath && !keyBar.hidden) typeField.focus();
+      askedPath = asksPath;
+      shared.screenText = lines.map((items) => {
         const div = document.createElement("div");
-        div.textContent = line;
+        const said = items.map((item, n) => {
+          const english = meaning(screenGuide, item.text);
+          if (n) div.append("; ");
+          const span = document.createElement("span");
+          span.textContent = item.text;
+          if (isChinese(item.text)) span.lang = "zh-Hant";
+          div.append(span, (english ? " (" + english + ")" : "") + (item.marked ? ", selected" : ""));
+          return item.text + (english ? " (" + english + ")" : "") + (item.marked ? ", selected" : "");
+        }).join("; ");
         region.appendChild(div);
-      }
+        return said;
+      }).join("\n");
     },
     offerFile(path) {
       addDownload(path.split("/").pop(), module.FS.readFile(path), "image/png");
@@ -222,30 +245,48 @@
   // ----- offline: the service worker keeps the page, the program and the demo set -----
   function keepOffline() {
     if (!("serviceWorker" in navigator)) return;
-    navigator.serviceWorker.register("sw.js").catch((e) => console.log("offline copy not kept: " + e.message));
+    const served = navigator.serviceWorker.controller; // this page came from a kept copy
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" })
+      .then((registration) => served && registration.update())
+      .catch((e) => console.log("offline copy not kept: " + e.message));
   }
+  // A newer copy of the page has been kept: this one goes on, and offers to reload.
+  if ("serviceWorker" in navigator)
+    navigator.serviceWorker.addEventListener("message", (e) => {
+      if (!e.data || e.data.kind !== "new version") return;
+      shared.newVersion = e.data.version;
+      $("new-version").hidden = false;
+    });
+  $("reload").onclick = () => location.reload();
 
   // ----- the screen: as large as the room allows at 4:3 -----
   const stage = $("stage");
   const keyBar = $("keys");
-  // The room for the screen with the keys below it or beside it.
-  function room(side) {
-    stage.classList.toggle("side", side);
+  // The column beside the screen in landscape: six keys of 44 px a row, and the margins.
+  const kColumn = 6 * 44 + 5 * 3 + 24;
+  // The room for the screen with the rest of the page above and below it.
+  function room() {
     const taken = ["header", "hint", "controls", "ended"].reduce((sum, id) => {
       const el = id === "header" ? document.querySelector("header") : $(id);
       return sum + (el && !el.hidden ? el.offsetHeight : 0);
     }, 0);
-    const keys = keyBar.hidden ? { w: 0, h: 0 } : { w: keyBar.offsetWidth, h: keyBar.offsetHeight };
-    const width = document.documentElement.clientWidth - 16 - (side ? keys.w + 8 : 0);
-    const height = window.innerHeight - taken - 24 - (side ? 0 : keys.h);
+    const keys = keyBar.hidden ? 0 : keyBar.offsetHeight;
+    const width = document.documentElement.clientWidth - 16;
+    const height = window.innerHeight - taken - 24 - keys;
     return Math.max(0.1, Math.min(width / 640, height / 480));
   }
   function fit() {
+    const body = document.body, root = document.documentElement;
+    root.classList.remove("beside");
+    body.style.paddingLeft = "";
     if (canvas.hidden) return;
-    const below = room(false);
-    const side = !keyBar.hidden && window.innerWidth > window.innerHeight ? room(true) : 0;
-    let scale = side > below ? side : below;
-    stage.classList.toggle("side", side > below);
+    let scale = room();
+    // Landscape with the keys: the screen may take the whole height, the rest the side.
+    let beside = false;
+    if (!keyBar.hidden && window.innerWidth > window.innerHeight) {
+      const tall = Math.min(window.innerHeight / 480, (document.documentElement.clientWidth - kColumn) / 640);
+      if (tall > scale) [scale, beside] = [tall, true];
+    }
     // Whole factors keep every pixel the same size: taken when they lose little of the room.
     const whole = Math.floor(scale);
     if (whole >= 1 && whole / scale >= 0.9) scale = whole;
@@ -254,6 +295,11 @@
       canvas.style.height = Math.floor(480 * scale) + "px";
     };
     apply();
+    if (beside) {
+      root.classList.add("beside");
+      body.style.paddingLeft = Math.floor(640 * scale) + 8 + "px";
+      return;
+    }
     // Margins and wrapped rows the estimate missed: what still runs past the bottom.
     const bottom = Math.max(...["stage", "controls", "ended"].map((id) => $(id).hidden ? 0 :
       $(id).getBoundingClientRect().bottom + window.scrollY));
@@ -264,6 +310,18 @@
     }
   }
   window.addEventListener("resize", fit);
+  // A status or a row of buttons that wraps anew takes room from the screen.
+  if (typeof ResizeObserver === "function") {
+    let last = "";
+    const observer = new ResizeObserver(() => {
+      const now = ["header", "controls", "hint"].map((s) => (s === "header" ? document.querySelector(s) : $(s)).offsetHeight).join();
+      if (now !== last) {
+        last = now;
+        fit();
+      }
+    });
+    for (const el of [document.querySelector("header"), $("controls"), $("hint")]) observer.observe(el);
+  }
 
   // ----- keys: the window's keys, then DOS keys by their DOM name (translated by the program)
   const kNamed = new Set(["Enter", "Escape", "Backspace", "Tab", "ArrowUp", "ArrowDown",
@@ -273,9 +331,10 @@
     const ctrl = e.ctrlKey, alt = e.altKey;
     // Shift+Tab is no key of the program's: it leaves the screen, as everywhere on a page.
     if (e.key === "Tab" && e.shiftKey) return;
-    if (ctrl && (e.key === "F4" || e.key === "F3")) {
+    // Ctrl+F2 next disk: most browsers close the tab on Ctrl+F4 before the page sees it.
+    if (ctrl && (e.key === "F2" || e.key === "F4" || e.key === "F3")) {
       e.preventDefault();
-      if (!e.repeat) actions.push({ kind: e.key === "F4" ? 2 : 3 });
+      if (!e.repeat) actions.push({ kind: e.key === "F3" ? 3 : 2 });
       return;
     }
     if (e.key === "F12") {
@@ -291,16 +350,26 @@
     actions.push({ kind: 1, key: e.key, ctrl, alt });
   });
   canvas.addEventListener("mousedown", () => canvas.focus());
+  // A button's work done, the keys go back to the program.
   const action = (a) => () => {
     openAudio();
     actions.push(a);
+    canvas.focus();
   };
   $("next-disk").onclick = action({ kind: 2 });
   $("eject").onclick = action({ kind: 3 });
   $("shot").onclick = action({ kind: 5 });
 
   const touchFirst = window.matchMedia("(pointer: coarse)").matches || navigator.maxTouchPoints > 0;
-  QuorvexKeys.buildKeyBar(keyBar, (key) => {
+  // The whole page on the device's screen (the keys with the program's screen).
+  $("full-screen").hidden = !document.fullscreenEnabled;
+  $("full-screen").onclick = () => {
+    const done = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+    done.catch((e) => status("Full screen is not possible here: " + e.message)).then(() => canvas.focus());
+  };
+  document.addEventListener("fullscreenchange", () =>
+    $("full-screen").setAttribute("aria-pressed", document.fullscreenElement ? "true" : "false"));
+  const typeField = QuorvexKeys.buildKeyBar(keyBar, (key) => {
     openAudio();
     actions.push({ kind: 1, key, ctrl: false, alt: false });
   });
@@ -313,6 +382,7 @@
   $("show-keys").onclick = () => {
     keysOn = !keysOn;
     showKeys(keysOn);
+    if (running) canvas.focus();
   };
 
   function insertButtons() {
@@ -362,6 +432,7 @@
   $("zip").onclick = () => {
     if (!module) return;
     addDownload("quorvex-c.zip", shared.zipC(), "application/zip").click();
+    if (running) canvas.focus();
   };
 
   // ----- choosing media -----
@@ -552,7 +623,7 @@
   function updateStart() {
     const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
     $("start").disabled = media.length === 0 || !mine || running;
-    $("clear-c").disabled = owner.state !== "owned" || running;
+    $("clear-c").disabled = $("import-c").disabled = owner.state !== "owned" || running;
     $("play-c").disabled = !mine || running;
   }
   function showOwner(state) {
@@ -591,10 +662,7 @@
   $("take-over").onclick = () => owner.takeOver().catch(fail);
 
   // C: lives in the database the browser's file system once named after its mount point.
-  $("clear-c").onclick = () => {
-    DriveStore.empty(kDrive).then(() => status("Drive C: is empty now"),
-      (e) => status("Drive C: could not be emptied: %s", e.message));
-  };
+  QuorvexCTools.attach({ mount: kDrive, status, offer: (name, bytes) => addDownload(name, bytes, "application/zip").click() });
 
   // ----- the run -----
   let startFiles = null;
@@ -703,7 +771,8 @@
     updateStart();
     fit();
     canvas.focus();
-    status(scriptText !== null ? N_("Running the script…") : N_("Running: tap or click the screen and type"));
+    status(scriptText !== null ? N_("Running the script…") :
+      touchFirst ? N_("Running: tap the keys") : N_("Running: click the screen and type"));
     const began = performance.now();
     const statusCode = await runMain(args);
     shared.runMs = performance.now() - began;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Serves the page's folder on 127.0.0.1 only, compressed as the browser accepts (brotli or
 // gzip) and revalidated by ETag, as a static web server would. Usage: node serve.mjs DIR [PORT]
-// As a module: serve(dir, port) resolves to the server once it listens (port 0: any free one).
+// As a module: serve(dir, port) resolves to the server once it listens (port 0: any free one);
+// with { prettyUrls: true } it answers /index.html with a redirect to /, as many hosts do.
 import { readFileSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -18,7 +19,7 @@ const kTypes = {
   ".webmanifest": "application/manifest+json",
 };
 
-export function serve(dir, port) {
+export function serve(dir, port, { prettyUrls = false } = {}) {
   const root = resolve(dir);
   const packed = new Map(); // file and encoding -> {tag, body}, while the file is unchanged
   // Compressed off the event loop, once a file: other requests go on meanwhile.
@@ -39,6 +40,11 @@ export function serve(dir, port) {
       path = decodeURIComponent(new URL(req.url, "http://localhost").pathname);
     } catch {
       res.writeHead(400).end();
+      return;
+    }
+    if (prettyUrls && path.endsWith("/index.html")) {
+      const query = new URL(req.url, "http://localhost").search;
+      res.writeHead(301, { Location: path.slice(0, -"index.html".length) + query }).end();
       return;
     }
     const file = normalize(join(root, path.endsWith("/") ? path + "index.html" : path));

@@ -5,9 +5,16 @@ import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-// Fetched by the page only when the music first needs them or Play is first pressed, and
-// cached then; or for scripted runs alone (the demo set as images).
-const kLater = /^(sw\.js|TimGM6mb\.sf2|libfluidsynth-.*\.js|js-synthesizer.*\.js|demo\/floppies\/.*|play\/.*)$/;
+// Every file of the page's folder is cached when the worker installs, but these: fetched by
+// the page only when needed and cached then, or never kept offline. One pattern a line.
+const kLater = [
+  /^sw\.js$/, // the worker itself
+  /^TimGM6mb\.sf2$/, /^libfluidsynth-.*\.js$/, /^js-synthesizer.*\.js$/, // the soundfont's music
+  /^demo\/floppies\//, // the demo set as images, for scripted runs alone
+  /^play\//, // the player, when Play is first pressed
+  /^source\//, // the complete source, for downloading
+];
+const later = (path) => kLater.some((pattern) => pattern.test(path));
 
 const [template, page] = process.argv.slice(2);
 if (!template || !page) {
@@ -27,7 +34,7 @@ function files(dir, prefix = "", out = []) {
 // The version follows every file, those fetched later too: a cache kept from an older page
 // must not serve an older player beside a newer page.
 const all = files(page);
-const list = all.filter((f) => !kLater.test(f));
+const list = all.filter((f) => !later(f));
 const hash = createHash("sha256");
 for (const f of all) hash.update(f + "\0").update(readFileSync(join(page, f)));
 const text = readFileSync(template, "utf8");

@@ -165,6 +165,11 @@
     return { media, leftOut: leftOut.map((e) => e.name) };
   }
 
+  // Every file of a zip, by its path: [{path, data}], under the same checks as a set of disks.
+  function readZipFiles(zip, { inflateSync }) {
+    return directory(zip).map((e) => ({ path: e.parts.join("/"), data: inflated(zip, e, inflateSync) }));
+  }
+
   // A gzip of one image (disk1.img.gz): its size, from the trailer, checked before inflating,
   // and its checksum after.
   const kGzipTrailerBytes = 8;
@@ -186,5 +191,6 @@
     return { media: [{ name, image: true, files: [{ path: name, data: out }] }], leftOut: [] };
   }
 
-  globalThis.QuorvexZip = { readZipDisks, readGzipDisk, ZipRefused, limits: { kMaxEntries, kMaxEntryBytes, kMaxTotalBytes } };
+  globalThis.QuorvexZip = { readZipDisks, readZipFiles, readGzipDisk, ZipRefused,
+    limits: { kMaxEntries, kMaxEntryBytes, kMaxTotalBytes } };
 })();

@@ -5,9 +5,11 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 
 #include "fat/boot_sector.h"
+#include "fat/set_disk_name.h"
 #include "images/format.h"
 #include "messages/messages.h"
 
@@ -56,22 +58,34 @@ bool is_encoded_disk(const fs::path& p) {
   return images::is_encoded_floppy(f) || images::is_archive(f);
 }
 
-// A set folder's first disk: disk1 or disk01, a folder, an .img/.ima image or an image of
-// another format; empty if none.
-fs::path first_disk_of_set(const fs::path& dir) {
+// A set folder's disks in order: entries named as set disks (disk1, DISK_2.IMG, "Disk 03"),
+// folders, .img/.ima images or images of another format, of the kind disk 1 is (folders or
+// images), from 1 up to the first number missing; empty when there is no disk 1. Of two names
+// for one number the first in name order counts.
+std::vector<fs::path> set_disks(const fs::path& dir) {
   if (holds_catalogue(dir)) return {};
-  fs::path best;
+  std::map<int, fs::path> folders, image_disks;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string n = lower(it->path().filename().string());
+    std::string name = it->path().filename().string();
     bool folder = is_folder(it->path());
-    std::string stem = folder ? n : n.substr(0, n.rfind('.'));
-    std::string ext = folder || n.find('.') == std::string::npos ? "" : n.substr(n.rfind('.'));
-    if (stem != "disk1" && stem != "disk01" && stem != "disk 1" && stem != "disk 01") continue;
+    std::string ext = lower(it->path().extension().string());
+    int n = fat::set_disk_number(folder ? name : name.substr(0, name.size() - ext.size()));
+    if (n == 0) continue;
+    // An image's content is looked at only under a disk's name.
     if (!folder && ext != ".img" && ext != ".ima" && !is_encoded_disk(it->path())) continue;
-    if (best.empty() || it->path().filename() < best.filename()) best = it->path();
+    auto& kind = folder ? folders : image_disks;
+    auto [at, fresh] = kind.try_emplace(n, it->path());
+    if (!fresh && it->path().filename() < at->second.filename()) at->second = it->path();
   }
-  return best;
+  // Disk 1 decides the kind: a folder and an image both named so, the first in name order.
+  bool folder_first = folders.count(1) &&
+                      (!image_disks.count(1) || folders[1].filename() < image_disks[1].filename());
+  if (!folder_first && !image_disks.count(1)) return {};
+  const auto& kind = folder_first ? folders : image_disks;
+  std::vector<fs::path> disks;
+  for (int n = 1; kind.count(n); ++n) disks.push_back(kind.at(n));
+  return disks;
 }
 
 bool is_disk_image(const fs::path& p) {
@@ -101,8 +115,9 @@ std::vector<std::string> split_sources(const std::string& rest) {
 std::vector<std::string> disks_of(const std::string& host_path) {
   fs::path p(host_path);
   if (is_folder(p)) {
-    fs::path first = first_disk_of_set(p);
-    if (!first.empty()) return disks_of(first.string());
+    std::vector<std::string> set;
+    for (const auto& disk : set_disks(p)) set.push_back(disk.string());
+    if (!set.empty()) return set;
   }
   std::vector<std::string> disks{host_path};
   bool folder = is_folder(p);

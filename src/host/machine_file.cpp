@@ -73,17 +73,16 @@ std::string default_machine_file() {
 }
 
 void add_machine_file_options(CLI::App& app, MachineFileChoice& choice) {
-  CLI::Option* config =
-      app.add_option("--config", choice.config,
-                     msg::trf("Read the long options from a machine file (name=\"value\" lines); "
-                              "the command line wins; without it %s when it exists",
-                              {default_machine_file()}))
-          ->type_name("FILE")
-          ->configurable(false);
+  app.add_option("--config", choice.config,
+                 msg::trf("Read the long options from a machine file (name=\"value\" lines); "
+                          "the command line wins; without it %s when it exists",
+                          {default_machine_file()}))
+      ->type_name("FILE")
+      ->configurable(false);
+  // Checked in apply_machine_file rather than with CLI11's excludes, which --help would show.
   app.add_flag("--no-config", choice.no_config,
                msg::tr("Read no machine file, not even the default one"))
-      ->configurable(false)
-      ->excludes(config);
+      ->configurable(false);
   app.add_option("--write-config", choice.write_to,
                  msg::tr("Save the options of this command line as a machine file (relative "
                          "paths made absolute) and exit"))
@@ -124,6 +123,7 @@ std::string read_machine_file(const std::string& path, std::string* text) {
 std::string apply_machine_file(CLI::App& app, const std::vector<std::string>& args,
                                const MachineFileChoice& choice, bool demo) {
   std::string path = choice.config;
+  if (choice.no_config && !path.empty()) return "--config and --no-config: give one of them";
   if (demo && !path.empty())
     return msg::tr("--demo runs its own machine and reads no machine file: leave out --config");
   if (choice.no_config || demo) return {};
@@ -131,6 +131,8 @@ std::string apply_machine_file(CLI::App& app, const std::vector<std::string>& ar
     path = default_machine_file();
     struct stat st {};
     if (path.empty() || (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)) return {};
+    std::fprintf(stderr, "quorvex-setup: reading the options of %s (--no-config reads none)\n",
+                 shown(path).c_str());
   }
   std::string text, why;
   if (std::string err = read_machine_file(path, &text); !err.empty()) return err;

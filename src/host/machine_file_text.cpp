@@ -8,6 +8,12 @@
 namespace host {
 namespace {
 
+// The first line of every file we write. A file without it was written before values were
+// escaped, when a backslash inside quotes stood for itself.
+constexpr std::string_view kFormatLine =
+    "# quorvex-setup machine file 2: values in \"...\" with \\\\, \\\" and \\xNN";
+constexpr std::string_view kFormatMark = "# quorvex-setup machine file 2";
+
 bool blank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -26,14 +32,14 @@ int hex_digit(char c) {
 }
 
 // One quoted value at the start of rest, which is left after it.
-bool quoted_value(std::string_view& rest, std::string* value, std::string* why) {
+bool quoted_value(std::string_view& rest, bool escaped, std::string* value, std::string* why) {
   const char quote = rest.front();
   rest.remove_prefix(1);
   value->clear();
   while (!rest.empty() && rest.front() != quote) {
     char c = rest.front();
     rest.remove_prefix(1);
-    if (c != '\\' || quote == '\'') {
+    if (c != '\\' || quote == '\'' || !escaped) {
       *value += c;
       continue;
     }
@@ -64,7 +70,8 @@ bool quoted_value(std::string_view& rest, std::string* value, std::string* why) 
 }
 
 // The values after name=: one bare value, or quoted ones up to the end or a comment.
-bool line_values(std::string_view rest, std::vector<std::string>* values, std::string* why) {
+bool line_values(std::string_view rest, bool escaped, std::vector<std::string>* values,
+                 std::string* why) {
   rest = trimmed(rest);
   if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) {
     values->emplace_back(rest);  // everything, a ; or # in it included
@@ -72,7 +79,7 @@ bool line_values(std::string_view rest, std::vector<std::string>* values, std::s
   }
   while (!rest.empty() && (rest.front() == '"' || rest.front() == '\'')) {
     std::string value;
-    if (!quoted_value(rest, &value, why)) return false;
+    if (!quoted_value(rest, escaped, &value, why)) return false;
     values->push_back(std::move(value));
     while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
   }
@@ -86,7 +93,7 @@ bool line_values(std::string_view rest, std::vector<std::string>* values, std::s
 }  // namespace
 
 std::string machine_file_text(const std::vector<MachineFileEntry>& entries) {
-  std::string text;
+  std::string text = std::string(kFormatLine) + "\n";
   for (const auto& e : entries) {
     text += e.name + "=\"";
     for (char c : e.value) {
@@ -110,6 +117,12 @@ std::string machine_file_text(const std::vector<MachineFileEntry>& entries) {
 bool parse_machine_file(std::string_view text, std::vector<MachineFileEntry>* entries,
                         std::string* error) {
   entries->clear();
+  bool escaped = false;
+  for (std::size_t at = 0; at < text.size() && !escaped;) {
+    std::size_t nl = text.find('\n', at);
+    escaped = trimmed(text.substr(at, nl - at)).substr(0, kFormatMark.size()) == kFormatMark;
+    at = nl == std::string_view::npos ? text.size() : nl + 1;
+  }
   int number = 0;
   while (!text.empty()) {
     ++number;
@@ -132,7 +145,7 @@ bool parse_machine_file(std::string_view text, std::vector<MachineFileEntry>* en
     else if (name.empty())
       why = msg::tr("no option's name before the =");
     else
-      line_values(line.substr(eq + 1), &values, &why);
+      line_values(line.substr(eq + 1), escaped, &values, &why);
     if (!why.empty()) {
       *error = msg::trf("line %s: %s", {std::to_string(number), why});
       return false;

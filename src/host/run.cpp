@@ -3,9 +3,12 @@
 // screen opens; whatever ends the program, the outputs are finished.
 #include "host/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,7 +17,10 @@
 #include "host/game/hand_over.h"
 #include "host/game/play.h"
 #include "host/headless/headless_host.h"
+#include "host/install_room.h"
+#include "host/last_installation.h"
 #include "host/outputs.h"
+#include "host/refusal_box.h"
 #include "host/run_script.h"
 #include "host/shown_text.h"
 #include "host/start_dir.h"
@@ -27,6 +33,7 @@
 #endif
 #include "messages/messages.h"
 #include "pc/machine.h"
+#include "pc/screen_text.h"
 
 namespace host {
 namespace {
@@ -39,7 +46,9 @@ BuiltinScript builtin;
 
 // One message, on one line whatever the names in it hold.
 void say(const std::string& line) {
-  if (!line.empty()) std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());
+  if (line.empty()) return;
+  std::fprintf(stderr, "quorvex-setup: %s\n", shown(line).c_str());
+  note_said(line);
 }
 
 // The outputs' failures, one a line (RunOutputs::finish shows the names in each).
@@ -87,7 +96,36 @@ void use_builtin_script(std::string name, std::string text) {
   builtin = {std::move(name), std::move(text), true};
 }
 
+std::string check_options(pc::MachineOptions o) {
+  std::error_code ec;
+  if (o.invocation_dir.empty()) o.invocation_dir = std::filesystem::current_path(ec).string();
+  const std::string script_name = o.script;
+  o.script = absolute(o.invocation_dir, o.script);
+  std::string note;
+  if (std::string err = settle_start_dir(o, note); !err.empty()) return err;
+  if (!o.script.empty()) {
+    ScriptParse script = load_run_script(o.script, script_name);
+    if (!script.error.empty()) return script.error;
+  }
+  return configure_machine(o);
+}
+
+namespace {
+int run_machine(pc::MachineOptions o, int (*program_main)());
+}  // namespace
+
 int run(pc::MachineOptions o, int (*program_main)()) {
+  // Started from the desktop, a refusal has nobody at a terminal to read it.
+  use_refusal_box(o.desktop && !o.headless && o.script.empty() && !::isatty(STDERR_FILENO));
+  bool play = o.play;
+  int status = run_machine(std::move(o), program_main);
+  if (status == 2 || (play && status != 0)) show_refusal();
+  return status;
+}
+
+namespace {
+
+int run_machine(pc::MachineOptions o, int (*program_main)()) {
   // Before the window opens, so that SDL leaves the two signals to us.
   catch_stop_signals();
   struct Release {
@@ -118,8 +156,9 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   // Without a display only the demo has something sensible to do: run headless.
   if (!o.headless && !display_available()) {
     if (!o.demo) {
-      say(msg::tr(
-          "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless"));
+      say(
+          msg::tr("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless "
+                  "with a run script of its keys (--headless --script FILE), or try --demo"));
       return 2;
     }
     o.headless = true;
@@ -156,6 +195,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
     say(err);
     return 2;
   }
+  for (auto& note : install_room_notes(o)) media_notes.push_back(std::move(note));
   if (o.script.empty() && o.headless && builtin.given) {
     script = parse_run_script(builtin.text, builtin.name);
     script.script.built_in = true;
@@ -207,6 +247,20 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   say(start_note);  // only once nothing stops the run: a failing one says one line
   for (const auto& note : media_notes) say(note);
   pc::set_host(host.get());
+  // A finished installation is the one the desktop's Play starts next.
+  std::function<void(const std::string&)> finished;
+#ifndef __EMSCRIPTEN__
+  finished = [launcher = o.launcher](const std::string& folder) {
+    remember_installation({folder, launcher});
+  };
+#endif
+  watch_installations(true, finished);
+  reset_install_room();
+  // What the setup says on its screen that the host says again in English at the end.
+  pc::set_drawn_text_hook([](const std::string& bytes) {
+    note_install_room_text(bytes);
+    note_drawn_text(bytes);
+  });
   // The game replaces this process: the screenshot and the sound must be complete first.
   pc::set_hand_over(game::start_game);
   // An output that cannot be finished is the run's failure (status 2): the game is not
@@ -225,7 +279,8 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   } catch (const pc::ProgramExit& e) {
     say(e.message);
     status = e.status;
-    if (stop_signal() != 0) say_unfinished_installation();
+    // A signal, or N in the disk-error dialogue (status 3), cuts an installation short.
+    if (stop_signal() != 0 || e.status == 3) say_unfinished_installation();
     // The program ends itself with 2 only when it cannot load its start files: a set-up
     // error, so no output is left behind.
     start_failed = status == 2 && e.message.empty();
@@ -241,6 +296,9 @@ int run(pc::MachineOptions o, int (*program_main)()) {
                    {played->name(), std::to_string(line)}));
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
+  watch_installations(false);
+  pc::set_drawn_text_hook(nullptr);
+  say(install_room_line());
   std::string failed;
   if (start_failed || !output_failed.empty())
     outputs.abandon();  // nothing to write, or said already
@@ -253,5 +311,7 @@ int run(pc::MachineOptions o, int (*program_main)()) {
   if (!failed.empty() || !output_failed.empty()) status = 2;
   return status;
 }
+
+}  // namespace
 
 }  // namespace host

@@ -12,6 +12,10 @@ namespace host {
 // parsed and returns the exit status. Messages go to standard error as single lines.
 int run(pc::MachineOptions options, int (*program_main)());
 
+// The refusal a run of these options would start with (a value of the wrong form, a folder
+// or file that is not there), or empty. Nothing is run.
+std::string check_options(pc::MachineOptions options);
+
 // A machine part's configure step (the demo machine) may give the script a headless run
 // uses when --script is not given.
 void use_builtin_script(std::string name, std::string text);

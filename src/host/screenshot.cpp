@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Indexed PNG writing and reading through libpng.
+// Screenshots written through the safe writer, and indexed PNGs read through libpng.
 #include "host/screenshot.h"
 
 #include <png.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -11,17 +10,13 @@
 #include <cstring>
 #include <memory>
 
+#include "host/png_bands.h"
 #include "messages/messages.h"
 #include "outfile/output_file.h"
 
 namespace host {
 namespace {
 
-// zlib's fastest level with its run-length strategy: a screen of 16 colours is long runs of
-// one byte, which RLE finds as well as level 1's string matching does, for less work. A run
-// script may take a snap at every step, so the time counts more than the last bytes.
-constexpr int kCompressionLevel = 1;
-constexpr int kCompressionStrategy = Z_RLE;
 constexpr png_uint_32 kMaxSide = 4096;  // a reader for screenshots, not for any picture
 
 // libpng reports through longjmp; the message is kept here for the one line we print.
@@ -36,45 +31,6 @@ void on_png_error(png_structp png, png_const_charp msg) {
 }
 
 void on_png_warning(png_structp, png_const_charp) {}
-
-// Images of up to 16 colours are written with two pixels a byte (4-bit indexed): each pixel's
-// value is still its colour number, in half the bytes to compress. rows holds them packed.
-bool fits_four_bits(int colour_count, const std::uint8_t* indices, std::size_t pixels) {
-  if (colour_count > 16) return false;
-  std::uint8_t any = 0;
-  for (std::size_t i = 0; i < pixels; ++i) any |= indices[i];
-  return any < 16;
-}
-
-// Only plain data lives across setjmp here, so longjmp skips no destructor. packed, when not
-// null, holds the rows at 4 bits a pixel.
-bool encode(std::FILE* f, int width, int height, const std::uint8_t* indices,
-            const std::uint8_t* packed, const png_color* colours, int colour_count,
-            PngErrors* errors) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, errors, on_png_error, on_png_warning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_compression_level(png, kCompressionLevel);
-  png_set_compression_strategy(png, kCompressionStrategy);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-               packed ? 4 : 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours, colour_count);
-  png_write_info(png, info);
-  const std::size_t stride =
-      packed ? (static_cast<std::size_t>(width) + 1) / 2 : static_cast<std::size_t>(width);
-  const std::uint8_t* rows = packed ? packed : indices;
-  for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<std::size_t>(y) * stride);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
 
 struct Decoded {
   png_uint_32 width, height;
@@ -114,36 +70,20 @@ std::string write_indexed_png(const std::string& path, int width, int height,
                               bool flush_later, const host_output::Place* place) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
     return msg::trf("%s: cannot write an image of that size or palette", {path});
-  png_color colours[256];
-  for (std::size_t i = 0; i < palette.size(); ++i)
-    colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-
-  const auto w = static_cast<std::size_t>(width);
-  const auto h = static_cast<std::size_t>(height);
-  std::vector<std::uint8_t> packed;
-  if (fits_four_bits(static_cast<int>(palette.size()), indices, w * h)) {
-    const std::size_t stride = (w + 1) / 2;
-    packed.assign(stride * h, 0);
-    for (std::size_t y = 0; y < h; ++y) {
-      const std::uint8_t* in = indices + y * w;
-      std::uint8_t* out = packed.data() + y * stride;
-      for (std::size_t x = 0; x + 1 < w; x += 2)
-        out[x / 2] = static_cast<std::uint8_t>(in[x] << 4 | in[x + 1]);
-      if (w % 2) out[stride - 1] = static_cast<std::uint8_t>(in[w - 1] << 4);
-    }
-  }
+  std::vector<std::uint8_t> bytes;
+  if (std::string why = encode_indexed_png(width, height, indices, palette.data(),
+                                           static_cast<int>(palette.size()), &bytes);
+      !why.empty())
+    return msg::trf("%s: cannot write the screenshot: %s", {path, why});
 
   host_output::PendingFile out;
   if (std::string why = place ? out.open_at(*place) : out.open(path); !why.empty())
     return msg::trf("%s: cannot write the screenshot: %s", {path, why});
-  PngErrors errors;
-  if (!encode(out.stream(), width, height, indices, packed.empty() ? nullptr : packed.data(),
-              colours, static_cast<int>(palette.size()), &errors)) {
-    // libpng says only "Write Error": the system's reason (a full disk, a size limit) tells more.
-    int err = errno;
-    return msg::trf(
-        "%s: cannot write the screenshot: %s",
-        {path, std::ferror(out.stream()) && err != 0 ? std::strerror(err) : errors.message});
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size()) {
+    int err = errno;  // the system's reason (a full disk, a size limit)
+    return msg::trf("%s: cannot write the screenshot: %s",
+                    {path, err != 0 ? std::string(std::strerror(err))
+                                    : std::string(msg::tr("the file was cut short"))});
   }
   if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
     return msg::trf("%s: cannot write the screenshot: %s", {path, why});

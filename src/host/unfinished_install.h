@@ -3,6 +3,7 @@
 // under way: it did not finish, and where its partial files are.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace host {
@@ -13,5 +14,20 @@ std::string unfinished_installation_line();
 
 // Says that line on standard error, when there is one.
 void say_unfinished_installation();
+
+// From now on each folder an installation copies into holds a marker file from its first
+// file until the completion fanfare, so an installation that was cut short (a kill, a crash,
+// the window closed) is known later; finished, when given, is called with each folder at the
+// fanfare. watch_installations(false) stops watching.
+void watch_installations(bool on = true,
+                         std::function<void(const std::string& folder)> finished = nullptr);
+
+// Notes a text the program drew: its deleting of an existing folder's files (Y at the
+// overwrite question) makes "nothing was copied yet" untrue to say alone.
+void note_drawn_text(const std::string& bytes);
+
+// The name of that marker in an installation's folder: a host name that is no DOS name, so
+// the program and the game never see it.
+inline constexpr const char* kUnfinishedMarker = ".quorvex-setup-unfinished";
 
 }  // namespace host

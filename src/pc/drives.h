@@ -2,7 +2,9 @@
 // What the front ends need of the drives: swapping floppies, and what each floppy drive holds.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/options.h"
 
@@ -27,6 +29,9 @@ bool next_floppy(char drive);
 // archive adds each of its disks and puts the first in. An empty string, or one line saying
 // why not (the list is then unchanged).
 std::string add_floppy(char drive, const std::string& host_path);
+// The same for several (a stack of disks, a set's disks), which are added all or none; the
+// first of them is put in.
+std::string add_floppies(char drive, const std::vector<std::string>& host_paths);
 
 // "A: disk1.img (disk 1 of 3)  B: empty", or empty when there is no floppy drive.
 std::string floppy_status();
@@ -40,5 +45,11 @@ struct CreatedOnFixedDisk {
   unsigned attention_signals = 0;
 };
 CreatedOnFixedDisk last_created_on_fixed_disk();
+
+// Called with the DOS folder and the attention signals sounded after each file the program
+// creates on a fixed disk (nullptr: nothing is called); last_created_on_fixed_disk() has its
+// host folder.
+void set_fixed_disk_creation_hook(
+    std::function<void(const std::string& dos_folder, unsigned attention_signals)> hook);
 
 }  // namespace pc

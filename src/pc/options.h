@@ -28,6 +28,7 @@ struct MachineOptions {
   std::string captions;         // --captions on|off; empty: on unless the reader reads Chinese
   bool demo = false;
   bool play = false;           // --play: start the installed game, not the setup
+  bool desktop = false;        // --desktop: started from the desktop entry
   std::string play_dir;        // --play DIR; empty: the installation on a --hd
   std::string invocation_dir;  // the host working directory the program was started in
 };

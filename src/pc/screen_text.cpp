@@ -32,6 +32,8 @@ Layer& layer() {
   return l;
 }
 
+std::function<void(const std::string&)> drawn_text_hook;
+
 const MachinePart screen_text_part("screen text", [] { layer().texts.clear(); });
 
 // FNV-1a over the four planes' bytes of the rectangle, each masked to its columns.
@@ -83,6 +85,7 @@ void keep_screen_texts(bool keep) {
 
 void report_drawn_text(const char* s, int x, int y, int width, int height, int ink,
                        int background) {
+  if (drawn_text_hook) drawn_text_hook(s ? s : "");
   Layer& l = layer();
   if (!l.kept) return;
   ++l.generation;
@@ -101,6 +104,10 @@ void report_drawn_text(const char* s, int x, int y, int width, int height, int i
     l.texts.erase(gone != l.texts.end() ? gone : l.texts.begin());
   }
   l.texts.push_back(std::move(d));
+}
+
+void set_drawn_text_hook(std::function<void(const std::string&)> hook) {
+  drawn_text_hook = std::move(hook);
 }
 
 std::vector<ShownText> shown_texts() {

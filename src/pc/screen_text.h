@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ void report_drawn_text(const char* s, int x, int y, int width, int height, int i
 
 // The texts shown now, blank ones left out, in reading order (by row, then column).
 std::vector<ShownText> shown_texts();
+
+// Called with the bytes of each string as it is reported (nullptr: nothing is called).
+void set_drawn_text_hook(std::function<void(const std::string&)> hook);
 
 // Changes with each report, so a host looks again only then or when the screen changed.
 std::uint64_t drawn_text_generation();

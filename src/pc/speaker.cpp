@@ -42,11 +42,13 @@ void Speaker::recognise_signal() {
   if (t[0].frequency_hz != 0 && t[1].frequency_hz == 0 && t[2].frequency_hz == t[0].frequency_hz) {
     ++attention_signals_;
     last_signal_ = Signal::kAttention;
+    if (signal_hook_) signal_hook_(last_signal_);
   } else if (t[0].frequency_hz != 0 && t[0].frequency_hz < t[1].frequency_hz &&
              t[1].frequency_hz < t[2].frequency_hz) {
     ++fanfares_;
     last_signal_ = Signal::kFanfare;
     attention_at_fanfare_ = attention_signals_;
+    if (signal_hook_) signal_hook_(last_signal_);
   }
 }
 

@@ -2,6 +2,7 @@
 // The PC speaker: a square wave at the frequency of the last sound(), silent after nosound().
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "pc/audio.h"
@@ -33,6 +34,9 @@ class Speaker final : public AudioSource {
   // attention_signals() as it was when the last fanfare sounded (0 before any).
   unsigned attention_signals_at_fanfare() const { return attention_at_fanfare_; }
 
+  // Called with each signal as it is recognised (nullptr: nothing is called).
+  void set_signal_hook(std::function<void(Signal)> hook) { signal_hook_ = std::move(hook); }
+
   void mix(float* out, std::size_t frames) override;
 
  private:
@@ -43,6 +47,7 @@ class Speaker final : public AudioSource {
   unsigned fanfares_ = 0;
   Signal last_signal_ = Signal::kNone;
   unsigned attention_at_fanfare_ = 0;
+  std::function<void(Signal)> signal_hook_;
 
   void recognise_signal();
 };

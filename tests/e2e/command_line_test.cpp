@@ -35,7 +35,7 @@ TEST(CommandLine, BadInputEndsWithStatus2AndOneLine) {
       {{"--headless", "--screenshot", "."}, d + "/.: is a directory"},
       {{"--headless", "--audio-out", "no/a.wav"}, d + "/no/a.wav: cannot create the audio file"},
       {{"--bogus"}, "The following argument was not expected: --bogus"},
-      {{"--script"}, "--script: 1 required"},
+      {{"--script"}, "--script needs a value: FILE"},
       {{"--hd", "--headless"}, "--hd has no value: --headless is an option of its own"},
       {{"--headless", "--start", "bad.txt"}, "--start bad.txt: not a folder"},
       {{"--headless", "--start", "none"}, "--start none: no such folder"},
@@ -64,7 +64,8 @@ TEST(CommandLine, WithoutADisplayTheWindowCannotOpen) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err,
             "quorvex-setup: no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); "
-            "use --headless\n");
+            "run headless with a run script of its keys (--headless --script FILE), or try "
+            "--demo\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("end.png")));
 }
 
@@ -86,23 +87,35 @@ TEST(CommandLine, WindowWithoutAnAudioDeviceSaysSoInOurLineAlone) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
   qtest::TempDir dir;
   dir.write("quit.txt", "key Down x2\nkey Enter\n");
-  // An ALSA device that no machine has: libasound would complain of it on standard error.
-  // The software renderer keeps a GL driver, and the leaks a sanitizer sees in it, out.
-  auto run =
-      run_quorvex({"--start", qtest::demo_start_dir(), "--script", "quit.txt"}, dir.str(), false,
-                  {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device",
-                   "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  auto lines = lines_of(run.err);
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) {
-                            return l.rfind("quorvex-setup: no audio output: ", 0) == 0;
-                          }),
-            1)
-      << run.err;
-  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("ALSA lib", 0) == 0;
-  })) << run.err;
+  // Without a device the card does not start, unless --audio-out gives the sound a place.
+  struct Case {
+    std::vector<std::string> extra;
+    const char* then;
+  } cases[] = {{{}, "; the sound card will not start"},
+               {{"--audio-out", "a.wav"}, "; the sound goes only to --audio-out"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.then);
+    std::vector<std::string> args = {"--start", qtest::demo_start_dir(), "--script", "quit.txt"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    // An ALSA device that no machine has: libasound would complain of it on standard error.
+    // The software renderer keeps a GL driver, and the leaks a sanitizer sees in it, out.
+    auto run = run_quorvex(args, dir.str(), false,
+                           {"SDL_AUDIODRIVER=alsa", "AUDIODEV=quorvex-no-such-device",
+                            "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto lines = lines_of(run.err);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                              return l.rfind("quorvex-setup: no audio output: ", 0) == 0 &&
+                                     l.find(c.then) != std::string::npos;
+                            }),
+              1)
+        << run.err;
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("ALSA lib", 0) == 0;
+    })) << run.err;
+  }
+  EXPECT_EQ(dir.read("a.wav").substr(0, 4), "RIFF");
 }
 
 TEST(CommandLine, HeadlessRunWithoutInputEndsWith4AndLeavesItsScreenshot) {
@@ -133,9 +146,21 @@ TEST(CommandLine, HelpAndVersion) {
         "--audio-out", "--midi-device", "--fm-bank", "--soundfont", "--launcher", "--demo",
         "--version", "Exit status", "255"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  // CLI11's own words about how options go together are none of the reader's business.
+  for (const char* word : {"Excludes:", "Needs:"})
+    EXPECT_EQ(help.out.find(word), std::string::npos) << word;
+  auto both = run_quorvex({"--config", "m.ini", "--no-config"}, dir.path().string());
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err, "quorvex-setup: --config and --no-config: give one of them\n");
   auto version = run_quorvex({"--version"}, dir.path().string());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quorvex-setup " QUORVEX_VERSION "\n");
+  // The version first, then the licence, the source and the libraries with their licences.
+  EXPECT_EQ(version.out.rfind("quorvex-setup " QUORVEX_VERSION "\nLicence: GPL-2.0-or-later.", 0),
+            0u)
+      << version.out;
+  for (const char* part : {"Complete source: ", "  zlib ", ": Zlib\n", "  AdPlug ",
+                           ": LGPL-2.1-or-later\n", "  SDL2 ", "licenses.txt"})
+    EXPECT_NE(version.out.find(part), std::string::npos) << part << " in " << version.out;
 }
 
 }  // namespace

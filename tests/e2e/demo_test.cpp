@@ -89,10 +89,19 @@ TEST(Demo, HeadlessRunInstallsSetsTheCardPlaysATuneAndHandsOverToTheGame) {
   EXPECT_GE(sounding, 60) << "of the last 80 tenths of a second";
 
   // A second run starts again from an empty hard disk, so it plays the same sound, which
-  // --audio-out takes elsewhere.
+  // --audio-out takes elsewhere. A file the user put on C: is moved aside, not emptied.
+  fs::create_directories(root / "hd" / "MINE");
+  write_file(root / "hd" / "MINE" / "NOTES.TXT", std::string("mine"));
   fs::path own = data / "own.wav";
   auto again = run_command(env + quoted(QUORVEX_EXE) + " --demo --audio-out " + quoted(own));
   EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_NE(again.output.find("the demo's C: held files of yours: they are now in " +
+                              (root / "hd-kept-1").string()),
+            std::string::npos)
+      << again.output;
+  EXPECT_EQ(read_file(root / "hd-kept-1" / "MINE" / "NOTES.TXT"),
+            (std::vector<std::uint8_t>{'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(root / "hd" / "MINE"));
   EXPECT_NE(again.output.find("everything it plays goes to " + own.string()), std::string::npos)
       << again.output;
   EXPECT_TRUE(read_file(own) == sound);

@@ -187,8 +187,88 @@ TEST_F(GameStart, OtherLaunchersGetTheGameFileAndTheCardInTheEnvironment) {
   auto text = read_file(dir / "launched.txt");
   fs::path qel = dir / "hd" / "QEL";
   EXPECT_EQ(lines_of(std::string(text.begin(), text.end())),
-            (std::vector<std::string>{qel.string(), "qel1.exe", (qel / "QEL1.EXE").string(),
+            (std::vector<std::string>{qel.string(), "QEL1.EXE", (qel / "QEL1.EXE").string(),
                                       "A240 I7 D1 P330 H5 T3", "sb16"}));
+}
+
+// Without a display a DOSBox runs in the terminal and waits there for ever: a headless run
+// that was given no launcher starts none, not even the DOSBox on PATH, and says how to play.
+TEST_F(GameStart, AHeadlessRunWithoutALauncherStartsNoneAndSaysHowToPlay) {
+  fs::create_directories(dir / "bin");
+  write_file(dir / "bin" / "dosbox",
+             "#!/bin/sh\ntouch " + quoted(dir / "dosbox-ran") + "\nexec sleep 600\n");
+  fs::permissions(dir / "bin" / "dosbox", fs::perms::owner_all);
+  write_file(dir / "script.txt",
+             std::string(kChooseDrives) + "key Enter\n" + kCopy + "key Down x2\nkey Enter\n");
+  std::string set = (dir / "set").string();
+  auto r =
+      run_quorvex({"--headless", "--start", demo_start_dir(), "--floppy",
+                   "A=" + set + "/disk1," + set + "/disk2," + set + "/disk3", "--hd",
+                   "C=" + (dir / "hd").string() + ",free=100M", "--script", "script.txt"},
+                  dir.path().string(), false,
+                  {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                   "PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines_of(r.err).back(),
+            "quorvex-setup: a headless run starts no game; play it with: quorvex-setup --play " +
+                (dir / "hd" / "QEL").string());
+  EXPECT_FALSE(fs::exists(dir / "dosbox-ran"));
+}
+
+// An installation cut short (here its run script ends at the second disk's prompt, as a kill
+// would end it) is known to --play, which refuses it; installing again over it mends it.
+TEST_F(GameStart, PlayRefusesAnInstallationThatDidNotFinish) {
+  write_file(dir / "script.txt", std::string(kChooseDrives) + "key Enter\nkey Enter\n");
+  std::string set = (dir / "set").string();
+  auto cut = run_quorvex({"--headless", "--start", demo_start_dir(), "--floppy",
+                          "A=" + set + "/disk1," + set + "/disk2," + set + "/disk3", "--hd",
+                          "C=" + (dir / "hd").string() + ",free=100M", "--script", "script.txt"},
+                         dir.path().string(), false, {"HOME=" + (dir / "home").string()});
+  ASSERT_EQ(cut.status, 4) << cut.err;
+  ASSERT_TRUE(fs::exists(dir / "hd" / "QEL" / "QEL1.EXE"));
+  auto refused = play({"hd/QEL"}, std::getenv("PATH"));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(lines_of(refused.err),
+            std::vector<std::string>{"quorvex-setup: " + (dir / "hd" / "QEL").string() +
+                                     ": the installation there did not finish (it was cut short "
+                                     "while copying); install the game into it again before "
+                                     "playing"});
+
+  // Installed again over it (Y at the overwrite question), it plays.
+  auto again = run("key Enter\nkey Up\nkey Enter\n", "true", {}, "key Enter\nkey Y\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  auto played = play({"hd/QEL", "--launcher", "true"}, std::getenv("PATH"));
+  EXPECT_EQ(played.status, 0) << played.err;
+}
+
+// The desktop's Play is --play alone: the last installation played or made, kept in the
+// state folder with its launcher; before any, one line saying what to do.
+TEST_F(GameStart, PlayAloneStartsTheLastInstallationWithItsLauncher) {
+  const std::string path = (dir / "home").string();  // no DOSBox
+  auto none = play({}, path);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(lines_of(none.err),
+            std::vector<std::string>{
+                "quorvex-setup: --play: no installation yet to play: install the game first "
+                "(quorvex-setup --demo for the demo), or give its folder (--play DIR) or the disk "
+                "it is on (--hd C=DIR)"});
+  fs::create_directories(dir / "hd" / "QEL");
+  fs::copy_file(dir / "game" / "QEL1.EXE", dir / "hd" / "QEL" / "QEL1.EXE");
+  write_file(dir / "launch.sh", "#!/bin/sh\npwd > " + quoted(dir / "launched.txt") + "\n");
+  fs::permissions(dir / "launch.sh", fs::perms::owner_all);
+  ASSERT_EQ(play({"hd/QEL", "--launcher", "./launch.sh"}, path).status, 0);
+  EXPECT_TRUE(
+      fs::exists(fs::path(std::getenv("XDG_STATE_HOME")) / "quorvex-setup" / "last-installation"));
+  fs::remove(dir / "launched.txt");
+  auto again = play({}, path);
+  EXPECT_EQ(again.status, 0) << again.err;
+  auto text = read_file(dir / "launched.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), (dir / "hd" / "QEL").string() + "\n");
+  // Given C:'s folder, --play looks for the installation in its QEL.
+  fs::remove(dir / "launched.txt");
+  ASSERT_EQ(play({"hd", "--launcher", "./launch.sh"}, path).status, 0);
+  text = read_file(dir / "launched.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), (dir / "hd" / "QEL").string() + "\n");
 }
 
 TEST_F(GameStart, AHandOverThatCannotStartTheDosGameSaysWhatToDo) {
@@ -261,7 +341,10 @@ TEST_F(GameStart, PlayWithoutDosboxRunsTheGameFileAndRefusesAFolderWithoutTheGam
   EXPECT_EQ(lines_of(bare.err).front(),
             "quorvex-setup: no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own "
             "file is run (--launcher chooses a launcher)");
-  EXPECT_NE(bare.err.find("it is a DOS program: try --launcher dosbox"), std::string::npos);
+  EXPECT_NE(bare.err.find("it is a DOS program and no DOSBox is installed (on Debian: apt "
+                          "install dosbox)"),
+            std::string::npos)
+      << bare.err;
   auto chosen = play({"hd/QEL", "--launcher", ""}, std::getenv("PATH"));
   EXPECT_EQ(chosen.status, 255);
   EXPECT_EQ(chosen.err.find("found on PATH"), std::string::npos) << chosen.err;

@@ -97,7 +97,7 @@ TEST_F(Installation, FromAFolderSetWithAFileSplitOverTwoDisksThenHandsOver) {
   EXPECT_EQ(r.status, 0) << r.output;
   expect_installed(dir / "hd" / "QEL");
   EXPECT_TRUE(image_shows_text(snap("done.png"), InstallDone, 215, 230, 11, 14));
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, FromQdisksetImagesWithHiddenAndReadOnlyVolumeFiles) {
@@ -115,7 +115,7 @@ TEST_F(Installation, FromQdisksetImagesWithHiddenAndReadOnlyVolumeFiles) {
   auto r = run(std::string(kInstall) + kQuit, floppy(".img"));
   EXPECT_EQ(r.status, 0) << r.output;
   expect_installed(dir / "hd" / "QEL");
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, Big5NamedGameFilesInstallUnderTheirOwnUtf8Names) {
@@ -181,7 +181,20 @@ TEST_F(Installation, AnExistingDirectoryAnsweredNoGoesBackToThePathAndYesEmpties
   EXPECT_TRUE(image_shows_text(snap("path-again.png"), "\\QEL", 220, 244, 11, 14));
   expect_installed(dir / "hd" / "QEL2");
   EXPECT_EQ(folder_files(dir / "hd" / "QEL").size(), 1u);
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL2").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL2").string() + " | QEL1.EXE");
+
+  // Yes, then N in the disk-error dialogue at the first disk: the closing line does not say
+  // only that nothing was copied, as the old files are gone.
+  auto cut = run("key Enter\nkey Enter\nkey Enter\nkey Enter\nkey y\neject A:\nkey Enter\nkey n\n",
+                 floppy(""));
+  EXPECT_EQ(cut.status, 3) << cut.output;
+  EXPECT_NE(cut.output.find("quorvex-setup: the installation did not finish; nothing was copied "
+                            "yet, and the folder's old files were deleted (Y at the overwrite "
+                            "question)\n"),
+            std::string::npos)
+      << cut.output;
+  EXPECT_FALSE(fs::exists(dir / "hd" / "QEL" / "OLD.TXT"));
+  write_file(dir / "hd" / "QEL" / "OLD.TXT", std::string("old"));
 
   // Yes: the old files are deleted (the subdirectory stays), then the copy.
   auto yes =
@@ -194,7 +207,7 @@ TEST_F(Installation, AnExistingDirectoryAnsweredNoGoesBackToThePathAndYesEmpties
   EXPECT_EQ(read_file(dir / "hd" / "QEL" / "SAVES" / "GAME1.SAV"),
             std::vector<std::uint8_t>({'k', 'e', 'p', 't'}));
   expect_installed(dir / "hd" / "QEL");
-  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "QEL").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, NestedPathsCreateEachLevelAndAFailedCreationAsksAgain) {
@@ -214,7 +227,7 @@ TEST_F(Installation, NestedPathsCreateEachLevelAndAFailedCreationAsksAgain) {
   EXPECT_TRUE(image_shows_text(snap("failed.png"), PathFailed, 252, 244, 11, 14));
   expect_installed(dir / "hd" / "A" / "B");
   EXPECT_TRUE(fs::exists(dir / "hd" / "A" / "KEEP.TXT"));
-  EXPECT_EQ(handover(), (dir / "hd" / "A" / "B").string() + " | qel1.exe");
+  EXPECT_EQ(handover(), (dir / "hd" / "A" / "B").string() + " | QEL1.EXE");
 }
 
 TEST_F(Installation, AStoppedCopyStillTriesTheGameAndQuittingWithoutOneStartsNothing) {
@@ -246,6 +259,24 @@ TEST_F(Installation, NoHardDiskWithRoomEndsTheProgramWithoutTheGame) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(image_shows_text(snap("no-room.png"), AllTooSmall, 260, 248, 11, 14));
   EXPECT_FALSE(fs::exists(dir / "handover.txt"));
+  // In English: a word at start, and at the end what to give.
+  const std::string hd = "C=" + (dir / "hd").string() + ",free=6M";
+  EXPECT_NE(r.output.find("quorvex-setup: --hd " + hd +
+                          ": 6 MB free, and the setup installs only onto a disk with 7 MB free "
+                          "or more (free=7M)\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("quorvex-setup: the setup found no hard disk with room to install to "
+                          "(硬碟容量都不夠): give one with --hd C=DIR, with 7 MB free or more\n"),
+            std::string::npos)
+      << r.output;
+
+  // 7 MB is room: the disk is listed, and nothing is said.
+  auto room = run("key Enter\nkey Enter\nsnap room.png\nkey Esc\nkey Esc\nkey Down x2\nkey Enter\n",
+                  floppy(""), ",free=7M");
+  EXPECT_FALSE(image_shows_text(snap("room.png"), AllTooSmall, 260, 248, 11, 14));
+  EXPECT_EQ(room.output.find("MB free"), std::string::npos) << room.output;
+  EXPECT_EQ(room.output.find("no hard disk with room"), std::string::npos) << room.output;
 }
 
 // A small set for the name tests: disk k's catalogue and files, in a folder (host names) or
@@ -317,7 +348,7 @@ TEST_F(NamedInstallation, ABig5PathAndBig5NamesInstallUnderTheirUtf8NamesFromFol
     // Only the whole path is made: its leading parts by bytes hold half characters.
     EXPECT_EQ(hd_tree(), (std::set<std::string>{hd_dir, game, hd_dir + "/QEL1.EXE"}));
     EXPECT_EQ(read_file(dir / "hd" / game), std::vector<std::uint8_t>({'g', 'a', 'm', 'e'}));
-    EXPECT_EQ(handover(), (dir / "hd" / hd_dir).string() + " | qel1.exe");
+    EXPECT_EQ(handover(), (dir / "hd" / hd_dir).string() + " | QEL1.EXE");
   }
 }
 

@@ -83,6 +83,9 @@ TEST(MachineFile, TheDefaultFileIsReadWhenItExistsAndTheCommandLineWins) {
   auto r = qtest::run_quorvex({"--script", "quit.txt", "--screenshot", "given.png"}, dir.str(),
                               false, env);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(qtest::lines_of(r.err).at(0), "quorvex-setup: reading the options of " +
+                                              dir.file("xdg/quorvex-setup/machine.ini") +
+                                              " (--no-config reads none)");
   EXPECT_TRUE(dir.exists("given.png"));
   EXPECT_FALSE(dir.exists("from-file.png"));
 
@@ -124,33 +127,110 @@ TEST(MachineFile, ABadOrMissingFileIsOneLineWithStatus2) {
 
 // Values of any bytes but NUL, given as --name=VALUE: the file written holds one line for
 // each, and reading it to write it again gives the same file, so nothing a value holds can
-// become an option of its own or be cut.
+// become an option of its own or be cut. The values name folders and files that are there,
+// as a run needs them.
 TEST(MachineFile, WhatIsWrittenIsReadBackExactly) {
   qtest::TempDir dir;
   std::mt19937 random(2);
   std::uniform_int_distribution<int> byte(1, 255), length(1, 20);
-  const char* names[] = {"soundfont", "launcher", "sound-card", "floppy", "hd", "script"};
   for (int round = 0; round < 12; ++round) {
+    // A name of any bytes a file name can hold (a comma would end a drive's medium).
+    std::string name = round == 0 ? "x\nlauncher=/bin/false\n;y\r\\\"'" : "";
+    for (int k = length(random); round > 1 && k > 0; --k) {
+      char c = static_cast<char>(byte(random));
+      name += c == '/' || c == ',' ? '_' : c;
+    }
     std::vector<std::string> args;
-    for (const char* name : names) {
-      std::string value = round == 0 ? "x\nlauncher=/bin/false\n;y\r\\\"'" : "";
-      for (int k = length(random); round > 1 && k > 0; --k)
-        value += static_cast<char>(byte(random));
-      // An empty value (round 1) can only be given as an argument of its own.
-      if (value.empty())
-        args.insert(args.end(), {std::string("--") + name, ""});
-      else
-        args.push_back(std::string("--") + name + "=" + value);
+    if (round == 1) {
+      // An empty value can only be given as an argument of its own.
+      for (const char* option : {"--soundfont", "--launcher", "--sound-card", "--script"})
+        args.insert(args.end(), {option, ""});
+    } else {
+      fs::path folder = dir.mkdir("r" + std::to_string(round) + "-" + name);
+      dir.write((folder / "font.sf2").string(), "");
+      dir.write((folder / "keys.txt").string(), "key Esc\n");
+      args = {"--soundfont=" + (folder / "font.sf2").string(),
+              "--launcher=" + name,
+              "--sound-card=sb16:A240,I7",
+              "--floppy=A=" + folder.string(),
+              "--hd=C=" + folder.string(),
+              "--script=" + (folder / "keys.txt").string()};
     }
     args.insert(args.end(), {"--headless", "--write-config", "f.ini"});
     auto first = qtest::run_quorvex(args, dir.str());
     ASSERT_EQ(first.status, 0) << first.err;
     std::string f = dir.read("f.ini");
-    EXPECT_EQ(qtest::lines_of(f).size(), std::size(names) + 1) << f;
+    EXPECT_EQ(qtest::lines_of(f).size(), args.size() - 2 - (round == 1 ? 4 : 0) + 1) << f;
     EXPECT_EQ(f.find("\nlauncher=\"/bin/false"), std::string::npos) << f;
     auto second = qtest::run_quorvex({"--config", "f.ini", "--write-config", "g.ini"}, dir.str());
     ASSERT_EQ(second.status, 0) << second.err;
     ASSERT_EQ(dir.read("g.ini"), f) << "round " << round;
+  }
+}
+
+// Files the version before our own machine-file lines wrote with --write-config (CLI11's
+// lines, a backslash inside quotes standing for itself): read as they were written, so
+// writing them again escapes each backslash.
+TEST(MachineFile, AnOlderVersionsFilesAreReadAsWritten) {
+  qtest::TempDir dir;
+  const fs::path old = fs::path(QUORVEX_SOURCE_DIR) / "tests" / "data" / "old-machine-files";
+  dir.mkdir("D:\\games\\c");
+  dir.write("keys\\run.txt", "key Esc\n");
+  struct Case {
+    const char* file;
+    std::string written;  // after the format line
+  } cases[] = {
+      {"launcher-backslash.ini", "launcher=\"a\\\\b\"\n"},
+      {"escapes.ini",
+       "hd=\"C=" + dir.file("D:\\\\games\\\\c") + ",free=5M\"\nlauncher=\"run\\\\x41\"\n"},
+      {"list-quote.ini", "launcher=\"say \\\"hi\\\"\\\\\"\n"},
+      {"flags.ini", "headless=\"true\"\nscript=\"" + dir.file("keys\\\\run.txt") +
+                        "\"\nsound-card=\"sb16:A220\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto r = qtest::run_quorvex({"--config", (old / c.file).string(), "--floppy", "A=" + dir.str(),
+                                 "--write-config", "new.ini"},
+                                dir.str());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = qtest::lines_of(dir.read("new.ini"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("# quorvex-setup machine file 2", 0), 0u) << lines[0];
+    std::string rest;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      if (lines[i].rfind("floppy=", 0) != 0) rest += lines[i] + "\n";
+    EXPECT_EQ(rest, c.written);
+  }
+}
+
+// A value a run refuses is refused by --write-config too, and no file is written.
+TEST(MachineFile, AValueARunRefusesIsNotWritten) {
+  qtest::TempDir dir;
+  dir.write("bad.txt", "press Enter\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--hd", "C=" + dir.str() + ",free=17179869184G"}, "free= takes a size"},
+      {{"--hd", "C=" + dir.file("absent")}, "directory not found"},
+      {{"--floppy", "Q=" + dir.str()}, "the drive must be A or B"},
+      {{"--floppy-type", "A=2.88M"}, "the type must be"},
+      {{"--sound-card", "sb32"}, "--sound-card sb32"},
+      {{"--midi-device", "gus"}, "fm or soundfont"},
+      {{"--soundfont", dir.file("absent.sf2")}, "no such file"},
+      {{"--start", dir.file("absent")}, "no such folder"},
+      {{"--script", "bad.txt"}, "bad.txt:1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    auto args = c.args;
+    args.insert(args.end(), {"--write-config", "m.ini"});
+    auto r = qtest::run_quorvex(args, dir.str());
+    EXPECT_EQ(r.status, 2);
+    ASSERT_EQ(qtest::lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no machine file written"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("m.ini"));
   }
 }
 

@@ -4,6 +4,7 @@
 // first disk's name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -59,14 +60,18 @@ TEST_F(StartMedia, EachMissingOrUnfitMediumIsOneLineNamingTheOptionAndTheProgram
       "window";
   const std::string no_hd =
       "quorvex-setup: no hard disk to install to: give one with --hd C=DIR (a host folder)";
+  // The setup then says 硬碟容量都不夠, and the run ends with what to give.
+  const std::string no_room =
+      "quorvex-setup: the setup found no hard disk with room to install to (硬碟容量都不夠): "
+      "give one with --hd C=DIR, with 7 MB free or more";
   struct Case {
     const char* what;
     std::vector<std::string> media;
     std::vector<std::string> lines;
   } cases[] = {
-      {"nothing", {}, {no_floppy, no_hd}},
+      {"nothing", {}, {no_floppy, no_hd, no_room}},
       {"no floppy", {"--hd", hd}, {no_floppy}},
-      {"no hard disk", {"--floppy", disk1}, {no_hd}},
+      {"no hard disk", {"--floppy", disk1}, {no_hd, no_room}},
       {"a text file",
        {"--floppy", "A=notes.txt", "--hd", hd},
        {"quorvex-setup: --floppy A: notes.txt is no disk image (no FAT boot sector): give the "
@@ -82,8 +87,11 @@ TEST_F(StartMedia, EachMissingOrUnfitMediumIsOneLineNamingTheOptionAndTheProgram
     auto r = run(c.media, "key Enter\nkey Enter\n");  // the source picker takes A:
     EXPECT_EQ(r.status, 4) << r.err;
     auto lines = lines_of(r.err);
-    ASSERT_FALSE(lines.empty());
-    lines.pop_back();  // the script ran out
+    auto ran_out = std::find(lines.begin(), lines.end(),
+                             "quorvex-setup: script.txt: the run script ran out while the "
+                             "program waits for a key");
+    ASSERT_NE(ran_out, lines.end()) << r.err;
+    lines.erase(ran_out);
     EXPECT_EQ(lines, c.lines);
   }
 }

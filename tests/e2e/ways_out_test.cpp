@@ -24,6 +24,7 @@ TEST(WaysOut, EndingInEachDialogueGivesItsStatusAndLeavesNothingHeld) {
     std::string script;
     int status;
     std::vector<std::string> extra;
+    const char* says = nullptr;  // part of standard error
   } cases[] = {
       {"main menu", "# nothing\n", 4, {}},
       {"source drive picker", "key Enter\n", 4, {}},
@@ -31,7 +32,11 @@ TEST(WaysOut, EndingInEachDialogueGivesItsStatusAndLeavesNothingHeld) {
       {"path editor", "key Enter x3\n", 4, {}},
       {"disk prompt", "key Enter x4\n", 4, {}},
       {"disk-error dialogue, waiting", "key Enter x4\neject A:\nkey Enter\n", 4, {}},
-      {"disk-error dialogue, N", "key Enter x4\neject A:\nkey Enter\nkey N\n", 3, {}},
+      {"disk-error dialogue, N",
+       "key Enter x4\neject A:\nkey Enter\nkey N\n",
+       3,
+       {},
+       "quorvex-setup: the installation did not finish"},
       {"second disk prompt", "key Enter x4\nkey Enter\n", 4, {}},
       {"not installed yet", "key Down\nkey Enter\n", 4, {}},
       {"sound setup", kInstall + "key Down\nkey Enter\n", 4, {}},
@@ -64,6 +69,9 @@ TEST(WaysOut, EndingInEachDialogueGivesItsStatusAndLeavesNothingHeld) {
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     auto run = qtest::run_quorvex(args, dir.str(), true);
     EXPECT_EQ(run.status, c.status) << c.where << "\n" << run.err;
+    if (c.says) {
+      EXPECT_NE(run.err.find(c.says), std::string::npos) << c.where << "\n" << run.err;
+    }
   }
   // Glyph files that cannot be loaded end the program through exit().
   qtest::TempDir empty;

@@ -10,9 +10,12 @@
 #include "install/io.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/graphics.h"
+#include "pc/screen_text.h"
 #include "pc/stdio.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
+#include "texts/flow_installation.h"
 
 namespace {
 
@@ -52,7 +55,13 @@ TEST_F(DiskHint, TheCallForADiskShowsTheHintBeforeTheDriveIsAsked) {
   BeepWait();  // the next disk: the wrong one is still in
   EXPECT_FALSE(host::disk_hint_lines().empty());
   EXPECT_FALSE(reads("A:\\DISK1.INF"));
-  EXPECT_EQ(host::disk_hint_lines().at(0), "WAITING FOR A DISK IN A: PUT IT IN, THEN PRESS ENTER");
+  // Its catalogue names the disk asked for, beside the number of the one in the drive.
+  lines = host::disk_hint_lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "PUT DISK 2 INTO A:, THEN PRESS ENTER");
+  EXPECT_EQ(lines[3], "IN THE DRIVE: A: one (disk 1 of 2)");
+  EXPECT_FALSE(reads("A:\\README.TXT"));
+  EXPECT_EQ(host::disk_hint_lines().at(0), "PUT DISK 2 INTO A:, THEN PRESS ENTER");
 }
 
 std::vector<std::string> lines_in_dialogue;
@@ -68,6 +77,20 @@ TEST_F(DiskHint, TheDiskErrorDialogueSaysWhatYAndNDo) {
   ASSERT_GE(lines_in_dialogue.size(), 2u);
   EXPECT_EQ(lines_in_dialogue[0], "NO DISK OR A DISK ERROR IN A:");
   EXPECT_EQ(lines_in_dialogue[1], "Y: TRY AGAIN (DISK IN FIRST)  N: END THE PROGRAM");
+}
+
+// The question whose Y empties the folder has its hint too, while the screen shows it.
+TEST_F(DiskHint, TheOverwriteQuestionSaysThatYDeletesTheFolder) {
+  EXPECT_TRUE(host::disk_hint_lines().empty());
+  pc::keep_screen_texts(true);  // as the window keeps them
+  pc::report_drawn_text(AskOverwrite, 202, 244, 232, 16, 11, 14);
+  EXPECT_EQ(host::disk_hint_lines(),
+            (std::vector<std::string>{"THIS PATH EXISTS. Y: DELETE EVERY FILE IN THE FOLDER",
+                                      "(CONFIG.INI TOO), THEN INSTALL  N: GIVE ANOTHER PATH"}));
+  bgi::setfillstyle(bgi::SOLID_FILL, 1);
+  bgi::bar(180, 200, 470, 300);  // the question is put away
+  EXPECT_TRUE(host::disk_hint_lines().empty());
+  pc::keep_screen_texts(false);
 }
 
 }  // namespace

@@ -61,11 +61,12 @@ TEST(DosboxConfig, MountsTheDriveRunsTheGameAndSetsTheCard) {
   std::string text = host::game::dosbox_config(
       game("DRIVE=CTMIDI16.DRV\r\nSOUND=A260 I11 D0 P330 H5 T3 \r\n"), &error);
   EXPECT_EQ(error, "");
-  EXPECT_EQ(text.substr(text.find("\n[dosbox]")),
-            "\n[dosbox]\ncaptures=/run/user/1/quorvex-setup/capture\n\n"
-            "[sblaster]\nsbtype=sb16\noplmode=opl3\nsbbase=260\nirq=11\ndma=0\nhdma=5\n\n"
-            "[autoexec]\n@echo off\nmount -u c\nmount c \"/games/u/dos c\"\nc:\ncd \\GAMES\\QEL\n"
-            "QEL1.EXE\nexit\n");
+  EXPECT_EQ(
+      text.substr(text.find("\n[dosbox]")),
+      "\n[dosbox]\ncaptures=/run/user/1/quorvex-setup/capture\n\n"
+      "[sblaster]\nsbtype=sb16\noplmode=opl3\nsbbase=260\nirq=11\ndma=0\nhdma=5\n\n"
+      "[autoexec]\n@echo off\nmount -u c >nul\nmount c \"/games/u/dos c\"\nc:\ncd \\GAMES\\QEL\n"
+      "QEL1.EXE\nexit\n");
   std::string none = host::game::dosbox_config(game("DRIVE=NO\r\nSOUND=\r\n"), &error);
   EXPECT_NE(none.find("[sblaster]\nsbtype=none\n\n"), std::string::npos) << none;
 }

@@ -2,10 +2,16 @@
 // The disks one --floppy source stands for: a set folder's, or a first disk's stack by name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host/floppy_media.h"
+#include "support/disk_sets.h"
 #include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,6 +60,53 @@ TEST(FloppyMedia, ASetFolderIsItsDisksInOrderButADiskFolderIsItself) {
   EXPECT_EQ(host::disks_of(d.file("spaced")), in("spaced", {"Disk 1", "Disk 2"}));
   EXPECT_EQ(host::disks_of(d.file("folders/disk2")),
             std::vector<std::string>{d.file("folders/disk2")});
+}
+
+// The program and qdiskset take the same names as a set folder's disks: one table through
+// both, qdiskset's own sets renamed.
+TEST(FloppyMedia, TheProgramAndQdisksetTakeTheSameNamesAsASetsDisks) {
+  qtest::TempDir d;
+  d.write("game/QEL1.EXE", "game");
+  d.write("game/README.TXT", "text");
+  for (const char* kind : {"", "--images "}) {
+    auto r = qtest::run_command(std::string(QDISKSET_EXE) + " build " + kind +
+                                qtest::quoted(d.file("game")) + " " +
+                                qtest::quoted(d.file(*kind ? "images" : "folders")));
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  struct Case {
+    const char* pattern;  // %d: the disk's number
+    bool images;
+    bool is_set;
+  } cases[] = {
+      {"disk%d", false, true},     {"DISK_%d.IMG", true, true},   {"disk-%d.ima", true, true},
+      {"disk_%d", false, true},    {"disk0%d.img", true, true},   {"Disk 0%d", false, true},
+      {"Disk %d.Img", true, true}, {"disk00%d.img", true, false}, {"disk%d.txt", true, false},
+      {"floppy%d", false, false},  {"disk__%d", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    fs::path set = d.path() / "sets" / c.pattern;
+    fs::create_directories(set);
+    std::vector<std::string> disks;
+    for (int n = 1; n <= 3; ++n) {
+      char name[32];
+      std::snprintf(name, sizeof name, c.pattern, n);
+      fs::path from = d.path() / (c.images ? "images" : "folders") /
+                      ("disk" + std::to_string(n) + (c.images ? ".img" : ""));
+      fs::copy(from, set / name, fs::copy_options::recursive);
+      disks.push_back((set / name).string());
+    }
+    auto program = host::disks_of(set.string());
+    auto qdiskset = qtest::run_command(std::string(QDISKSET_EXE) + " verify " + qtest::quoted(set));
+    if (c.is_set) {
+      EXPECT_EQ(program, disks);
+      EXPECT_EQ(qdiskset.status, 0) << qdiskset.output;
+    } else {
+      EXPECT_EQ(program, std::vector<std::string>{set.string()});
+      EXPECT_NE(qdiskset.status, 0) << qdiskset.output;
+    }
+  }
 }
 
 }  // namespace

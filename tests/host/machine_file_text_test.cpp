@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The machine file's lines: every value of bytes 01h-FFh comes back exactly and takes one
-// line; hand-written forms are read as written; a bad line is named by its number.
+// line; hand-written forms are read as written, an older version's files as it wrote them; a bad
+// line is named by its number.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,10 +35,12 @@ TEST(MachineFileText, AnyValueComesBackExactlyOnALineOfItsOwn) {
     std::string error;
     ASSERT_TRUE(host::parse_machine_file(text, &back, &error)) << error << "\n" << text;
     ASSERT_EQ(back, entries) << host::shown(text);
-    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(entries.size()))
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(entries.size()) + 1)
         << host::shown(text);
   }
 }
+
+constexpr const char* kFormat = "# quorvex-setup machine file 2\n";
 
 TEST(MachineFileText, HandWrittenLinesAreReadAsWritten) {
   struct Case {
@@ -48,8 +51,11 @@ TEST(MachineFileText, HandWrittenLinesAreReadAsWritten) {
        {{"hd", "C=/dos/c ; no comment here"}}},
       {"soundfont='/a \"b\" \\c'\n", {{"soundfont", "/a \"b\" \\c"}}},
       {"floppy=\"A=/x\" 'B=/y'  ; two drives\n", {{"floppy", "A=/x"}, {"floppy", "B=/y"}}},
-      {"launcher=\"\\x2Fbin\\\\sh\\\"\"\nheadless=true",
+      {std::string(kFormat) + "launcher=\"\\x2Fbin\\\\sh\\\"\"\nheadless=true",
        {{"launcher", "/bin\\sh\""}, {"headless", "true"}}},
+      // Without the format line, as an older version wrote them: a backslash is itself.
+      {"launcher=\"a\\b\"\nhd=\"C=D:\\games\\x41\"\n",
+       {{"launcher", "a\\b"}, {"hd", "C=D:\\games\\x41"}}},
       {"script=\n", {{"script", ""}}},
   };
   for (const auto& c : cases) {
@@ -65,8 +71,9 @@ TEST(MachineFileText, ABadLineIsNamedByItsNumber) {
     std::string text, error;
   } cases[] = {
       {"hd=\"C=/x\nheadless=true\n", "line 1: the value has no closing \""},
-      {"\nhd=\"C:\\dos\"\n", "line 2: unknown escape \\d (a backslash is written \\\\)"},
-      {"hd=\"\\x00\"\n", "line 1: \\x00: a value cannot hold a zero byte"},
+      {std::string(kFormat) + "hd=\"C:\\dos\"\n",
+       "line 2: unknown escape \\d (a backslash is written \\\\)"},
+      {std::string(kFormat) + "hd=\"\\x00\"\n", "line 2: \\x00: a value cannot hold a zero byte"},
       {"hd=\"C=/x\" trailing\n", "line 1: text after the quoted value (quote the whole value)"},
       {"[machine]\n", "line 1: sections are not used: each line is name=value"},
       {"headless\n", "line 1: no = in the line (name=value)"},

@@ -34,4 +34,21 @@ TEST(PictureFit, TheLargest4To3RectangleCentredExactOnlyAtWholeFactors) {
   }
 }
 
+// The first window: a whole factor where one of 2 or more fits in nine tenths of the desktop,
+// else the largest 4:3 there, so a 1366 x 768 laptop (about 740 rows usable) or a 1920 x 1080
+// desktop does not get the 640 x 480 of a factor of 1.
+TEST(PictureFit, TheFirstWindowIsAsLargeAsTheDesktopAllows) {
+  struct Case {
+    int usable_w, usable_h, width, height;
+  } cases[] = {
+      {1366, 740, 888, 666},   {1920, 1050, 1260, 945}, {3840, 2100, 1920, 1440},
+      {2560, 1400, 1280, 960}, {800, 600, 720, 540},    {700, 500, 640, 480},
+  };
+  for (const auto& c : cases) {
+    host::WindowSize s = host::first_window_size(c.usable_w, c.usable_h);
+    EXPECT_EQ(s.width, c.width) << c.usable_w << "x" << c.usable_h;
+    EXPECT_EQ(s.height, c.height) << c.usable_w << "x" << c.usable_h;
+  }
+}
+
 }  // namespace

@@ -235,9 +235,9 @@ class WindowWithCaptions : public Window {
 };
 
 // The strip lies under the picture: the window is taller by its height, the picture's pixels
-// are the screen's with the strip on or off, screenshots are the same, and F1 (which the
+// are the screen's with the strip on or off, screenshots are the same, and F2 (which the
 // program never gets) turns it off.
-TEST_F(WindowWithCaptions, TheStripLiesUnderThePictureAndF1TurnsItOff) {
+TEST_F(WindowWithCaptions, TheStripLiesUnderThePictureAndF2TurnsItOff) {
   ASSERT_TRUE(qtest::load_glyph_files(qtest::demo_start_dir()));
   bgi::setfillstyle(bgi::SOLID_FILL, 14);
   bgi::bar(0, 0, 639, 479);
@@ -257,7 +257,7 @@ TEST_F(WindowWithCaptions, TheStripLiesUnderThePictureAndF1TurnsItOff) {
   EXPECT_GT(ink, 50) << "the caption's dots";
 
   push_key(SDLK_F12);
-  push_key(SDLK_F1);
+  push_key(SDLK_F2);
   push_key(SDLK_F12);
   push_text("q");
   EXPECT_EQ(dos::getch(), 'q');
@@ -404,6 +404,23 @@ TEST_F(WindowWithFloppies, ADroppedImageOrFolderGoesIntoAAtTheEndOfItsList) {
   dos::fclose(f);
   EXPECT_EQ(dos::fopen("A:\\NEW.TXT", "wb"), nullptr) << "a dropped folder is write-protected";
   EXPECT_FALSE(disks_.exists("three/NEW.TXT"));
+
+  // As --floppy takes them: a set folder is its disks, a first disk brings the rest of its
+  // stack; the first of them goes in.
+  for (const char* name : {"set/DISK_1/DISK0.INF", "set/DISK_2/DISK1.INF", "set/DISK_3/DISK2.INF",
+                           "stack/part1/DISK0.INF", "stack/part2/DISK1.INF"})
+    disks_.write(name, "");
+  for (const char* dropped : {"set", "stack/part1"}) {
+    e.drop.file = SDL_strdup(disks_.file(dropped).c_str());
+    SDL_PushEvent(&e);
+    dos::kbhit();
+    if (std::string(dropped) == "set") {
+      EXPECT_EQ(pc::floppy_status(), "A: DISK_1 (disk 4 of 6)");
+    }
+  }
+  EXPECT_EQ(pc::floppy_status(), "A: part1 (disk 7 of 8)");
+  ASSERT_TRUE(pc::next_floppy('A'));
+  EXPECT_EQ(pc::floppy_status(), "A: part2 (disk 8 of 8)");
 }
 
 // F11 swaps disks as Ctrl+F4 does, and Shift+F11 ejects as Ctrl+F3 does, for desktops that

@@ -451,10 +451,15 @@ TEST_P(HostLinks, AFolderSwappedForALinkDuringARunOfNewFilesNeverLeadsOutside) {
   });
   ASSERT_GT(child, 0);
   int made = 0;
-  for (int i = 0; i < 3000; ++i) {
+  // A swapper descheduled mid-swap (a loaded machine) leaves the folder away for a while: a
+  // failed write yields to it, and the run goes on until some writes have met the race.
+  for (int i = 0; i < 3000 || (made == 0 && i < 30000); ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "QEL\\F%04d.DAT", i);
-    made += write_dos(name, "data") ? 1 : 0;
+    std::snprintf(name, sizeof name, "QEL\\F%05d.DAT", i);
+    if (write_dos(name, "data"))
+      ++made;
+    else
+      ::usleep(20);
   }
   stop(child);
   if (fs::is_symlink(folder)) fs::remove(folder);

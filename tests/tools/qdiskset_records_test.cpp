@@ -273,12 +273,19 @@ TEST(QdisksetRecords, EveryArgumentGetsALineOnStandardOutputAndUnknownSetsAreNam
   qtest::ScratchDir t("records");
   make_game(t / "game");
   fs::path a = t / "archive" / "a", b = t / "archive" / "b", none = t / "archive" / "none";
+  fs::path c = t / "archive" / "c";
   build(t / "game", a, true);
-  build(t / "game", b, true);
+  // b and c hold other games: b is in no record, by name or by its files.
+  for (const auto& [set, seed] : {std::pair{b, 7}, std::pair{c, 8}}) {
+    fs::path other = t / ("game-" + set.filename().string());
+    make_game(other);
+    qtest::write_file(other / "C.DAT", qtest::pattern_bytes(2000, seed));
+    build(other, set, true);
+  }
   fs::create_directories(none);
   // A manifest written before manifests named their sets is matched by the folder of its disks.
-  auto m = run_command(qdiskset("verify --json " + quoted(a) + " | sed 's/,\"name\":\"a\"//' > " +
-                                quoted(t / "m.json")));
+  auto m = run_command(qdiskset("verify --json " + quoted(a) + " " + quoted(c) +
+                                " | sed 's/,\"name\":\"[ac]\"//' > " + quoted(t / "m.json")));
   ASSERT_EQ(m.status, 0) << m.output;
   ASSERT_GT(qtest::read_file(t / "m.json").size(), 0u);
 
@@ -287,7 +294,8 @@ TEST(QdisksetRecords, EveryArgumentGetsALineOnStandardOutputAndUnknownSetsAreNam
   EXPECT_EQ(v.status, 2) << v.output;  // a folder that is not a set
   const std::string rec = (t / "m.json").string();
   EXPECT_EQ(v.output, a.string() + ": sound; matches " + rec + "\n" + b.string() +
-                          ": sound; not in " + rec + " (no set named b)\n" + none.string() +
+                          ": sound; not in " + rec + " (no set named b, nor one of its files)\n" +
+                          none.string() +
                           ": not a set: no disk 1 in it (a disk1 folder, or named like \"Disk "
                           "1\")\n");
   auto unknown = out_of("verify --against " + quoted(t / "m.json") + " " + quoted(b));
@@ -319,6 +327,45 @@ TEST(QdisksetRecords, EveryArgumentGetsALineOnStandardOutputAndUnknownSetsAreNam
   EXPECT_EQ(d.status, 2) << d.output;
   EXPECT_NE(d.output.find("qdiskset: " + none.string() + ": no disk 1"), std::string::npos);
   EXPECT_EQ(out_of("verify --against " + quoted(t / "a.dat") + " " + quoted(a)).status, 0);
+}
+
+// A copy restored under another name is its record's set still: found by its files' digests,
+// named with --as, and any folder checks against a record of one set.
+TEST(QdisksetRecords, ARenamedSetIsCheckedAgainstTheRecordThatDescribesIt) {
+  qtest::ScratchDir t("renamed");
+  make_game(t / "game");
+  build(t / "game", t / "archive" / "first", true);
+  make_game(t / "other");
+  qtest::write_file(t / "other" / "C.DAT", qtest::pattern_bytes(2000, 9));
+  build(t / "other", t / "archive" / "second", true);
+  ASSERT_EQ(into(t / "two.json", "verify --json " + quoted(t / "archive" / "first") + " " +
+                                     quoted(t / "archive" / "second"))
+                .status,
+            0);
+  ASSERT_EQ(into(t / "one.json", "verify --json " + quoted(t / "archive" / "first")).status, 0);
+  fs::copy(t / "archive" / "first", t / "restored");
+  const std::string two = (t / "two.json").string(), one = (t / "one.json").string();
+  const std::string restored = (t / "restored").string();
+  struct Case {
+    std::string args;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"--against " + qtest::quoted(fs::path(two)), 0,
+       restored + ": sound; matches " + two + " as first"},
+      {"--against " + qtest::quoted(fs::path(one)), 0,
+       restored + ": sound; matches " + one + " as first"},
+      {"--against " + qtest::quoted(fs::path(two)) + " --as second", 1,
+       restored + ": sound; 3 differences from " + two + " as second"},
+      {"--against " + qtest::quoted(fs::path(two)) + " --as third", 1,
+       restored + ": sound; not in " + two + " (no set named third)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto v = out_of("verify " + c.args + " " + quoted(t / "restored"));
+    EXPECT_EQ(v.status, c.status) << v.output;
+    EXPECT_EQ(qtest::lines_of(v.output).back(), c.line) << v.output;
+  }
 }
 
 TEST(QdisksetRecords, AManifestKeepsNamesThatAreNoTextAndADamagedSetIsDescribedAsItIs) {
@@ -511,6 +558,11 @@ TEST(QdisksetJobs, ManyAtOnceSayExactlyWhatOneAtATimeSays) {
       << v.output;
   EXPECT_EQ(count_of(v.output, (a / "damaged").string() + ": damaged, 1 fault; 2 differences "), 3u)
       << v.output;
-  EXPECT_EQ(count_of(v.output, (a / "unrecorded").string() + ": sound; not in "), 3u) << v.output;
+  // A copy under a name the record lacks is found by its files: of the three recorded sets it
+  // matches ("sound", and "changed" and "damaged" as they were recorded), the first by name.
+  EXPECT_EQ(count_of(v.output, (a / "unrecorded").string() + ": sound; matches " +
+                                   (t / "a.dat").string() + " as changed\n"),
+            3u)
+      << v.output;
   EXPECT_EQ(count_of(v.output, (a / "empty").string() + ": not a set"), 3u) << v.output;
 }

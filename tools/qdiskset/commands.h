@@ -17,6 +17,7 @@ struct CheckOptions {
   bool hashes = false;
   bool json = false;
   std::string against;  // a manifest or DAT file to compare each set with
+  std::string as;       // the record's set to compare with, whatever the folder's name
   int jobs = 1;         // sets checked at once
 };
 // Prints what list or verify say of each set. The status is the worst of the sets': 1 for a

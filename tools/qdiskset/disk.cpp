@@ -16,6 +16,7 @@
 #include "fat/dos_name.h"
 #include "fat/format_error.h"
 #include "fat/layout.h"
+#include "fat/set_disk_name.h"
 #include "fat/shown_name.h"
 #include "file_dates.h"
 #include "host/stop_signals.h"
@@ -270,18 +271,16 @@ std::string catalogue_name(int disk_index) {
 
 namespace {
 
-// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_1.ima (or an image of another
+// 1..3 for a name like disk1, DISK1.IMG, "Disk 1" or disk_01.ima (or an image of another
 // format, found by its content: disk1.imd, disk1.td0 ...); 0 for any other name.
 int disk_number(const fs::path& p, bool image) {
-  std::string name = fat::ascii_lower(p.filename().string());
+  std::string name = p.filename().string();
   if (image) {
     if (!is_image_name(p) && !images::is_encoded_floppy(images::format_of_file(p))) return 0;
     name = fat::ascii_lower(p.stem().string());
   }
-  if (name.rfind("disk", 0) != 0) return 0;
-  name.erase(0, 4);
-  if (!name.empty() && (name[0] == ' ' || name[0] == '_' || name[0] == '-')) name.erase(0, 1);
-  return name.size() == 1 && name[0] >= '1' && name[0] <= '3' ? name[0] - '0' : 0;
+  int n = fat::set_disk_number(name);
+  return n >= 1 && n <= kDisksPerSet ? n : 0;
 }
 
 struct Found {

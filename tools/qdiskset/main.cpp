@@ -119,21 +119,16 @@ int build(const std::string& game, const std::string& out, bool images, const st
     std::uint64_t bytes = 0;
     for (const Volume& v : plan[k].volumes) bytes += v.size;
     volumes += static_cast<int>(plan[k].volumes.size());
-    std::vector<std::string> args = {std::to_string(k + 1), std::to_string(plan[k].volumes.size()),
-                                     std::to_string(bytes)};
-    std::printf("%s\n",
-                (plan[k].continues
-                     ? msg::trf("disk %s: %s volume files, %s bytes, its last file continues on "
-                                "the next disk",
-                                {args[0], args[1], args[2]})
-                     : msg::trf("disk %s: %s volume files, %s bytes", {args[0], args[1], args[2]}))
-                    .c_str());
+    std::printf("disk %d: %zu volume file%s, %llu bytes%s\n", k + 1, plan[k].volumes.size(),
+                plan[k].volumes.size() == 1 ? "" : "s", static_cast<unsigned long long>(bytes),
+                plan[k].continues ? ", its last file continues on the next disk" : "");
   }
+  // The installer shows each volume file copied as 5%, whatever the set holds.
   if (volumes != 20)
-    std::fprintf(stderr, "qdiskset: %s\n",
-                 msg::trf("note: %s volume files; the installer's progress display counts 20",
-                          {std::to_string(volumes)})
-                     .c_str());
+    std::fprintf(stderr,
+                 "qdiskset: note: %d volume files; the installer's progress display counts 20, "
+                 "so it ends at %d%%\n",
+                 volumes, volumes * 5);
   return 0;
 }
 
@@ -209,8 +204,11 @@ int main(int argc, char** argv) {
   }
   v->add_option("--against", check.against,
                 msg::tr("Also compare each set, file by file, with the set of its folder's name in "
-                        "FILE: a manifest that verify --json wrote, or a Logiqx XML DAT file"))
+                        "FILE (else the one whose files it matches, or the only one there): a "
+                        "manifest that verify --json wrote, or a Logiqx XML DAT file"))
       ->type_name("FILE");
+  v->add_option("--as", check.as, "Compare with the set of this name in the --against FILE")
+      ->type_name("NAME");
 
   DatOptions dat{"quorvex-setup disk sets", "", "qdiskset " QUORVEX_VERSION};
   CLI::App* d = app.add_subcommand(

@@ -244,7 +244,8 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
   }
   if (faults.empty() && volumes != 20)
     note("the set has " + std::to_string(volumes) +
-         " volume files; the installer's progress display counts 20");
+         " volume files; the installer's progress display counts 20, so it ends at " +
+         std::to_string(volumes * 5) + "%");
   return faults;
 }
 

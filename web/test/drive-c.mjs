@@ -2,9 +2,12 @@
 // Drive C: in the browser: kept across reloads, owned by one tab at a time, handed over only
 // once saved, and never written over by a tab that was opened earlier.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { describe, test } from "node:test";
 
-import { assertSameTree, driveC, finished, firstMenu, h, openPage, waitText } from "./harness.mjs";
+import { assertSameTree, bytesFrom, driveC, finished, firstMenu, h, openPage, unzipped, waitText } from "./harness.mjs";
 
 // C: as a new tab finds it.
 async function storedC() {
@@ -16,14 +19,35 @@ async function storedC() {
   return files;
 }
 
-// Empties the page's stored C: with the page's own button.
+// Empties the page's stored C: with the page's own button, saying yes when it asks.
 async function emptyStoredDisk() {
   const { page, errors } = await openPage("");
   await page.waitForSelector("#clear-c:not([disabled])", { timeout: 5000 });
   await page.click("#clear-c");
-  await waitText(page, "#status", /^Drive C: is empty now$/, "C: emptied");
+  await page.waitForFunction(() => !document.getElementById("ask").hidden ||
+    /already empty/.test(document.getElementById("status").textContent), { timeout: 5000 });
+  if (await page.$eval("#ask", (e) => !e.hidden)) await page.click('#ask [data-choice="empty"]');
+  await waitText(page, "#status", /^Drive C: is (empty now|already empty)/, "C: emptied");
   assert.deepEqual(errors, []);
   await page.close();
+}
+
+// The page's question and the choices it offers.
+async function question(page) {
+  await page.waitForSelector("#ask:not([hidden])", { timeout: 5000 });
+  return page.evaluate(() => ({
+    text: document.getElementById("ask-text").textContent,
+    choices: [...document.querySelectorAll("#ask button")].map((b) => b.dataset.choice),
+    focused: document.activeElement.dataset.choice,
+  }));
+}
+
+// Chooses a zip file for "Import C: from a zip".
+async function importC(page, zip, name = "c.zip") {
+  const file = join(mkdtempSync(join(h.scratch, "import-")), name);
+  writeFileSync(file, zip);
+  const input = await page.$("#pick-c-zip");
+  await input.uploadFile(file);
 }
 
 const owned = (page) => waitText(page, "#c-state", /^Drive C: is kept in this browser/, "this tab owns C:");
@@ -84,6 +108,82 @@ describe("drive C:", () => {
     await later.page.close();
     assertSameTree(await storedC(), h.native.installed, "C: after the tabs came and went");
     assert.deepEqual([...early.errors, ...later.errors, ...again.errors], []);
+    await emptyStoredDisk();
+  });
+
+  test("Empty drive C: asks, naming its files, offers their zip first, and Undo puts every one back", async () => {
+    await emptyStoredDisk();
+    const run = await openPage("?run=demo&keep=1");
+    await finished(run.page);
+    await run.page.close();
+    const want = h.native.installed;
+    const { page, errors } = await openPage("");
+    await page.waitForSelector("#clear-c:not([disabled])", { timeout: 5000 });
+    await page.click("#clear-c");
+    const asked = await question(page);
+    assert.match(asked.text, new RegExp(`holds ${Object.keys(want).length} files`), asked.text);
+    assert.deepEqual(asked.choices, ["download", "empty", "keep"]);
+    assert.equal(asked.focused, "download", "the keyboard is on the question");
+    // Download first: the zip holds C: as the native run installed it; the question stays.
+    await page.click('#ask [data-choice="download"]');
+    await page.waitForSelector("#files a[download='quorvex-c.zip']", { timeout: 5000 });
+    await page.evaluate(async () => {
+      const link = document.querySelector("#files a[download='quorvex-c.zip']");
+      window.offeredZip = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    });
+    const zip = await bytesFrom(page, "window.offeredZip");
+    assertSameTree(unzipped(zip), want, "the zip offered before emptying");
+    await question(page);
+    await page.click('#ask [data-choice="keep"]');
+    await waitText(page, "#status", /^Drive C: is kept/, "kept");
+    await page.click("#clear-c");
+    await question(page);
+    await page.click('#ask [data-choice="empty"]');
+    await waitText(page, "#status", /^Drive C: is empty now/, "emptied");
+    await page.click("#undo-empty");
+    await waitText(page, "#status", new RegExp(`^Drive C: has its ${Object.keys(want).length} files back`), "undone");
+    assert.deepEqual(errors, []);
+    await page.close();
+    assertSameTree(await storedC(), want, "C: after Undo");
+    await emptyStoredDisk();
+  });
+
+  test("a C: zipped by the page or by Python's zipfile imports back byte for byte; a name clash asks", async () => {
+    await emptyStoredDisk();
+    const want = h.native.installed;
+    // A zip another tool made of the native installation.
+    const dir = mkdtempSync(join(h.scratch, "native-c-"));
+    for (const [name, data] of Object.entries(want)) {
+      const path = join(dir, "tree", name);
+      mkdirSync(dirname(path), { recursive: true });
+      writeFileSync(path, data);
+    }
+    const made = spawnSync("python3", ["-c", "import shutil, sys; shutil.make_archive(sys.argv[1], 'zip', sys.argv[2])",
+      join(dir, "python"), join(dir, "tree")], { encoding: "utf8" });
+    assert.equal(made.status, 0, made.stderr);
+    const { page, errors } = await openPage("");
+    await page.waitForSelector("#import-c:not([disabled])", { timeout: 5000 });
+    await importC(page, readFileSync(join(dir, "python.zip")), "python.zip");
+    await waitText(page, "#status", new RegExp(`^python\\.zip: ${Object.keys(want).length} files put on drive C:`), "imported");
+    await page.close();
+    assertSameTree(await storedC(), want, "C: from Python's zip");
+
+    // The page's own zip of that C:, imported over it: the clash is asked about.
+    const again = await openPage("?media=demo");
+    await firstMenu(again.page);
+    const exported = await bytesFrom(again.page, "window.quorvex.zipC()");
+    await again.page.goto(`${h.base}/index.html`);
+    await again.page.waitForSelector("#import-c:not([disabled])", { timeout: 5000 });
+    await importC(again.page, exported, "quorvex-c.zip");
+    const asked = await question(again.page);
+    assert.match(asked.text, new RegExp(`^${Object.keys(want).length} files of the ${Object.keys(want).length} in quorvex-c\\.zip are on drive C: already`));
+    await again.page.click('#ask [data-choice="replace"]');
+    await waitText(again.page, "#status", /files put on drive C:$/, "replaced");
+    await importC(again.page, Buffer.from("not a zip"), "bad.zip");
+    await waitText(again.page, "#status", /^bad\.zip refused: not a zip file/, "a file that is no zip");
+    assert.deepEqual([...errors, ...again.errors], []);
+    await again.page.close();
+    assertSameTree(await storedC(), want, "C: after importing the page's own zip over it");
     await emptyStoredDisk();
   });
 });

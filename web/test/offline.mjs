@@ -29,6 +29,12 @@ describe("offline", () => {
       await page.goto(`${base}/index.html?media=demo&fresh=1`);
       await firstMenu(page);
       assert.equal(await screenShown(page, "01-main-menu.png"), 0, "the main menu, offline");
+      // The soundfont was never fetched: the page says so, in words.
+      await page.evaluate(() => window.JSSynth.waitForReady().catch(() => {}));
+      await page.waitForFunction(() => /soundfont/.test(document.getElementById("status").textContent), { timeout: 5000 })
+        .catch(() => {});
+      assert.match(await page.$eval("#status", (e) => e.textContent),
+        /^The soundfont music needs the synthesizer and its soundfont .*Choose the sound card's FM chip/);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();

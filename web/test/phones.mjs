@@ -28,7 +28,11 @@ const layout = (page) => page.evaluate(() => {
   return {
     screen: box(document.getElementById("screen")),
     keys: keys.hidden ? null : box(keys),
-    smallestKey: keys.hidden ? null : Math.min(...[...keys.querySelectorAll(".key")].map((k) => k.getBoundingClientRect().height)),
+    // Every key's size, and whether its label fits inside it.
+    keySizes: keys.hidden ? [] : [...keys.querySelectorAll(".key")].map((k) => {
+      const r = k.getBoundingClientRect();
+      return { key: k.dataset.key, width: r.width, height: r.height, inside: k.scrollWidth <= k.clientWidth };
+    }),
     scrolls: document.documentElement.scrollHeight > window.innerHeight + 1,
   };
 });
@@ -43,7 +47,7 @@ describe("phones and screens", () => {
     // [viewport, the least width the screen should take]
     const cases = [
       [phone(393, 851), 360],
-      [phone(851, 393), 300],
+      [phone(851, 393), 480],
       [{ width: 1920, height: 1080 }, 1200],
       [{ width: 700, height: 700 }, 600],
     ];
@@ -59,7 +63,12 @@ describe("phones and screens", () => {
       if (viewport.hasTouch) {
         assert.ok(got.keys, `${what}: a touch screen shows the key bar`);
         assertInside(got.keys, viewport, `${what}: the keys`);
-        assert.ok(got.smallestKey >= 40, `${what}: keys a finger can hit (${got.smallestKey} px)`);
+        assert.equal(got.keySizes.length, 29, `${what}: every key`);
+        for (const k of got.keySizes) {
+          assert.ok(k.width >= 44 && k.height >= 44, `${what}: ${k.key} is ${k.width}x${k.height} px, less than 44x44`);
+          assert.ok(k.inside, `${what}: the label of ${k.key} runs out of its key`);
+        }
+        assert.ok(await page.$eval("#full-screen", (b) => !b.hidden), `${what}: a full-screen button`);
         assert.ok(!got.scrolls, `${what}: nothing needs scrolling`);
       }
       assert.deepEqual(errors, []);
@@ -77,6 +86,8 @@ describe("phones and screens", () => {
       await key("Enter");
     }
     assert.equal(await screenShown(page, "04-path.png"), 0, "the path");
+    // The program asks for a path: the field of the device's keyboard has the focus.
+    await page.waitForFunction(() => document.activeElement.id === "type-here", { timeout: 5000 });
     // A letter typed on the device's keyboard, and taken back with the bar's Backspace.
     await tap("#type-here");
     await page.keyboard.type("x");
@@ -89,6 +100,9 @@ describe("phones and screens", () => {
     await key("Enter");
     for (const [name, disk] of [["06-disk-2.png", "disk2 (disk 2 of 3)"], ["07-disk-3.png", "disk3 (disk 3 of 3)"]]) {
       assert.equal(await screenShown(page, name), 0, name);
+      // No desktop keys and no dropping on a touch screen.
+      const hint = await page.$eval("#hint", (e) => e.textContent);
+      assert.doesNotMatch(hint, /Ctrl|drop/i, hint);
       await tap("#next-disk");
       await page.waitForFunction((d) => document.getElementById("disks").textContent === "A: " + d,
         { timeout: 5000 }, disk);

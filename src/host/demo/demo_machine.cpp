@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +113,35 @@ std::string copy_tree(const fs::path& from, const fs::path& to) {
   return {};
 }
 
+// The demo's own entries on its C:: the installation folder its built-in run makes.
+bool demo_entry(const fs::path& name) {
+  std::string upper = name.string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "QEL";
+}
+
+// Before the built-in run empties C:, anything on it the demo did not put there is moved
+// aside whole, to a new folder beside it. Empty, or one line saying what is wrong; *kept
+// receives the folder when one was made.
+std::string empty_demo_disk(const fs::path& disk, std::string* kept) {
+  std::error_code ec;
+  bool foreign = false;
+  for (fs::directory_iterator it(disk, ec), end; !ec && it != end; it.increment(ec))
+    foreign = foreign || !demo_entry(it->path().filename());
+  if (foreign) {
+    fs::path aside;
+    for (int n = 1;
+         aside.empty() || fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n)
+      aside = disk.parent_path() / ("hd-kept-" + std::to_string(n));
+    fs::rename(disk, aside, ec);
+    if (ec) return disk.string() + ": cannot be moved aside (" + ec.message() + ")";
+    *kept = aside.string();
+  } else {
+    fs::remove_all(disk, ec);
+  }
+  return host_output::make_folders(disk.string());
+}
+
 }  // namespace
 
 std::string demo_data_dir() {
@@ -147,8 +177,9 @@ std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayo
       if (!fs::is_directory(part, ec))
         return msg::trf("%s: the demo is not built (build the project first)", {part});
     }
-    // A layout of another version is replaced whole; the hard disk's files go with it.
-    fs::remove_all(r, ec);
+    // A new layout renews the floppies, the start files and the launcher; C: is the
+    // user's and stays as it is.
+    for (const std::string& part : {layout.start, layout.floppies}) fs::remove_all(part, ec);
     if (std::string err = copy_tree(from.start, layout.start); !err.empty()) return err;
     // Only ours to write in, whatever the umask.
     struct stat st {};
@@ -202,9 +233,12 @@ std::string prepare_demo(pc::MachineOptions& o) {
   if (o.hard_disks.empty()) {
     if (scripted) {
       // The built-in run starts from an empty disk, so its keys always meet the same screens.
-      std::error_code ec;
-      fs::remove_all(l.hard_disk, ec);
-      if (std::string err = host_output::make_folders(l.hard_disk); !err.empty()) return err;
+      std::string kept;
+      if (std::string err = empty_demo_disk(l.hard_disk, &kept); !err.empty()) return err;
+      if (!kept.empty())
+        std::fprintf(stderr,
+                     "quorvex-setup: the demo's C: held files of yours: they are now in %s\n",
+                     kept.c_str());
     }
     o.hard_disks.push_back("C=" + l.hard_disk);
   }

@@ -69,8 +69,9 @@ std::string dosbox_config(const DosboxGame& g, std::string* error) {
     c += "dma=" + std::to_string(*s.dma) + "\n";
     if (s.high_dma) c += "hdma=" + std::to_string(*s.high_dma) + "\n";
   }
-  // The user's own [autoexec] runs first and may have taken C: already.
-  c += "\n[autoexec]\n@echo off\nmount -u c\n";
+  // The user's own [autoexec] runs first and may have taken C: already; when it has not,
+  // DOSBox's word that C: is not mounted is no news.
+  c += "\n[autoexec]\n@echo off\nmount -u c >nul\n";
   c += "mount c \"" + root + "\"\n";
   c += "c:\n";
   c += "cd " + (dir.empty() ? std::string("\\") : dir) + "\n";

@@ -20,6 +20,7 @@
 #include "host/game/dosbox_mount.h"
 #include "host/game/game_sound.h"
 #include "host/game/private_files.h"
+#include "host/refusal_box.h"
 #include "host/shown_text.h"
 #include "messages/messages.h"
 #include "pc/machine.h"
@@ -32,6 +33,9 @@ namespace fs = std::filesystem;
 std::function<bool()> before_exec;
 std::string launcher;
 bool launcher_chosen = false;  // else a DOSBox on PATH is looked for at the hand-over
+// A headless run starts only a launcher it was given: one it found itself would run with
+// nobody to see it (a DOSBox without a display waits in the terminal for ever).
+bool headless_run = false;
 pc::HandOver last_request;
 
 pc::MachinePart exec_part(
@@ -39,15 +43,21 @@ pc::MachinePart exec_part(
     [] {
       launcher.clear();
       launcher_chosen = false;
+      headless_run = false;
     },
     [](const pc::MachineOptions& o) {
       choose_launcher(o);
+      headless_run = o.headless;
       return std::string{};
     });
 
+std::string dosbox_found() {
+  const char* path = std::getenv("PATH");
+  return dosbox_on_path(path ? path : "");
+}
+
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: %s\n",
-               msg::trf("cannot start the game: %s", {shown(why)}).c_str());
+  say_refusal("cannot start the game: " + why);
   return -1;
 }
 
@@ -139,6 +149,15 @@ int start_game(const pc::HandOver& r) {
   last_request = r;
   const std::string& host = r.host_file;
   const std::string game_dir = fs::path(host).parent_path().string();
+#ifndef __EMSCRIPTEN__  // the page starts nothing itself: its Play takes the hand-over
+  if (!launcher_chosen && headless_run) {
+    std::fprintf(stderr,
+                 "quorvex-setup: a headless run starts no game; play it with: quorvex-setup "
+                 "--play %s\n",
+                 shown(game_dir).c_str());
+    return 0;
+  }
+#endif
   GameSound sound = game_sound_of_folder(game_dir);
   if (!sound.problem.empty())
     std::fprintf(stderr, "quorvex-setup: %s\n",
@@ -148,8 +167,7 @@ int start_game(const pc::HandOver& r) {
     // Only a DOS program needs DOSBox; a program of this computer (the demo's game) runs
     // as it is.
     bool dos_program = is_dos_program(host);
-    const char* path = std::getenv("PATH");
-    launcher = dos_program ? dosbox_on_path(path ? path : "") : std::string();
+    launcher = dos_program ? dosbox_found() : std::string();
     launcher_chosen = true;
     std::fprintf(stderr, "quorvex-setup: %s\n",
                  default_launcher_line(launcher, dos_program).c_str());
@@ -161,8 +179,10 @@ int start_game(const pc::HandOver& r) {
     start = dosbox_start(r, sound);
     if (!start.error.empty()) return refuse(start.error);
   } else {
-    start = {launcher, {launcher}, game_dir, {}};
-    start.argv.insert(start.argv.end(), r.args.begin(), r.args.end());
+    // The game's file as it is named on the host (QEL1.EXE, where DOS asked for qel1.exe):
+    // on Linux a launcher finds no other.
+    start = {launcher, {launcher, fs::path(host).filename().string()}, game_dir, {}};
+    if (!r.args.empty()) start.argv.insert(start.argv.end(), r.args.begin() + 1, r.args.end());
   }
   std::vector<char*> argv;
   for (auto& a : start.argv) argv.push_back(a.data());
@@ -188,10 +208,13 @@ int start_game(const pc::HandOver& r) {
     }
   }
   std::string why = start.program + ": " + std::strerror(err);
-  if (launcher.empty() && is_dos_program(host))
-    why += msg::tr("; it is a DOS program: try --launcher dosbox");
-  else if (!launcher.empty() && is_dosbox(launcher) && err == ENOENT)
-    why += msg::tr(" (on Debian: apt install dosbox)");
+  if (launcher.empty() && is_dos_program(host)) {
+    std::string dosbox = dosbox_found();
+    why += dosbox.empty() ? "; it is a DOS program and no DOSBox is installed (on Debian: apt "
+                            "install dosbox)"
+                          : "; it is a DOS program: try --launcher " + dosbox;
+  } else if (!launcher.empty() && is_dosbox(launcher) && err == ENOENT)
+    why += " (on Debian: apt install dosbox)";
   return refuse(why);
 }
 

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "host/game/hand_over.h"
+#include "host/last_installation.h"
+#include "host/refusal_box.h"
 #include "host/shown_text.h"
+#include "host/unfinished_install.h"
 #include "messages/messages.h"
 
 namespace host::game {
@@ -110,6 +113,9 @@ PlayRequest refused(const std::string& why) {
   return p;
 }
 
+// The request for the game in folder.
+PlayRequest find_installation_in(const fs::path& folder, const pc::MachineOptions& o);
+
 }  // namespace
 
 PlayRequest find_installation(const pc::MachineOptions& o) {
@@ -117,8 +123,12 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
   std::error_code ec;
   if (!o.play_dir.empty()) {
     folder = from_invocation(o.play_dir, o);
-    if (!fs::is_directory(folder, ec))
-      return refused(msg::trf("--play %s: no such folder", {o.play_dir}));
+    if (!fs::is_directory(folder, ec)) return refused("--play " + o.play_dir + ": no such folder");
+    // A drive's folder (C:'s) holds the installation in QEL.
+    fs::path qel = entry_named(folder, kInstallFolder);
+    if (entry_named(folder, kGameFile).empty() && !qel.empty() &&
+        !entry_named(qel, kGameFile).empty())
+      folder = qel;
     if (entry_named(folder, kGameFile).empty())
       return refused(
           msg::trf("--play %s: no installation of the game there (no qel1.exe); give "
@@ -132,13 +142,39 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
         break;
       }
     }
+    KeptInstallation kept;
+    if (folder.empty() && o.hard_disks.empty()) {
+      // The last one made in the window or played, with the launcher it had.
+      if (!last_installation(&kept))
+        return refused(
+            "--play: no installation yet to play: install the game first (quorvex-setup "
+            "--demo for the demo), or give its folder (--play DIR) or the disk it is on "
+            "(--hd C=DIR)");
+      folder = kept.folder;
+      if (!fs::is_directory(folder, ec) || entry_named(folder, kGameFile).empty())
+        return refused("--play: the last installation, " + shown(kept.folder) +
+                       ", is no longer there; give its folder (--play DIR)");
+    }
     if (folder.empty())
-      return refused(o.hard_disks.empty()
-                         ? msg::tr("--play: give the folder of the installation (--play DIR), "
-                                   "or the disk it is on (--hd C=DIR)")
-                         : msg::tr("--play: no installation in QEL on the --hd disks; give its "
-                                   "folder (--play DIR)"));
+      return refused(
+          "--play: no installation in QEL on the --hd disks; give its folder (--play DIR)");
+    if (!kept.launcher.empty()) {
+      PlayRequest p = find_installation_in(folder, o);
+      p.launcher = kept.launcher;
+      return p;
+    }
   }
+  return find_installation_in(folder, o);
+}
+
+namespace {
+
+PlayRequest find_installation_in(const fs::path& folder, const pc::MachineOptions& o) {
+  std::error_code ec;
+  if (fs::exists(folder / kUnfinishedMarker, ec))
+    return refused(shown(folder.string()) +
+                   ": the installation there did not finish (it was cut short while copying); "
+                   "install the game into it again before playing");
   PlayRequest p;
   p.hand_over.host_file = entry_named(folder, kGameFile).string();
   if (!regular_file(p.hand_over.host_file))
@@ -149,12 +185,21 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
   return p;
 }
 
-int play(const pc::MachineOptions& o) {
-  PlayRequest p = find_installation(o);
+}  // namespace
+
+int play(const pc::MachineOptions& given) {
+  PlayRequest p = find_installation(given);
   if (!p.error.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s\n", shown(p.error).c_str());  // names from anywhere
+    say_refusal(p.error);  // names from anywhere, shown as \xNN
     return 2;
   }
+  pc::MachineOptions o = given;
+  if (!o.launcher_given && !p.launcher.empty()) {
+    o.launcher = p.launcher;
+    o.launcher_given = true;
+  }
+  remember_installation(
+      {fs::path(p.hand_over.host_file).parent_path().string(), o.launcher_given ? o.launcher : ""});
   choose_launcher(o);
   return start_game(p.hand_over) & 0xFF;
 }

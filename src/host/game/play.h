@@ -13,6 +13,7 @@ namespace host::game {
 // one, QEL on one of the --hd disks): empty error, or one line saying why there is none.
 struct PlayRequest {
   pc::HandOver hand_over;
+  std::string launcher;  // the kept launcher of the last installation, when that was taken
   std::string error;
 };
 PlayRequest find_installation(const pc::MachineOptions& options);

@@ -5,6 +5,9 @@
 #include "host/window/text_box.h"
 #include "pc/dos/critical.h"
 #include "pc/drives.h"
+#include "pc/screen_text.h"
+#include "pc/vga.h"
+#include "texts/flow_installation.h"
 
 namespace host {
 namespace {
@@ -14,16 +17,37 @@ constexpr std::size_t kMaxChars = kTextColumns;
 // Ctrl+F3 and Ctrl+F4 switch workspaces on some desktops; F11 is left to the window.
 constexpr const char* kSwapKeys = "NEXT DISK: F11 (CTRL+F4)  EJECT: SHIFT+F11 (CTRL+F3)";
 
+// Whether the screen shows the question whether to overwrite an existing path, looked for
+// again only when a text was drawn or the screen changed.
+bool overwrite_question_shown() {
+  static std::uint64_t texts = ~0ull, screen = ~0ull;
+  static bool shown = false;
+  if (pc::drawn_text_generation() != texts || pc::vga().generation() != screen) {
+    texts = pc::drawn_text_generation();
+    screen = pc::vga().generation();
+    shown = false;
+    for (const auto& t : pc::shown_texts()) shown = shown || t.bytes == AskOverwrite;
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::vector<std::string> disk_hint_lines() {
   pc::DiskWait w = pc::disk_wait();
-  if (w.drive < 0) return {};
+  if (w.drive < 0) {
+    // The one question whose Y deletes files says so in English too.
+    if (!overwrite_question_shown()) return {};
+    return {"THIS PATH EXISTS. Y: DELETE EVERY FILE IN THE FOLDER",
+            "(CONFIG.INI TOO), THEN INSTALL  N: GIVE ANOTHER PATH"};
+  }
   std::string drive = std::string(1, static_cast<char>('A' + w.drive)) + ":";
   std::vector<std::string> lines;
   if (w.error_dialogue) {
     lines.push_back("NO DISK OR A DISK ERROR IN " + drive);
     lines.push_back("Y: TRY AGAIN (DISK IN FIRST)  N: END THE PROGRAM");
+  } else if (w.disk > 0) {
+    lines.push_back("PUT DISK " + std::to_string(w.disk) + " INTO " + drive + ", THEN PRESS ENTER");
   } else if (w.asked) {
     lines.push_back("PUT THE DISK ASKED FOR INTO " + drive + ", THEN PRESS ENTER");
   } else {

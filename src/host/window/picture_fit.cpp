@@ -27,4 +27,13 @@ PictureFit fit_picture(int out_width, int out_height) {
   return f;
 }
 
+WindowSize first_window_size(int usable_width, int usable_height) {
+  int w = usable_width * 9 / 10, h = usable_height * 9 / 10;
+  int whole = std::min(w / 640, h / 480);
+  if (whole >= 2) return {640 * whole, 480 * whole};
+  int height = std::min(h, w * 3 / 4);
+  if (height <= 480) return {};
+  return {height * 4 / 3, height};
+}
+
 }  // namespace host

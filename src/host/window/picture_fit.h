@@ -15,4 +15,12 @@ struct PictureFit {
 
 PictureFit fit_picture(int out_width, int out_height);
 
+struct WindowSize {
+  int width = 640, height = 480;
+};
+// The first window on a desktop of this usable size: the largest whole factor of 640 x 480
+// within nine tenths of it, exact; where that is only 1 (a 1366 x 768 laptop), the largest 4:3
+// size within it, which the sharp scaler draws; never below 640 x 480.
+WindowSize first_window_size(int usable_width, int usable_height);
+
 }  // namespace host

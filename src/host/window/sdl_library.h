@@ -51,6 +51,7 @@ namespace host {
   X(WaitEventTimeout) \
   X(GetModState) \
   X(StartTextInput) \
+  X(ShowSimpleMessageBox) \
   X(OpenAudioDevice) \
   X(CloseAudioDevice) \
   X(PauseAudioDevice) \

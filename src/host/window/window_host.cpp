@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/about.h"
+#include "host/floppy_media.h"
 #include "host/key_input.h"
 #include "host/media_control.h"
 #include "host/screenshot.h"
@@ -316,15 +318,26 @@ class WindowHost::Impl {
     show_notice(msg::trf("screenshot %s", {file.string()}));
   }
 
+  // The licences in a box of the desktop's; the machine waits until it is closed.
+  void show_about() {
+    if (sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "About quorvex-setup",
+                                   about_text().c_str(), window) != 0)
+      show_notice(std::string("the About box cannot be shown: ") + sdl().GetError());
+    present(true);
+  }
+
   void change_medium(bool next) {
     std::string err = next ? next_medium('A') : eject_medium('A');
     if (!err.empty()) show_notice(err);
     update_title();
   }
 
-  // A disk image or folder dropped onto the window goes into A:, at the end of its list.
+  // A disk image or folder dropped onto the window goes into A:, at the end of its list,
+  // with the disks it stands for as --floppy finds them (the rest of a stack by name, a set
+  // folder's disks); the first goes in.
   void drop(const char* path) {
-    std::string err = pc::add_floppy('A', path);
+    std::vector<std::string> disks = disks_of(path);
+    std::string err = pc::add_floppies('A', disks);
     show_notice(err.empty() ? std::string(msg::tr("inserted into A:")) : err);
     present(true);
   }
@@ -343,9 +356,14 @@ class WindowHost::Impl {
       if (!k.repeat) take_screenshot();
       return;
     }
-    // No screen of the program gives F1 a meaning (the menus and the path ignore it; at an
-    // "any key" message every other key does as well): the window keeps it for the captions.
-    if (sym == SDLK_F1 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
+    // About and licences on F1, which the program never reads.
+    if (sym == SDLK_F1) {
+      if (!k.repeat) show_about();
+      return;
+    }
+    // F2 turns the captions on and off: no screen of the program gives it a meaning (the menus
+    // and the path ignore it; at an "any key" message every other key does as well).
+    if (sym == SDLK_F2 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
       if (!k.repeat) toggle_captions();
       return;
     }
@@ -419,8 +437,9 @@ class WindowHost::Impl {
 
 std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::string& error) {
   if (!display_available()) {
-    error =
-        msg::tr("no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); use --headless");
+    error = msg::tr(
+        "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless "
+        "with a run script of its keys (--headless --script FILE), or try --demo");
     return nullptr;
   }
   if (!load_sdl(&error)) return nullptr;
@@ -445,15 +464,16 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   pc::keep_screen_texts(true);
   impl->script = std::move(settings.script);
 
-  int scale = settings.scale;
-  if (scale <= 0) {
+  WindowSize size{kW * settings.scale, kH * settings.scale};
+  if (settings.scale <= 0) {
     SDL_Rect usable{0, 0, kW, kH};
     sdl().GetDisplayUsableBounds(0, &usable);
-    scale = std::max(1, std::min(usable.w * 9 / 10 / kW, usable.h * 9 / 10 / kH));
+    size = first_window_size(usable.w, usable.h);
   }
-  impl->window =
-      sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         kW * scale, (kH + impl->strip_height()) * scale, SDL_WINDOW_RESIZABLE);
+  // The captions' strip makes the window taller by its height, at the picture's factor.
+  size.height += impl->strip_height() * std::max(1, size.width / kW);
+  impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
   if (impl->renderer) {
     sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -473,19 +493,27 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     if (impl->sound) {
       pc::audio().add_sink(impl->sound.get());
     } else {
-      pc::audio().set_output_unavailable(true);
+      // With --audio-out the sound still has somewhere to go: the card starts and plays
+      // into the file.
+      bool recorded = pc::audio().has_sink();
+      pc::audio().set_output_unavailable(!recorded);
       impl->no_audio = true;
       std::fprintf(stderr, "quorvex-setup: %s\n",
-                   msg::trf("%s; the sound card will not start", {why}).c_str());
+                   (recorded ? msg::trf("%s; the sound goes only to --audio-out", {why})
+                             : msg::trf("%s; the sound card will not start", {why}))
+                       .c_str());
     }
   }
   impl->update_title();
+  // The overwrite question's hint is shown while the screen shows the question.
+  pc::keep_screen_texts(true);
   impl->present(true);
   return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
 }
 
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WindowHost::~WindowHost() {
+  pc::keep_screen_texts(false);
   impl_.reset();
   sdl().Quit();  // also lets go of the desktop-bus connection SDL's video opened
 }

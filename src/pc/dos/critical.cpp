@@ -14,6 +14,7 @@ dos::harderr_handler handler = nullptr;
 bool in_handler = false;
 int awaited_drive = -1;
 unsigned signals_answered = 0;  // the attention signals sounded before the last floppy answer
+int asked_disk = 0;             // from the last catalogue looked for on a floppy
 
 // _hardresume leaves the handler by unwinding to the failing operation.
 struct HardResume {
@@ -51,7 +52,17 @@ bool is_critical(std::uint16_t e) {
   return e == dos::kWriteProtected || e == dos::kDriveNotReady || e == dos::kGeneralFailure;
 }
 
+void note_file_request(int drive, const std::vector<std::string>& path) {
+  if (drive < 0 || drive > 1 || drive_table().drive(drive).kind != DriveKind::kFloppy) return;
+  if (path.size() != 1) return;
+  const std::string& n = path[0];
+  if (n.size() == 9 && n.compare(0, 4, "DISK") == 0 && n[4] >= '0' && n[4] <= '8' &&
+      n.compare(5, 4, ".INF") == 0)
+    asked_disk = n[4] - '0' + 1;
+}
+
 void reset_critical_errors() {
+  asked_disk = 0;
   handler = nullptr;
   in_handler = false;
   awaited_drive = -1;
@@ -59,10 +70,10 @@ void reset_critical_errors() {
 }
 
 DiskWait disk_wait() {
-  if (awaited_drive >= 0) return {awaited_drive, in_handler, false};
+  if (awaited_drive >= 0) return {awaited_drive, in_handler, false, asked_disk};
   if (speaker().attention_signals() > signals_answered) {
     for (int d = 0; d < 2; ++d)
-      if (drive_table().drive(d).kind == DriveKind::kFloppy) return {d, false, true};
+      if (drive_table().drive(d).kind == DriveKind::kFloppy) return {d, false, true, 0};
   }
   return {};
 }

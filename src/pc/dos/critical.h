@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -25,8 +27,13 @@ struct DiskWait {
   int drive = -1;  // 0 = A; -1: the program waits for no disk
   bool error_dialogue = false;
   bool asked = false;  // the attention signal, not an answer of the drive
+  int disk = 0;        // the disk asked for, 1..9, from the catalogue sought; 0 unknown
 };
 DiskWait disk_wait();
+
+// Notes a file looked for on a drive: an install disk's catalogue, DISKn.INF in a floppy's
+// root, names disk n + 1 as the one the program asks for.
+void note_file_request(int drive, const std::vector<std::string>& path);
 
 // Forgets the installed handler (machine reset).
 void reset_critical_errors();

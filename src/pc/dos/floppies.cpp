@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Swapping floppies for the front ends and the run script.
 #include <cctype>
+#include <memory>
+#include <vector>
 
 #include "messages/messages.h"
 #include "pc/dos/drive_table.h"
@@ -51,18 +53,25 @@ bool next_floppy(char drive) {
 }
 
 std::string add_floppy(char drive, const std::string& host_path) {
+  return add_floppies(drive, {host_path});
+}
+
+std::string add_floppies(char drive, const std::vector<std::string>& host_paths) {
   Drive* d = floppy(drive);
   if (!d) return msg::trf("drive %s: is not a floppy drive", {std::string(1, drive)});
+  if (host_paths.empty()) return {};
   // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
-  auto opened = open_media({host_path}, {host_path}, HostAccess::kWriteProtected);
-  auto& media = opened[0].media;
-  if (media.empty()) return host_path + ": " + opened[0].error;
-  // An archive's disks all join the list; its first goes in.
+  std::vector<std::filesystem::path> paths(host_paths.begin(), host_paths.end());
+  auto opened = open_media(paths, host_paths, HostAccess::kWriteProtected);
+  for (std::size_t i = 0; i < opened.size(); ++i)
+    if (opened[i].media.empty()) return host_paths[i] + ": " + opened[i].error;
+  // All join the list (an archive's disks each); the first goes in.
   int first = static_cast<int>(d->media.size());
-  for (auto& m : media) {
-    d->media.push_back(m.medium);
-    d->sources.push_back(m.source);
-  }
+  for (auto& o : opened)
+    for (auto& m : o.media) {
+      d->media.push_back(m.medium);
+      d->sources.push_back(m.source);
+    }
   put_in(d, first);
   return {};
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The handle services of int 21h: create, open, read, write, seek, close, delete, attributes.
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "pc/dos.h"
@@ -68,6 +69,7 @@ struct LastCreated {
   unsigned attention_signals = 0;
 };
 LastCreated last_created;
+std::function<void(const std::string&, unsigned)> creation_hook;
 const MachinePart created_part("files created", [] { last_created = {}; });
 
 void note_created(const ResolvedPath& r, const std::shared_ptr<Medium>& medium) {
@@ -79,6 +81,7 @@ void note_created(const ResolvedPath& r, const std::shared_ptr<Medium>& medium) 
   if (last_created.folder.empty()) dos += "\\";
   last_created.medium = medium;
   last_created.attention_signals = speaker().attention_signals();
+  if (creation_hook) creation_hook(last_created.dos, last_created.attention_signals);
 }
 
 dos::Result create(const char* path, std::uint16_t attributes, bool must_be_new) {
@@ -109,6 +112,10 @@ CreatedOnFixedDisk last_created_on_fixed_disk() {
   return {medium->host_path(last_created.folder), last_created.dos, last_created.attention_signals};
 }
 
+void set_fixed_disk_creation_hook(std::function<void(const std::string&, unsigned)> hook) {
+  creation_hook = std::move(hook);
+}
+
 }  // namespace pc
 
 namespace dos {
@@ -134,6 +141,7 @@ Result open_file(const char* path, std::uint8_t access) {
   auto h = std::make_unique<pc::OpenHandle>();
   h->drive = r.drive;
   h->access = mode;
+  pc::note_file_request(r.drive, r.path);
   std::uint16_t e = pc::run_guarded(r.drive, false, [&] {
     h->medium = pc::medium_of(r.drive);
     if (!h->medium) return std::uint16_t{kDriveNotReady};
