@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
       ->configurable(false);
 
   app.add_flag("--desktop", o.desktop,
-               "Started from the desktop entry: a refusal is also shown in a message box when "
-               "there is no terminal")
+               msg::tr("Started from the desktop entry: a refusal is also shown in a message box "
+                       "when there is no terminal"))
       ->configurable(false);
 
   host::MachineFileChoice machine;

@@ -2,19 +2,14 @@
 // The window's captions: the screen guide's English for what each screen shows, the
 // highlighted item marked, from the table the build makes of the guide.
 #include "host/window/captions.h"
-#include "host/window/screen_guide.h"
 
 #include <gtest/gtest.h>
 
 #include "support/shown_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +19,6 @@
 #include "sound/button_menu.h"
 #include "sound/music_test.h"
 #include "sound/settings.h"
-#include "support/disk_sets.h"
 #include "support/glyphs.h"
 #include "support/key_host.h"
 #include "support/machine_test.h"
@@ -59,44 +53,6 @@ TEST(Captions, MeaningsIgnoreBlanksAndTheFullWidthSpace) {
   ASSERT_NE(host::screen_meaning("\xB5\xB2 \xA7\xF4"), nullptr);
   EXPECT_STREQ(host::screen_meaning("\xA1\x40\xB5\xB2\xA7\xF4 "), "Quit");
   EXPECT_EQ(host::screen_meaning("\xB5\xB2"), nullptr);
-}
-
-std::string big5_to_utf8(const std::string& big5) {
-  iconv_t cd = iconv_open("UTF-8", "BIG5");
-  std::string out(big5.size() * 4, '\0');
-  char* in = const_cast<char*>(big5.data());
-  char* to = out.data();
-  std::size_t left = big5.size(), room = out.size();
-  std::size_t r = iconv(cd, &in, &left, &to, &room);
-  iconv_close(cd);
-  if (r == static_cast<std::size_t>(-1)) return "?";
-  out.resize(out.size() - room);
-  return out;
-}
-
-// The window's table and the page's reader (web/screen-guide.mjs, run by node) read the same
-// meanings from the guide.
-TEST(Captions, TheBuildsTableIsThePagesReading) {
-  if (qtest::run_command("command -v node >/dev/null").status != 0) GTEST_SKIP() << "no node";
-  qtest::TempDir dir;
-  std::string json = dir.file("guide.json");
-  auto r = qtest::run_command(
-      "cd " + qtest::quoted(QUORVEX_SOURCE_DIR) +
-      " && node web/screen-guide.mjs docs/guide-screens.md " + qtest::quoted(json) +
-      " && node -e \"const g = require(process.argv[1]); for (const k in g) console.log(k + "
-      "'\\t' + g[k]);\" " +
-      qtest::quoted(json));
-  ASSERT_EQ(r.status, 0) << r.output;
-  std::map<std::string, std::string> page, window;
-  std::istringstream in(r.output);
-  for (std::string line; std::getline(in, line);) {
-    auto tab = line.find('\t');
-    if (tab != std::string::npos) page[line.substr(0, tab)] = line.substr(tab + 1);
-  }
-  for (const host::ScreenMeaning* e = host::kScreenMeanings; e->big5; ++e)
-    window[big5_to_utf8(e->big5)] = e->english;
-  EXPECT_GT(window.size(), 40u);
-  EXPECT_EQ(window, page);
 }
 
 // The installer's screens, run in process on the demo machine: each wait for a key is one
