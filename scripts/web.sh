@@ -161,7 +161,7 @@ rm -rf "$page"
 mkdir -p "$page/demo/start" "$page/demo/floppies"
 cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/"
 page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
-            key_bar.js i18n.js about.js c_tools.js screen_words.js manifest.webmanifest icon.svg)
+            key_bar.js page_text.js about.js c_tools.js screen_words.js manifest.webmanifest icon.svg)
 for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
 # Play: our player and DOSBox for the web (the API, the engine and its zip library), fetched
 # when Play is first pressed.
