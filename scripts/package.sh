@@ -41,6 +41,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; [ -d "$build.away" ] && mv "$build.away" "$build"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
 exe="$scratch/root/usr/bin/quorvex-setup"
+# The Chinese catalogue comes with the package, and the unpacked program finds it beside itself.
+test -s "$scratch/root/usr/share/locale/zh_TW/LC_MESSAGES/quorvex-setup.mo"
+if ! LANGUAGE=zh_TW LANG=C.UTF-8 "$exe" --help | grep -q '^用法: quorvex-setup'; then
+  echo "package: the unpacked program does not speak Traditional Chinese" >&2
+  exit 1
+fi
 linked=$(objdump -p "$exe" | awk '$1 == "NEEDED" { print $2 }')
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for soname in $(strings -a "$exe" | grep -E '^lib[A-Za-z0-9_.+-]*\.so\.[0-9]+$' | sort -u); do

@@ -35,6 +35,7 @@ build_packages=(
   libcli11-dev
   libglib2.0-dev
   zlib1g-dev
+  gettext  # xgettext, msgmerge and msgfmt: the messages' template and catalogues
   nettle-dev
   libarchive-dev  # zip, 7z and tar sets of disks
   libdsk4-dev  # ImageDisk, TeleDisk, CopyQM and the other floppy image formats

@@ -161,7 +161,7 @@ rm -rf "$page"
 mkdir -p "$page/demo/start" "$page/demo/floppies"
 cp "$out/cmake/src/quorvex-setup.js" "$out/cmake/src/quorvex-setup.wasm" "$page/"
 page_files=(index.html page.css page.js drive_c.js floppy_check.js zip_disks.js
-            key_bar.js about.js c_tools.js screen_words.js manifest.webmanifest icon.svg)
+            key_bar.js page_text.js about.js c_tools.js screen_words.js manifest.webmanifest icon.svg)
 for f in "${page_files[@]}"; do cp "web/$f" "$page/"; done
 # Play: our player and DOSBox for the web (the API, the engine and its zip library), fetched
 # when Play is first pressed.
@@ -202,6 +202,8 @@ done
   "\"floppies\":[\"disk1.img\",\"disk2.img\",\"disk3.img\"]}") >"$page/demo/manifest.json"
 # The English meanings of the screens' texts, for the screen reader region.
 node web/screen-guide.mjs docs/guide-screens.md "$page/screen-guide.json"
+# The page's own texts in Traditional Chinese: the catalogue of the program's messages.
+node web/catalogue.mjs po/zh_TW.po "$page/messages-zh_TW.json"
 # The complete corresponding source: ours at this commit (with what is changed but not yet
 # committed) and the Debian source packages as apt fetched them; then the licences.
 mkdir -p "$page/source"

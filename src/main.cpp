@@ -12,12 +12,14 @@
 #include "host/machine_file.h"
 #include "host/run.h"
 #include "host/shown_text.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "pc/options.h"
 
 namespace {
 
-constexpr const char* kFooter = R"(Run script (--script): one command a line, # starts a comment:
+const char* footer() {
+  return msg::tr(R"(Run script (--script): one command a line, # starts a comment:
   key NAME [xN]   Enter Esc Backspace Tab Space Up Down Left Right Home End Del Ins
                   PgUp PgDn F1..F10, one printable character, or a decimal code of
                   two digits or more, 01..255
@@ -38,9 +40,10 @@ XDG_CONFIG_HOME is unset) is read if it exists; --no-config and --demo read none
 --write-config checks the options as a run would and saves the paths made absolute.
 
 Window keys: Alt+Enter full screen, F12 screenshot, F11 or Ctrl+F4 next floppy in A:,
-Shift+F11 or Ctrl+F3 take the floppy out of A:, F1 about and licences, F7 and F8 the
-music's volume down and up, F9 and F10 the speaker's; a disk image or folder dropped onto
-the window goes into A:. Closing the window ends the program (status 0).
+Shift+F11 or Ctrl+F3 take the floppy out of A:, F1 about and licences, F2 the English
+captions on and off, F7 and F8 the music's volume down and up, F9 and F10 the speaker's; a
+disk image or folder dropped onto the window goes into A:. Closing the window ends the
+program (status 0).
 
 Licences: quorvex-setup is GPL-2.0-or-later; --version names the libraries of this build,
 their versions and licences, and where the complete source is.
@@ -50,7 +53,8 @@ program in the disk-error dialogue; 4 the run script ran out while the program w
 a key; 2 a command-line or set-up error, or an output that could not be written (the game is then
 not started); 130, 143 and 129 Ctrl+C (SIGINT), SIGTERM and SIGHUP, after the screenshot
 and the sound have been finished.
-)";
+)");
+}
 
 // "--hd --headless" gives --hd the value "--headless": a value that names an option of
 // the program is taken as a value that was left out.
@@ -60,10 +64,19 @@ std::string swallowed_option(const CLI::App& app) {
       if (value.rfind("--", 0) != 0) continue;
       std::string name = value.substr(0, value.find('='));
       if (app.get_option_no_throw(name))
-        return opt->get_name() + " has no value: " + value + " is an option of its own";
+        return msg::trf("%s has no value: %s is an option of its own", {opt->get_name(), value});
     }
   }
   return {};
+}
+
+// The help's own words (CLI11's labels and the group of the options).
+void translate_help(CLI::App& app) {
+  auto f = app.get_formatter();
+  f->label("Usage", msg::tr("Usage"));
+  f->label("OPTIONS", msg::tr("OPTIONS"));
+  f->label("Excludes", msg::tr("Excludes"));
+  app.option_defaults()->group(msg::tr("Options"));
 }
 
 // CLI11's "--floppy: 1 required A=SRC[,SRC...] missing" as a reader would say it.
@@ -80,96 +93,116 @@ std::string plain_parse_error(std::string what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  msg::init();
   host_output::ignore_file_size_signal();
   pc::MachineOptions o;
-  CLI::App app{"quorvex-setup " QUORVEX_VERSION
-               ": the installation and sound setup of the game, on an emulated PC.",
+  CLI::App app{"quorvex-setup " QUORVEX_VERSION ": " +
+                   std::string(msg::tr("the installation and sound setup of the game, on an "
+                                       "emulated PC.")),
                "quorvex-setup"};
+  translate_help(app);
   app.set_version_flag("--version", "quorvex-setup " QUORVEX_VERSION,
-                       "Print the version, the licences of the build and where its source is, "
-                       "and exit");
-  app.set_help_flag("--help,-h", "Print this help and exit");
-  app.footer(kFooter);
+                       msg::tr("Print the version, the licences of the build and where its "
+                               "source is, and exit"));
+  app.set_help_flag("--help,-h", msg::tr("Print this help and exit"));
+  app.footer(footer());
 
-  app.add_option("--start", o.start_dir,
-                 "Directory the program starts in (glyph files, game.pcx, game1.pcx); default: "
+  app.add_option(
+         "--start", o.start_dir,
+         msg::tr("Directory the program starts in (glyph files, game.pcx, game1.pcx); default: "
                  "the current directory, or the installed start files when it holds no glyph "
-                 "file")
+                 "file"))
       ->type_name("DIR");
-  app.add_option("--floppy", o.floppies,
-                 "A floppy drive (A or B) and its media: host directories, disk images (raw, "
+  app.add_option(
+         "--floppy", o.floppies,
+         msg::tr("A floppy drive (A or B) and its media: host directories, disk images (raw, "
                  "ImageDisk, TeleDisk, CopyQM, ApriDisk, CPCEMU DSK) or zip, 7z and tar "
-                 "archives of a set; the first is inserted at start (repeatable)")
+                 "archives of a set; the first is inserted at start (repeatable)"))
       ->type_name("A=SRC[,SRC...]");
   app.add_option("--floppy-type", o.floppy_types,
-                 "Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)")
+                 msg::tr("Floppy drive type: 1.44M (default), 1.2M, 720K or 360K (repeatable)"))
       ->type_name("A=TYPE");
-  app.add_option("--writable-floppy", o.writable_floppies,
-                 "Let the program write to the folders of a floppy drive (A or B), which are "
-                 "write-protected otherwise (repeatable)")
+  app.add_option(
+         "--writable-floppy", o.writable_floppies,
+         msg::tr("Let the program write to the folders of a floppy drive (A or B), which are "
+                 "write-protected otherwise (repeatable)"))
       ->type_name("A");
-  app.add_option("--hd", o.hard_disks,
-                 "A fixed disk (C..Y) backed by a host directory; free= fixes its free space "
-                 "in MB, or with a B, K or G suffix (repeatable)")
+  app.add_option(
+         "--hd", o.hard_disks,
+         msg::tr("A fixed disk (C..Y) backed by a host directory; free= fixes its free space "
+                 "in MB, or with a B, K or G suffix (repeatable)"))
       ->type_name("C=DIR[,free=MB]");
   app.add_flag("--headless", o.headless,
-               "No window and no audio device; virtual time; keys only from --script");
-  app.add_option("--script", o.script, "Run script of keys, waits and screenshots (see below)")
+               msg::tr("No window and no audio device; virtual time; keys only from --script"));
+  app.add_option("--script", o.script,
+                 msg::tr("Run script of keys, waits and screenshots (see below)"))
       ->type_name("FILE");
   app.add_option("--screenshot", o.screenshot,
-                 "Write the screen as it is when the program ends (4-bit indexed PNG)")
+                 msg::tr("Write the screen as it is when the program ends (4-bit indexed PNG)"))
       ->type_name("FILE.png");
-  app.add_option("--audio-out", o.audio_out,
-                 "Write everything the speaker and the synthesizer play (16-bit stereo WAV)")
+  app.add_option(
+         "--audio-out", o.audio_out,
+         msg::tr("Write everything the speaker and the synthesizer play (16-bit stereo WAV)"))
       ->type_name("FILE.wav");
-  app.add_option("--midi-device", o.midi_device,
-                 "What plays the MIDI driver's music: fm, the FM chips of the card the driver "
-                 "is for (default), or soundfont, a General MIDI soundfont")
+  app.add_option(
+         "--midi-device", o.midi_device,
+         msg::tr("What plays the MIDI driver's music: fm, the FM chips of the card the driver "
+                 "is for (default), or soundfont, a General MIDI soundfont"))
       ->type_name("fm|soundfont");
-  app.add_option("--fm-bank", o.fm_bank,
-                 "The FM chips' instruments: a GENMIDI (.op2) file, a WAD holding one, or a "
-                 "WOPL bank; default: the built-in bank")
+  app.add_option(
+         "--fm-bank", o.fm_bank,
+         msg::tr("The FM chips' instruments: a GENMIDI (.op2) file, a WAD holding one, or a "
+                 "WOPL bank; default: the built-in bank"))
       ->type_name("FILE");
   app.add_option("--soundfont", o.soundfont,
-                 "The soundfont device's instruments; default: the system's GM soundfont")
+                 msg::tr("The soundfont device's instruments; default: the system's GM soundfont"))
       ->type_name("FILE.sf2");
-  app.add_option("--sound-card", o.sound_card,
-                 "The Sound Blaster card the machine has: sb2, sbpro, sbpro2 or sb16, with the "
+  app.add_option(
+         "--sound-card", o.sound_card,
+         msg::tr("The Sound Blaster card the machine has: sb2, sbpro, sbpro2 or sb16, with the "
                  "jumpers that differ from the factory's, e.g. sb16:A240,I7; without it any "
-                 "well-formed setting is answered")
+                 "well-formed setting is answered"))
       ->type_name("MODEL[:SETTINGS]");
   app.add_option("--music-volume", o.music_volume,
-                 "Volume of the sound card's music, 0-100 (default 100); F7 and F8 turn it in "
-                 "the window")
+                 msg::tr("Volume of the sound card's music, 0-100 (default 100); F7 and F8 turn "
+                         "it in the window"))
       ->check(CLI::Range(0, 100))
       ->type_name("0-100");
   app.add_option("--speaker-volume", o.speaker_volume,
-                 "Volume of the PC speaker's beeps, 0-100 (default 100); F9 and F10 turn it in "
-                 "the window")
+                 msg::tr("Volume of the PC speaker's beeps, 0-100 (default 100); F9 and F10 turn "
+                         "it in the window"))
       ->check(CLI::Range(0, 100))
       ->type_name("0-100");
-  app.add_option("--launcher", o.launcher,
-                 "Start the game on leaving as PROG QEL1.EXE, in the installation's host "
+  app.add_option(
+         "--launcher", o.launcher,
+         msg::tr("Start the game on leaving as PROG QEL1.EXE, in the installation's host "
                  "directory; dosbox, dosbox-staging or dosbox-x run it in DOSBox with the "
                  "card the sound setup chose; default: for a DOS program the first of "
                  "dosbox-staging, dosbox-x and dosbox on PATH, else the host file of qel1.exe "
-                 "(also --launcher \"\"); a headless run without it starts nothing")
+                 "(also --launcher \"\"); a headless run without it starts nothing"))
       ->type_name("PROG");
-  app.add_option("--play", o.play_dir,
-                 "Start the game installed in DIR (the folder holding qel1.exe) as after an "
-                 "installation, without the setup; without DIR: QEL on a --hd disk")
+  app.add_option(
+         "--play", o.play_dir,
+         msg::tr("Start the game installed in DIR (the folder holding qel1.exe) as after an "
+                 "installation, without the setup; without DIR: QEL on a --hd disk"))
       ->type_name("[DIR]")
       ->expected(0, 1)
       ->configurable(false);
-  app.add_flag("--demo", o.demo,
-               "Build (once) and use the demo machine: demo floppies, an empty hard disk and "
-               "the demo start directory; runs headless with its own script without a display; "
-               "reads no machine file")
+  app.add_option("--captions", o.captions,
+                 msg::tr("The window's strip of English captions under the picture (F2 turns it "
+                         "on and off); default: on, off when the language is Chinese"))
+      ->type_name("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
+  app.add_flag(
+         "--demo", o.demo,
+         msg::tr("Build (once) and use the demo machine: demo floppies, an empty hard disk and "
+                 "the demo start directory; runs headless with its own script without a display; "
+                 "reads no machine file"))
       ->configurable(false);
 
   app.add_flag("--desktop", o.desktop,
-               "Started from the desktop entry: a refusal is also shown in a message box when "
-               "there is no terminal")
+               msg::tr("Started from the desktop entry: a refusal is also shown in a message box "
+                       "when there is no terminal"))
       ->configurable(false);
 
   host::MachineFileChoice machine;
@@ -185,8 +218,8 @@ int main(int argc, char** argv) {
     std::fputs(host::about_text().c_str(), stdout);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n",
-                 host::shown(plain_parse_error(e.what())).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("%s (see --help)", {host::shown(plain_parse_error(e.what()))}).c_str());
     return 2;
   }
   if (std::string err = host::apply_machine_file(app, args, machine, o.demo); !err.empty()) {
@@ -194,7 +227,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::string err = swallowed_option(app); !err.empty()) {
-    std::fprintf(stderr, "quorvex-setup: %s (see --help)\n", host::shown(err).c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("%s (see --help)", {host::shown(err)}).c_str());
     return 2;
   }
   if (!machine.write_to.empty()) {

@@ -12,15 +12,16 @@ bad=0
 declare -A may=(
   [outfile]="outfile shown"
   [shown]="shown"
+  [messages]="messages"
   [fat]="fat"
-  [images]="images fat"
-  [pc]="pc fat images"
+  [images]="images fat messages"
+  [pc]="pc fat images messages"
   [text]="text pc texts"
   [screen]="screen pc"
   [install]="install screen text pc texts"
   [sound]="sound screen text pc texts"
   [flow]="flow install sound screen text pc texts"
-  [host]="host flow install sound screen text pc fat images outfile shown texts"
+  [host]="host flow install sound screen text pc fat images outfile shown messages texts"
 )
 for dir in "${!may[@]}"; do
   [ -d "$src/$dir" ] || continue

@@ -47,9 +47,18 @@
   let running = false;
   let actions = [];
 
-  function status(text) {
-    $("status").textContent = text;
+  const { tr, trf } = window.QuorvexText;
+  const N_ = (msgid) => msgid; // marks a message said later through status() or tr
+  // The status line: a message of the catalogue and its arguments, said again in the other
+  // language when the reader switches.
+  let lastStatus = null;
+  function status(msgid, ...args) {
+    lastStatus = [msgid, args];
+    $("status").textContent = trf(msgid, ...args);
   }
+  window.QuorvexText.onChange(() => {
+    if (lastStatus) status(lastStatus[0], ...lastStatus[1]);
+  });
 
   // The program's file system is the page's business: messages name what the user gave.
   function userText(text) {
@@ -134,9 +143,9 @@
     showHint(text) {
       const hint = $("hint");
       hint.hidden = !text;
-      hint.textContent = text ? userText(text) + (touchFirst ? " Tap Next disk or Insert below." :
-        " Press Next disk or Insert below (Ctrl+F2 next disk, Ctrl+F3 eject), or drop a disk image, " +
-        "folder or zip on the page.") : "";
+      hint.textContent = text ? userText(text) + " " + (touchFirst ? tr("Tap Next disk or Insert below.") :
+        tr("Press Next disk or Insert below (Ctrl+F2 next disk, Ctrl+F3 eject), or drop a disk image, " +
+        "folder or zip on the page.")) : "";
       fit();
     },
     keyTaken(ms, code) {
@@ -383,7 +392,7 @@
       const b = document.createElement("button");
       b.type = "button";
       b.className = "insert";
-      b.textContent = "Insert " + (i + 1) + ": " + m.name;
+      b.textContent = trf("Insert %s: %s", i + 1, m.name);
       b.onclick = action({ kind: 4, medium: i + 1 });
       box.insertBefore(b, $("shot"));
     });
@@ -434,7 +443,7 @@
   function addMedium(medium) {
     if (running) return addWhileRunning(medium);
     if (media.length >= kMaxMedia) {
-      status("A: takes at most three disks; " + medium.name + " was left out");
+      status("A: takes at most three disks; %s was left out", medium.name);
       return;
     }
     media.push(medium);
@@ -445,7 +454,7 @@
     list.textContent = "";
     for (const m of media) {
       const li = document.createElement("li");
-      li.textContent = m.name + (m.image ? "" : " (folder, " + (m.files.length || m.count || 0) + " files)");
+      li.textContent = m.image ? m.name : trf("%s (folder, %s files)", m.name, m.files.length || m.count || 0);
       list.appendChild(li);
     }
     updateStart();
@@ -459,12 +468,12 @@
         continue;
       }
       if (!/\.(img|ima)$/i.test(f.name)) {
-        status(f.name + ": not a floppy image (.img or .ima), a zip of disks (.zip, .imz) or a gzipped image");
+        status("%s: not a floppy image (.img or .ima), a zip of disks (.zip, .imz) or a gzipped image", f.name);
         continue;
       }
       const why = QuorvexFloppy.floppyProblem(data);
       if (why) {
-        status(f.name + ": " + why);
+        status("%s: %s", f.name, why);
         continue;
       }
       addMedium({ name: f.name, image: true, files: [{ path: f.name, data }] });
@@ -478,12 +487,13 @@
                                check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
-      status(name + " refused: " + e.message);
+      status("%s refused: %s", name, e.message);
       return;
     }
     for (const m of set.media) addMedium(m);
     const kept = set.media.map((m) => m.name).join(", ");
-    status(name + ": " + kept + (set.leftOut.length ? " (left out: " + set.leftOut.join(", ") + ")" : ""));
+    if (set.leftOut.length) status("%s: %s (left out: %s)", name, kept, set.leftOut.join(", "));
+    else status("%s: %s", name, kept);
   }
   $("pick-images").onchange = (e) => addFiles(e.target.files).catch(fail);
   $("pick-folder").onchange = async (e) => {
@@ -500,7 +510,7 @@
     if (!f) return;
     scriptText = await f.text();
     scriptName = f.name;
-    status("Run script " + f.name + ": it runs when you start, in the headless run's time");
+    status("Run script %s: it runs when you start, in the headless run's time", f.name);
   };
   for (const [button, input] of [["choose-images", "pick-images"], ["choose-folder", "pick-folder"],
     ["choose-script", "pick-script"]])
@@ -620,18 +630,20 @@
     const note = $("c-state");
     const take = $("take-over");
     take.hidden = state !== "elsewhere";
-    if (freshDisk) note.textContent = "Drive C: is empty and kept in this tab only.";
+    if (freshDisk) note.textContent = tr("Drive C: is empty and kept in this tab only.");
     else if (state === "owned")
-      note.textContent = "Drive C: is kept in this browser, so an installation survives a reload" +
-        (owner.persisted === true ? "; the browser keeps it even when space runs low." :
-          owner.persisted === false ? "; the browser may clear it when space runs low." : ".");
+      note.textContent = owner.persisted === true ?
+        tr("Drive C: is kept in this browser, so an installation survives a reload; the browser keeps it even when space runs low.") :
+        owner.persisted === false ?
+          tr("Drive C: is kept in this browser, so an installation survives a reload; the browser may clear it when space runs low.") :
+          tr("Drive C: is kept in this browser, so an installation survives a reload.");
     else if (state === "elsewhere")
-      note.textContent = "Drive C: is in use in another tab of this page. Take it over and that tab " +
-        "saves it and lets go (at once, or when its program ends).";
+      note.textContent = tr("Drive C: is in use in another tab of this page. Take it over and that tab " +
+        "saves it and lets go (at once, or when its program ends).");
     else if (state === "waiting")
-      note.textContent = "Waiting for the other tab to save drive C: and let go (its program has to end first)…";
+      note.textContent = tr("Waiting for the other tab to save drive C: and let go (its program has to end first)…");
     else if (state === "unsupported")
-      note.textContent = "This browser cannot keep drive C: safe from its other tabs: C: is kept in this tab only.";
+      note.textContent = tr("This browser cannot keep drive C: safe from its other tabs: C: is kept in this tab only.");
     updateStart();
   }
   owner.onChange = showOwner;
@@ -725,7 +737,7 @@
     store = null;
     if (keepC) {
       store = await DriveStore.load(FS, kDrive);
-      store.onError = (e) => status("Drive C: could not be kept in the browser: " + e.message);
+      store.onError = (e) => status("Drive C: could not be kept in the browser: %s", e.message);
     }
     mkdirs(FS, "/snaps");
     FS.chdir("/snaps"); // a script's relative snap names land here
@@ -759,8 +771,8 @@
     updateStart();
     fit();
     canvas.focus();
-    status(scriptText !== null ? "Running the script…" :
-      touchFirst ? "Running: tap the keys" : "Running: click the screen and type");
+    status(scriptText !== null ? N_("Running the script…") :
+      touchFirst ? N_("Running: tap the keys") : N_("Running: click the screen and type"));
     const began = performance.now();
     const statusCode = await runMain(args);
     shared.runMs = performance.now() - began;
@@ -779,15 +791,17 @@
   // The program has ended: say so, and offer the next step.
   function ended(statusCode) {
     const last = shared.messages.length ? userText(shared.messages[shared.messages.length - 1]) : "";
-    let text;
+    let said;
     if (statusCode === 255)
-      text = "The program has ended and starts the game: press Play.";
+      said = [N_("The program has ended and starts the game: press Play.")];
     else if (statusCode === 0)
-      text = "The program has ended.";
+      said = [N_("The program has ended.")];
+    else if (last)
+      said = [N_("The program has ended with status %s: %s"), statusCode, last];
     else
-      text = "The program has ended with status " + statusCode + (last ? ": " + last : ".");
-    status(text);
-    $("ended-text").textContent = text;
+      said = [N_("The program has ended with status %s."), statusCode];
+    status(...said);
+    $("ended-text").textContent = trf(...said);
     $("ended").hidden = false;
     $("play-game").hidden = statusCode !== 255;
     keyBar.hidden = true;
@@ -829,13 +843,14 @@
   let playingFrom = null; // the section the game's screen took the place of
   const playHooks = {
     touchFirst,
-    status: (text) => status(userText(text)), // the game's notes name C:'s files as DOS does
+    // A message of the catalogue and its arguments; the game's notes name C:'s files as DOS does.
+    status: (msgid, ...args) => status(msgid, ...args.map((a) => userText(String(a)))),
     loadScript,
     walk,
     claim() {
       const mine = freshDisk || owner.state === "owned" || owner.state === "unsupported";
       if (running || !mine) {
-        status(running ? "The game or the program is running already" : "Drive C: is in another tab now: take it over first");
+        status(running ? N_("The game or the program is running already") : N_("Drive C: is in another tab now: take it over first"));
         return false;
       }
       running = true; // C: stays this tab's until the game ends, as during a run
@@ -881,7 +896,7 @@
   $("play-c").onclick = () => play().catch(fail);
 
   function fail(e) {
-    status("The page could not run the program: " + userText(String(e && e.message ? e.message : e)));
+    status("The page could not run the program: %s", userText(String(e && e.message ? e.message : e)));
     running = false;
     shared.status = -1;
     resolveDone(-1);

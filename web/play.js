@@ -72,7 +72,7 @@
   }
 
   // page: what page.js lends: drive() gives {FS, store, config} for C:, claim() and release()
-  // hold C: for the game as for a run, status(text), shown(on) swaps the page's menu for the
+  // hold C: for the game as for a run, status(msgid, ...args), shown(on) swaps the page's menu for the
   // game, loadScript(src, what) and walk(FS, dir, prefix, out) as the page has them.
   async function play(page) {
     if (!page.claim()) return;
@@ -92,7 +92,7 @@
       keepOffline();
       await session(page, ci, FS, store, cFolder, note, endedLine);
     } catch (e) {
-      page.status("The game could not be started: " + (e && e.message ? e.message : e));
+      page.status("The game could not be started: %s", e && e.message ? e.message : e);
       if (ci) ci.exit().catch(() => {});
     } finally {
       page.shown(false);
@@ -118,7 +118,8 @@
     const shared = window.quorvex.play;
     const sound = soundOut(ci);
     page.shown(true);
-    page.status("Playing" + (note ? " (" + note + ")" : "") + ": the game's keys go to its screen");
+    if (note) page.status("Playing (%s): the game's keys go to its screen", note);
+    else page.status("Playing: the game's keys go to its screen");
     canvas.focus();
     let image = null;
     ci.events().onFrame((rgb, rgba) => {
@@ -201,11 +202,13 @@
 
     return new Promise((resolve) => {
       let ending = null;
+      let unsaved = false; // what the game wrote could not be kept: that stays the last word
       const end = () => (ending = ending || (async () => {
         try {
           await save();
         } catch (e) {
-          page.status("What the game wrote could not be kept: " + e.message);
+          unsaved = true;
+          page.status("What the game wrote could not be kept: %s", e.message);
         }
         await within(ci.exit(), "").catch(() => {});
         sound.close();
@@ -214,7 +217,7 @@
         document.removeEventListener("visibilitychange", hidden);
         window.removeEventListener("resize", fit);
         shared.ended = performance.now();
-        if (!$("status").textContent.startsWith("What the game")) page.status("The game has ended; its files are on C:");
+        if (!unsaved) page.status("The game has ended; its files are on C:");
         resolve();
       })());
       $("end-game").onclick = end;

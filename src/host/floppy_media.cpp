@@ -11,6 +11,7 @@
 #include "fat/boot_sector.h"
 #include "fat/set_disk_name.h"
 #include "images/format.h"
+#include "messages/messages.h"
 
 namespace host {
 namespace {
@@ -160,12 +161,15 @@ std::vector<std::string> settle_floppy_media(pc::MachineOptions& o) {
       fs::path p = from(s, o);
       bool fit = is_folder(p) ? holds_catalogue(p) : !is_file(p) || is_disk_image(p);
       if (!fit)
-        notes.push_back("--floppy " + drive + " " + s +
-                        (is_folder(p) ? " is a folder without the disk catalogue (DISKn.INF) "
-                                        "of an install disk"
-                                      : " is no disk image (no FAT boot sector)") +
-                        ": give the install disks' images or folders, --floppy " +
-                        given.substr(0, 1) + "=disk1.img");
+        notes.push_back(
+            is_folder(p)
+                ? msg::trf("--floppy %s %s is a folder without the disk catalogue (DISKn.INF) of "
+                           "an install disk: give the install disks' images or folders, --floppy "
+                           "%s=disk1.img",
+                           {drive, s, given.substr(0, 1)})
+                : msg::trf("--floppy %s %s is no disk image (no FAT boot sector): give the "
+                           "install disks' images or folders, --floppy %s=disk1.img",
+                           {drive, s, given.substr(0, 1)}));
     }
   }
   // The PC always has a drive A:, empty when nothing is given for it: a disk can still go in.
@@ -176,10 +180,12 @@ std::vector<std::string> settle_floppy_media(pc::MachineOptions& o) {
   if (!drive_a) o.floppy_types.push_back("A=1.44M");
   if (o.floppies.empty())
     notes.push_back(
-        "drive A: is empty: give the install disks with --floppy A=disk1.img (disk2.img and "
-        "disk3.img beside it are found by name), or drop a disk image onto the window");
+        msg::tr("drive A: is empty: give the install disks with --floppy A=disk1.img (disk2.img "
+                "and disk3.img beside it are found by name), or drop a disk image onto the "
+                "window"));
   if (o.hard_disks.empty())
-    notes.push_back("no hard disk to install to: give one with --hd C=DIR (a host folder)");
+    notes.push_back(
+        msg::tr("no hard disk to install to: give one with --hd C=DIR (a host folder)"));
   return notes;
 }
 

@@ -16,6 +16,7 @@
 #include "host/game/private_files.h"
 #include "host/machine_file_text.h"
 #include "host/shown_text.h"
+#include "messages/messages.h"
 
 namespace host {
 namespace {
@@ -73,17 +74,18 @@ std::string default_machine_file() {
 
 void add_machine_file_options(CLI::App& app, MachineFileChoice& choice) {
   app.add_option("--config", choice.config,
-                 "Read the long options from a machine file (name=\"value\" lines); the "
-                 "command line wins; without it " +
-                     default_machine_file() + " when it exists")
+                 msg::trf("Read the long options from a machine file (name=\"value\" lines); "
+                          "the command line wins; without it %s when it exists",
+                          {default_machine_file()}))
       ->type_name("FILE")
       ->configurable(false);
   // Checked in apply_machine_file rather than with CLI11's excludes, which --help would show.
-  app.add_flag("--no-config", choice.no_config, "Read no machine file, not even the default one")
+  app.add_flag("--no-config", choice.no_config,
+               msg::tr("Read no machine file, not even the default one"))
       ->configurable(false);
   app.add_option("--write-config", choice.write_to,
-                 "Save the options of this command line as a machine file (relative paths "
-                 "made absolute) and exit")
+                 msg::tr("Save the options of this command line as a machine file (relative "
+                         "paths made absolute) and exit"))
       ->type_name("FILE")
       ->configurable(false);
 }
@@ -92,23 +94,24 @@ std::string read_machine_file(const std::string& path, std::string* text) {
   text->clear();
   // Not blocking: a named pipe is refused below instead of waiting for a writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return shown(path) + ": cannot be read: " + std::strerror(errno);
+  if (fd < 0) return msg::trf("%s: cannot be read: %s", {shown(path), std::strerror(errno)});
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return shown(path) + ": cannot be read: " + std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return shown(path) + ": is not a regular file";
-  const std::string too_large = shown(path) + ": is larger than a machine file (at most " +
-                                std::to_string(kMaxMachineFileBytes) + " bytes)";
+  if (::fstat(fd, &st) != 0)
+    return msg::trf("%s: cannot be read: %s", {shown(path), std::strerror(errno)});
+  if (!S_ISREG(st.st_mode)) return msg::trf("%s: is not a regular file", {shown(path)});
+  const std::string too_large = msg::trf("%s: is larger than a machine file (at most %s bytes)",
+                                         {shown(path), std::to_string(kMaxMachineFileBytes)});
   if (static_cast<std::uint64_t>(st.st_size) > kMaxMachineFileBytes) return too_large;
   char buf[kMaxMachineFileBytes + 1];
   std::size_t got = 0;
   while (got < sizeof buf) {
     ssize_t n = ::read(fd, buf + got, sizeof buf - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return shown(path) + ": cannot be read: " + std::strerror(errno);
+    if (n < 0) return msg::trf("%s: cannot be read: %s", {shown(path), std::strerror(errno)});
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
@@ -122,7 +125,7 @@ std::string apply_machine_file(CLI::App& app, const std::vector<std::string>& ar
   std::string path = choice.config;
   if (choice.no_config && !path.empty()) return "--config and --no-config: give one of them";
   if (demo && !path.empty())
-    return "--demo runs its own machine and reads no machine file: leave out --config";
+    return msg::tr("--demo runs its own machine and reads no machine file: leave out --config");
   if (choice.no_config || demo) return {};
   if (path.empty()) {
     path = default_machine_file();
@@ -142,9 +145,9 @@ std::string apply_machine_file(CLI::App& app, const std::vector<std::string>& ar
   for (const auto& e : entries) {
     const CLI::Option* opt = app.get_option_no_throw("--" + e.name);
     if (!opt || e.name.empty() || e.name.front() == '-')
-      return shown(path) + ": unknown option '" + shown(e.name) + "'";
+      return msg::trf("%s: unknown option '%s'", {shown(path), shown(e.name)});
     if (!opt->get_configurable())
-      return shown(path) + ": --" + e.name + " cannot be given in a machine file";
+      return msg::trf("%s: --%s cannot be given in a machine file", {shown(path), e.name});
     if (opt->count() > 0) continue;
     // --name= would take the next argument as its value: an empty one stands on its own.
     if (e.value.empty())
@@ -171,7 +174,8 @@ int write_machine_file(const CLI::App& app, const std::string& path, const std::
     const std::string& name = opt->get_single_name();
     if (!opt->get_configurable()) {
       if (name == "config" || name == "no-config" || name == "write-config") continue;
-      std::fprintf(stderr, "quorvex-setup: --%s is not kept in a machine file\n", name.c_str());
+      std::fprintf(stderr, "quorvex-setup: %s\n",
+                   msg::trf("--%s is not kept in a machine file", {name}).c_str());
       return 2;
     }
     for (const std::string& value : opt->reduced_results())
@@ -182,7 +186,7 @@ int write_machine_file(const CLI::App& app, const std::string& path, const std::
     std::fprintf(stderr, "quorvex-setup: %s\n", shown(error).c_str());
     return 2;
   }
-  std::printf("quorvex-setup: machine file written to %s\n", shown(path).c_str());
+  std::printf("quorvex-setup: %s\n", msg::trf("machine file written to %s", {shown(path)}).c_str());
   return 0;
 }
 

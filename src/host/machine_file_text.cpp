@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Writing and reading the lines of a machine file.
 #include "host/machine_file_text.h"
+#include "messages/messages.h"
 
 #include <cstdio>
 
@@ -51,17 +52,17 @@ bool quoted_value(std::string_view& rest, bool escaped, std::string* value, std:
       int byte = hex_digit(rest[0]) * 16 + hex_digit(rest[1]);
       rest.remove_prefix(2);
       if (byte == 0) {
-        *why = "\\x00: a value cannot hold a zero byte";
+        *why = msg::tr("\\x00: a value cannot hold a zero byte");
         return false;
       }
       *value += static_cast<char>(byte);
     } else {
-      *why = std::string("unknown escape \\") + e + " (a backslash is written \\\\)";
+      *why = msg::trf("unknown escape \\%s (a backslash is written \\\\)", {std::string(1, e)});
       return false;
     }
   }
   if (rest.empty()) {
-    *why = std::string("the value has no closing ") + quote;
+    *why = msg::trf("the value has no closing %s", {std::string(1, quote)});
     return false;
   }
   rest.remove_prefix(1);
@@ -83,7 +84,7 @@ bool line_values(std::string_view rest, bool escaped, std::vector<std::string>* 
     while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
   }
   if (!rest.empty() && rest.front() != ';' && rest.front() != '#') {
-    *why = "text after the quoted value (quote the whole value)";
+    *why = msg::tr("text after the quoted value (quote the whole value)");
     return false;
   }
   return true;
@@ -136,17 +137,17 @@ bool parse_machine_file(std::string_view text, std::vector<MachineFileEntry>* en
     std::string_view name = trimmed(line.substr(0, eq));
     std::vector<std::string> values;
     if (line.find('\0') != std::string_view::npos)
-      why = "a zero byte: not a text file";
+      why = msg::tr("a zero byte: not a text file");
     else if (line.front() == '[')
-      why = "sections are not used: each line is name=value";
+      why = msg::tr("sections are not used: each line is name=value");
     else if (eq == std::string_view::npos)
-      why = "no = in the line (name=value)";
+      why = msg::tr("no = in the line (name=value)");
     else if (name.empty())
-      why = "no option's name before the =";
+      why = msg::tr("no option's name before the =");
     else
       line_values(line.substr(eq + 1), escaped, &values, &why);
     if (!why.empty()) {
-      *error = "line " + std::to_string(number) + ": " + why;
+      *error = msg::trf("line %s: %s", {std::to_string(number), why});
       return false;
     }
     for (auto& v : values) entries->push_back({std::string(name), std::move(v)});

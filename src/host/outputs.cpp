@@ -13,6 +13,7 @@
 #include "host/screenshot.h"
 #include "host/script_player.h"
 #include "host/shown_text.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "pc/audio.h"
 #include "pc/vga.h"
@@ -50,9 +51,11 @@ bool is_png_file(const std::string& path) {
   return is_png_at(AT_FDCWD, path);
 }
 
-constexpr const char* kSnapRule =
-    "a run script writes only below the folder the program started in (no .. or link "
-    "leading out) or over a PNG file that is already there";
+std::string snap_rule() {
+  return msg::tr(
+      "a run script writes only below the folder the program started in (no .. or "
+      "link leading out) or over a PNG file that is already there");
+}
 
 // path as a name below dir (which it may name absolutely, by dir as given or as it really
 // is), or empty when it names no place below it.
@@ -94,7 +97,7 @@ std::string SnapFolder::write(const std::string& path, const pc::Vga& vga, bool 
   pc::UniqueFd folder(::open(t.parent_path().empty() ? "." : t.parent_path().c_str(),
                              O_PATH | O_DIRECTORY | O_CLOEXEC));
   const std::string base = t.filename().string();
-  if (!folder || !is_png_at(folder.get(), base)) return target + ": " + kSnapRule;
+  if (!folder || !is_png_at(folder.get(), base)) return target + ": " + snap_rule();
   host_output::Place place{folder.get(), base, target};
   return write_screenshot(target, vga, flush_later, &place);
 }
@@ -107,7 +110,7 @@ std::string snap_refusal(const std::string& dir, const std::string& path) {
   // The folder as it really is: a .. or a link on the way may lead out.
   fs::path folder = fs::weakly_canonical(fs::path(target).parent_path(), ec2);
   if ((!dir.empty() && !ec && !ec2 && below(folder, base)) || is_png_file(target)) return {};
-  return kSnapRule;
+  return snap_rule();
 }
 
 std::string RunOutputs::prepare(const std::string& screenshot, const std::string& audio_out) {

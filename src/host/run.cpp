@@ -33,6 +33,7 @@
 #ifdef __EMSCRIPTEN__
 #include "host/web/web_host.h"
 #endif
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/screen_text.h"
 
@@ -162,7 +163,8 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
         say(why);
         return 2;
       }
-      if (display_available()) say(why.substr(0, why.find(';')) + "; the demo runs headless");
+      if (display_available())
+        say(msg::trf("%s; the demo runs headless", {why.substr(0, why.find(';'))}));
       o.headless = true;
     }
   }
@@ -235,6 +237,8 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
   } else {
     WindowSettings ws;
     ws.screenshot_dir = screenshot_folder(here);
+    // English captions unless the reader reads Chinese, as the program's screens are.
+    ws.captions = o.captions.empty() ? !msg::chinese_reader() : o.captions == "on";
     ws.script = std::move(player);
     std::string err;
     host = WindowHost::open(std::move(ws), err);
@@ -289,14 +293,14 @@ int run_machine(pc::MachineOptions o, int (*program_main)()) {
     start_failed = status == 2 && e.message.empty();
     if (start_failed) say(unusable_start_files(o));
   } catch (const std::exception& e) {
-    say(std::string("internal error: ") + e.what());
+    say(msg::trf("internal error: %s", {e.what()}));
     status = 2;
   }
 
   if (const ScriptPlayer* played = virtual_time_script(*host))
     if (int line = played->next_line())
-      say("note: " + played->name() + ": the commands from line " + std::to_string(line) +
-          " on were not used");
+      say(msg::trf("note: %s: the commands from line %s on were not used",
+                   {played->name(), std::to_string(line)}));
   game::set_before_exec(nullptr);
   pc::set_hand_over(nullptr);
   watch_installations(false);

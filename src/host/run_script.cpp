@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "messages/messages.h"
 #include "pc/keyboard.h"
 
 namespace host {
@@ -118,7 +119,7 @@ bool parse_drive(std::string_view token, char& drive) {
 }
 
 std::string too_many_keys() {
-  return "a run script may enter at most " + std::to_string(kMaxKeys) + " keys in all";
+  return msg::trf("a run script may enter at most %s keys in all", {std::to_string(kMaxKeys)});
 }
 
 // One line into a command; returns what is wrong, or empty. `skip` is set for blank lines;
@@ -139,11 +140,11 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip,
   std::string_view rest = end < body.size() ? body.substr(end + 1) : std::string_view{};
 
   if (iequal(word, "type")) {
-    if (rest.empty()) return "type needs the text to type";
+    if (rest.empty()) return msg::tr("type needs the text to type");
     if (rest.size() > key_room) return too_many_keys();
     cmd.kind = ScriptCommand::Kind::kKeys;
     for (char c : rest) {
-      if (c == '\0') return "type cannot enter a NUL byte";
+      if (c == '\0') return msg::tr("type cannot enter a NUL byte");
       cmd.keys.push_back({static_cast<std::uint8_t>(c)});
     }
     return {};
@@ -151,17 +152,16 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip,
 
   std::vector<std::string_view> args = split_blanks(strip_comment(rest));
   if (iequal(word, "key")) {
-    if (args.empty()) return "key needs a key name";
-    if (args.size() > 2) return "key takes a name and an optional repeat xN";
+    if (args.empty()) return msg::tr("key needs a key name");
+    if (args.size() > 2) return msg::tr("key takes a name and an optional repeat xN");
     std::vector<std::uint8_t> codes = key_codes(args[0]);
-    if (codes.empty()) return "unknown key '" + std::string(args[0]) + "'";
+    if (codes.empty()) return msg::trf("unknown key '%s'", {args[0]});
     std::int64_t repeat = 1;
     if (args.size() == 2) {
       std::string_view r = args[1];
       if (r.size() < 2 || (r[0] != 'x' && r[0] != 'X') || !parse_decimal(r.substr(1), repeat) ||
           repeat < 1 || repeat > kMaxRepeat)
-        return "the repeat must be x1 to x" + std::to_string(kMaxRepeat) + ", not '" +
-               std::string(r) + "'";
+        return msg::trf("the repeat must be x1 to x%s, not '%s'", {std::to_string(kMaxRepeat), r});
     }
     if (static_cast<std::size_t>(repeat) > key_room) return too_many_keys();
     cmd.kind = ScriptCommand::Kind::kKeys;
@@ -171,34 +171,35 @@ std::string parse_line(std::string_view line, ScriptCommand& cmd, bool& skip,
   if (iequal(word, "wait")) {
     std::int64_t ms = 0;
     if (args.size() != 1 || !parse_decimal(args[0], ms) || ms > kMaxWaitMs)
-      return "wait needs milliseconds, 0 to " + std::to_string(kMaxWaitMs);
+      return msg::trf("wait needs milliseconds, 0 to %s", {std::to_string(kMaxWaitMs)});
     cmd.kind = ScriptCommand::Kind::kWait;
     cmd.wait_ms = ms;
     return {};
   }
   if (iequal(word, "snap")) {
     std::string_view path = trim(strip_comment(rest));
-    if (path.empty()) return "snap needs a file name";
+    if (path.empty()) return msg::tr("snap needs a file name");
     cmd.kind = ScriptCommand::Kind::kSnap;
     cmd.path = std::string(path);
     return {};
   }
   if (iequal(word, "eject")) {
-    if (args.size() != 1 || !parse_drive(args[0], cmd.drive)) return "eject needs a drive, e.g. A:";
+    if (args.size() != 1 || !parse_drive(args[0], cmd.drive))
+      return msg::tr("eject needs a drive, e.g. A:");
     cmd.kind = ScriptCommand::Kind::kEject;
     return {};
   }
   if (iequal(word, "insert")) {
     std::int64_t n = 0;
     if (args.size() != 2 || !parse_drive(args[0], cmd.drive))
-      return "insert needs a drive and a medium number, e.g. insert A: 2";
+      return msg::tr("insert needs a drive and a medium number, e.g. insert A: 2");
     if (!parse_decimal(args[1], n) || n < 1 || n > 255)
-      return "the medium number must be 1 to 255, not '" + std::string(args[1]) + "'";
+      return msg::trf("the medium number must be 1 to 255, not '%s'", {args[1]});
     cmd.kind = ScriptCommand::Kind::kInsert;
     cmd.medium = static_cast<int>(n);
     return {};
   }
-  return "unknown command '" + std::string(word) + "'";
+  return msg::trf("unknown command '%s'", {word});
 }
 
 }  // namespace
@@ -252,12 +253,12 @@ ScriptParse load_run_script(const std::string& path, const std::string& label) {
   ScriptParse out;
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
-    out.error = name + ": is a directory, not a run script";
+    out.error = msg::trf("%s: is a directory, not a run script", {name});
     return out;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    out.error = name + ": cannot read the run script: " + std::strerror(errno);
+    out.error = msg::trf("%s: cannot read the run script: %s", {name, std::strerror(errno)});
     return out;
   }
   std::string text;
@@ -265,12 +266,12 @@ ScriptParse load_run_script(const std::string& path, const std::string& label) {
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     text.append(buf, static_cast<std::size_t>(in.gcount()));
     if (text.size() > kMaxScriptBytes) {
-      out.error = name + ": the run script is larger than 16 MB";
+      out.error = msg::trf("%s: the run script is larger than 16 MB", {name});
       return out;
     }
   }
   if (in.bad()) {
-    out.error = name + ": cannot read the run script";
+    out.error = msg::trf("%s: cannot read the run script", {name});
     return out;
   }
   return parse_run_script(text, name);

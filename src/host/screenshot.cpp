@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "host/png_bands.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 
 namespace host {
@@ -68,23 +69,24 @@ std::string write_indexed_png(const std::string& path, int width, int height,
                               const std::uint8_t* indices, const std::vector<pc::Rgb>& palette,
                               bool flush_later, const host_output::Place* place) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256)
-    return path + ": cannot write an image of that size or palette";
+    return msg::trf("%s: cannot write an image of that size or palette", {path});
   std::vector<std::uint8_t> bytes;
   if (std::string why = encode_indexed_png(width, height, indices, palette.data(),
                                            static_cast<int>(palette.size()), &bytes);
       !why.empty())
-    return path + ": cannot write the screenshot: " + why;
+    return msg::trf("%s: cannot write the screenshot: %s", {path, why});
 
   host_output::PendingFile out;
   if (std::string why = place ? out.open_at(*place) : out.open(path); !why.empty())
-    return path + ": cannot write the screenshot: " + why;
+    return msg::trf("%s: cannot write the screenshot: %s", {path, why});
   if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size()) {
     int err = errno;  // the system's reason (a full disk, a size limit)
-    return path + ": cannot write the screenshot: " +
-           (err != 0 ? std::strerror(err) : std::string("the file was cut short"));
+    return msg::trf("%s: cannot write the screenshot: %s",
+                    {path, err != 0 ? std::string(std::strerror(err))
+                                    : std::string(msg::tr("the file was cut short"))});
   }
   if (std::string why = flush_later ? out.commit_unflushed() : out.commit(); !why.empty())
-    return path + ": cannot write the screenshot: " + why;
+    return msg::trf("%s: cannot write the screenshot: %s", {path, why});
   return {};
 }
 
@@ -102,7 +104,7 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
                                 const std::string& name) {
   IndexedImage out;
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-    out.error = name + ": not a PNG file";
+    out.error = msg::trf("%s: not a PNG file", {name});
     return out;
   }
   MemoryInput input{data, size, 8};
@@ -122,7 +124,7 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
       png_set_user_limits(png, kMaxSide, kMaxSide);
       decode_header(png, info, &d);
       if (d.colour_type != PNG_COLOR_TYPE_PALETTE || !d.palette) {
-        refusal = "not an indexed (palette) PNG";
+        refusal = msg::tr("not an indexed (palette) PNG");
       } else {
         if (d.bit_depth < 8) png_set_packing(png);
         // Each pass of an interlaced image adds its pixels to the rows the earlier ones began.
@@ -145,7 +147,7 @@ IndexedImage decode_indexed_png(const std::uint8_t* data, std::size_t size,
   } else {
     out.error = name + ": " +
                 (refusal ? static_cast<const char*>(refusal)
-                         : (errors.message[0] ? errors.message : "cannot read the PNG"));
+                         : (errors.message[0] ? errors.message : msg::tr("cannot read the PNG")));
   }
   if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
   return out;
@@ -155,7 +157,7 @@ IndexedImage read_indexed_png(const std::string& path) {
   IndexedImage out;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    out.error = path + ": cannot open: " + std::strerror(errno);
+    out.error = msg::trf("%s: cannot open: %s", {path, std::strerror(errno)});
     return out;
   }
   std::vector<std::uint8_t> bytes;
@@ -166,7 +168,7 @@ IndexedImage read_indexed_png(const std::string& path) {
   bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {
-    out.error = path + ": cannot read";
+    out.error = msg::trf("%s: cannot read", {path});
     return out;
   }
   return decode_indexed_png(bytes.data(), bytes.size(), path);

@@ -7,6 +7,7 @@
 
 #include "host/data/data_dirs.h"
 #include "host/script_player.h"
+#include "messages/messages.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -24,12 +25,14 @@ std::string settle_start_dir(pc::MachineOptions& o, std::string& note) {
   std::error_code ec;
   if (!o.start_dir.empty()) {
     fs::path dir = start_folder(o);
-    if (!fs::exists(dir, ec)) return "--start " + o.start_dir + ": no such folder";
+    if (!fs::exists(dir, ec)) return msg::trf("--start %s: no such folder", {o.start_dir});
     if (!fs::is_directory(dir, ec))
-      return "--start " + o.start_dir + ": not a folder (give the folder of the start files)";
+      return msg::trf("--start %s: not a folder (give the folder of the start files)",
+                      {o.start_dir});
     std::string missing = missing_glyph_file(dir.string());
     if (!missing.empty())
-      return (dir / missing).string() + ": no such glyph file in the folder --start names";
+      return msg::trf("%s: no such glyph file in the folder --start names",
+                      {(dir / missing).string()});
     return {};
   }
   const std::string& here = o.invocation_dir;
@@ -37,25 +40,27 @@ std::string settle_start_dir(pc::MachineOptions& o, std::string& note) {
     DataDirs data = find_data_dirs();
     if (!data.start.empty() && missing_glyph_file(data.start).empty()) {
       o.start_dir = data.start;
-      note =
-          "no glyph files in the current folder: starting from the installed start files "
-          "in " +
-          data.start;
+      note = msg::trf(
+          "no glyph files in the current folder: starting from the installed start "
+          "files in %s",
+          {data.start});
       return {};
     }
   }
   std::string missing = missing_glyph_file(here);
   if (!missing.empty())
-    return (fs::path(here) / missing).string() +
-           ": no such glyph file in the current folder; give the folder of the start files "
-           "with --start DIR";
+    return msg::trf(
+        "%s: no such glyph file in the current folder; give the folder of the start "
+        "files with --start DIR",
+        {(fs::path(here) / missing).string()});
   return {};
 }
 
 std::string unusable_start_files(const pc::MachineOptions& o) {
-  return "the glyph files in " + start_folder(o) +
-         " cannot be used (the line above says which); give the folder of the start files "
-         "with --start DIR";
+  return msg::trf(
+      "the glyph files in %s cannot be used (the line above says which); give the "
+      "folder of the start files with --start DIR",
+      {start_folder(o)});
 }
 
 }  // namespace host

@@ -8,6 +8,7 @@
 
 #include "outfile/output_file.h"
 
+#include "messages/messages.h"
 #include "pc/drives.h"
 #include "pc/speaker.h"
 #include "texts/flow_installation.h"
@@ -57,11 +58,13 @@ std::string unfinished_installation_line() {
   pc::CreatedOnFixedDisk c = pc::last_created_on_fixed_disk();
   // Only a file made since this installation first called for a disk is one of its own.
   if (c.host_folder.empty() || c.attention_signals <= pc::speaker().attention_signals_at_fanfare())
-    return old_files_deleted ? "the installation did not finish; nothing was copied yet, and "
-                               "the folder's old files were deleted (Y at the overwrite question)"
-                             : "the installation did not finish; nothing was copied yet";
-  return "the installation did not finish: what was copied so far is in " + c.host_folder + " (" +
-         c.dos_folder + ")";
+    return old_files_deleted
+               ? msg::tr(
+                     "the installation did not finish; nothing was copied yet, and the "
+                     "folder's old files were deleted (Y at the overwrite question)")
+               : msg::tr("the installation did not finish; nothing was copied yet");
+  return msg::trf("the installation did not finish: what was copied so far is in %s (%s)",
+                  {c.host_folder, c.dos_folder});
 }
 
 void watch_installations(bool on, std::function<void(const std::string&)> finished) {

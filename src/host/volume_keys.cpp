@@ -2,6 +2,7 @@
 // Which knob each volume key turns.
 #include "host/volume_keys.h"
 
+#include "messages/messages.h"
 #include "pc/volume.h"
 
 namespace host {
@@ -12,7 +13,8 @@ std::string turn_volume_for_key(int number) {
   bool up = number == 8 || number == 10;
   int& knob = music ? pc::volumes().music : pc::volumes().speaker;
   int value = pc::turn_volume(knob, up ? kVolumeStep : -kVolumeStep);
-  return std::string(music ? "music" : "speaker") + " volume " + std::to_string(value);
+  return music ? msg::trf("music volume %s", {std::to_string(value)})
+               : msg::trf("speaker volume %s", {std::to_string(value)});
 }
 
 }  // namespace host

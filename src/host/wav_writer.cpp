@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The WAV sink: a RIFF header, then little-endian 16-bit frames as the mixer hands them over.
 #include "host/wav_writer.h"
+#include "messages/messages.h"
 
 #include <array>
 #include <cerrno>
@@ -50,12 +51,12 @@ std::string WavWriter::open(const std::string& path) {
   broken_ = false;
   frames_ = 0;
   if (std::string why = out_.open(path); !why.empty())
-    return path + ": cannot create the audio file: " + why;
+    return msg::trf("%s: cannot create the audio file: %s", {path, why});
   auto h = header(0);
   if (std::fwrite(h.data(), 1, h.size(), out_.stream()) != h.size()) {
     std::string why = std::strerror(errno);
     out_.discard();
-    return path + ": cannot write the audio file: " + why;
+    return msg::trf("%s: cannot write the audio file: %s", {path, why});
   }
   return {};
 }
@@ -68,14 +69,14 @@ void WavWriter::fail(const std::string& why, bool broken) {
 void WavWriter::write(const std::int16_t* stereo, std::size_t frames) {
   if (!out_.is_open() || !error_.empty() || frames == 0) return;
   if ((frames_ + frames) * kBytesPerFrame > kMaxDataBytes) {
-    fail("the sound is longer than a WAV file holds (4 GB); it was cut there", false);
+    fail(msg::tr("the sound is longer than a WAV file holds (4 GB); it was cut there"), false);
     return;
   }
   std::vector<std::uint8_t> bytes(frames * kBytesPerFrame);
   for (std::size_t i = 0; i < frames * kChannels; ++i)
     put_u16le(&bytes[i * 2], static_cast<std::uint16_t>(stereo[i]));
   if (std::fwrite(bytes.data(), 1, bytes.size(), out_.stream()) != bytes.size()) {
-    fail(std::string("cannot write the audio file: ") + std::strerror(errno), true);
+    fail(msg::trf("cannot write the audio file: %s", {std::strerror(errno)}), true);
     return;
   }
   std::uint64_t before = frames_;
@@ -90,7 +91,7 @@ void WavWriter::patch_header() {
   std::FILE* f = out_.stream();
   if (std::fseek(f, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), f) != h.size() ||
       std::fflush(f) != 0 || std::fseek(f, 0, SEEK_END) != 0)
-    fail(std::string("cannot write the audio file: ") + std::strerror(errno), true);
+    fail(msg::trf("cannot write the audio file: %s", {std::strerror(errno)}), true);
 }
 
 std::string WavWriter::finish() {
@@ -103,7 +104,7 @@ std::string WavWriter::finish() {
     return error_;
   }
   if (std::string why = out_.commit(); !why.empty())
-    fail("cannot finish the audio file: " + why, true);
+    fail(msg::trf("cannot finish the audio file: %s", {why}), true);
   return error_;
 }
 

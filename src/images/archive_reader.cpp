@@ -11,6 +11,7 @@
 #include "fat/dos_name.h"
 #include "images/fresh_pages.h"
 #include "images/set_limits.h"
+#include "messages/messages.h"
 
 namespace images {
 namespace {
@@ -58,19 +59,19 @@ std::string printable(const std::string& name) {
 std::vector<std::string> name_parts(const std::string& name, std::string* error) {
   std::vector<std::string> parts;
   if (name.empty()) {
-    *error = "an entry without a name";
+    *error = msg::tr("an entry without a name");
     return {};
   }
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f) {
-      *error = printable(name) + ": control characters in a name";
+      *error = msg::trf("%s: control characters in a name", {printable(name)});
       return {};
     }
   std::string path = name;
   for (char& c : path)
     if (c == '\\') c = '/';
   if (path[0] == '/' || (path.size() > 1 && path[1] == ':')) {
-    *error = printable(name) + ": an absolute name";
+    *error = msg::trf("%s: an absolute name", {printable(name)});
     return {};
   }
   std::size_t start = 0;
@@ -79,11 +80,11 @@ std::vector<std::string> name_parts(const std::string& name, std::string* error)
     std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
     bool last = slash == std::string::npos || slash + 1 == path.size();
     if (part == "..") {
-      *error = printable(name) + ": a name with \"..\" in it";
+      *error = msg::trf("%s: a name with \"..\" in it", {printable(name)});
       return {};
     }
     if (part.empty() && !last) {
-      *error = printable(name) + ": an empty folder name";
+      *error = msg::trf("%s: an empty folder name", {printable(name)});
       return {};
     }
     if (!part.empty() && part != ".") parts.push_back(part);
@@ -109,7 +110,7 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
   {
     Reader r;
     if (!open(r, bytes)) {
-      *error = why(r.a, "not an archive that can be read");
+      *error = why(r.a, msg::tr("not an archive that can be read"));
       return false;
     }
     std::uint64_t entries = 0, total = 0;
@@ -119,12 +120,12 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
       int status = archive_read_next_header(r.a, &e);
       if (status == ARCHIVE_EOF) break;
       if (status < ARCHIVE_WARN) {
-        *error = why(r.a, "a damaged archive");
+        *error = why(r.a, msg::tr("a damaged archive"));
         return false;
       }
       if (++entries > kMaxEntries) {
-        *error =
-            "more than " + std::to_string(kMaxEntries) + " entries; a set of floppies has fewer";
+        *error = msg::trf("more than %s entries; a set of floppies has fewer",
+                          {std::to_string(kMaxEntries)});
         return false;
       }
       const char* raw_name = archive_entry_pathname_utf8(e);
@@ -132,40 +133,40 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
       std::string name = raw_name ? raw_name : "";
       std::vector<std::string> parts = name_parts(name, error);
       if (parts.empty()) {
-        if (error->empty()) *error = printable(name) + ": an entry without a name";
+        if (error->empty()) *error = msg::trf("%s: an entry without a name", {printable(name)});
         return false;
       }
       if (archive_entry_hardlink(e) || archive_entry_symlink(e)) {
-        *error = printable(name) + ": a link";
+        *error = msg::trf("%s: a link", {printable(name)});
         return false;
       }
       if (archive_entry_is_encrypted(e)) {
-        *error = printable(name) + ": encrypted";
+        *error = msg::trf("%s: encrypted", {printable(name)});
         return false;
       }
       auto type = archive_entry_filetype(e);
       if (type == AE_IFDIR) continue;
       if (type != AE_IFREG) {
-        *error = printable(name) + ": neither a file nor a folder";
+        *error = msg::trf("%s: neither a file nor a folder", {printable(name)});
         return false;
       }
       if (!archive_entry_size_is_set(e)) {
-        *error = printable(name) + ": its size is not recorded";
+        *error = msg::trf("%s: its size is not recorded", {printable(name)});
         return false;
       }
       auto size = static_cast<std::uint64_t>(archive_entry_size(e));
       if (archive_entry_size(e) < 0 || size > kMaxEntryBytes) {
-        *error = printable(name) + ": " + std::to_string(archive_entry_size(e)) +
-                 " bytes, larger than a floppy could hold";
+        *error = msg::trf("%s: %s bytes, larger than a floppy could hold",
+                          {printable(name), std::to_string(archive_entry_size(e))});
         return false;
       }
       total += size;
       if (total > kMaxTotalBytes) {
-        *error = "more than " + std::to_string(kMaxTotalBytes >> 20) + " MB when unpacked";
+        *error = msg::trf("more than %s MB when unpacked", {std::to_string(kMaxTotalBytes >> 20)});
         return false;
       }
       if (!seen.insert(joined_upper(parts)).second) {
-        *error = printable(name) + ": twice in the archive";
+        *error = msg::trf("%s: twice in the archive", {printable(name)});
         return false;
       }
       Member m;
@@ -179,7 +180,7 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
   // The same entries again, now unpacked, none past the size its header gave.
   Reader r;
   if (!open(r, bytes)) {
-    *error = why(r.a, "not an archive that can be read");
+    *error = why(r.a, msg::tr("not an archive that can be read"));
     return false;
   }
   std::size_t next = 0;
@@ -187,7 +188,7 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
   while (next < found.size()) {
     int status = archive_read_next_header(r.a, &e);
     if (status < ARCHIVE_WARN || status == ARCHIVE_EOF) {
-      *error = why(r.a, "a damaged archive");
+      *error = why(r.a, msg::tr("a damaged archive"));
       return false;
     }
     if (archive_entry_filetype(e) != AE_IFREG) continue;
@@ -207,13 +208,13 @@ bool read_archive(const std::vector<std::uint8_t>& bytes, std::vector<Member>* m
       }
       if (n == 0) break;
       if (got == expected) {
-        *error = printable(m.name) + ": more bytes than its header says (a zip bomb?)";
+        *error = msg::trf("%s: more bytes than its header says (a zip bomb?)", {printable(m.name)});
         return false;
       }
       got += static_cast<std::size_t>(n);
     }
     if (got != expected) {
-      *error = printable(m.name) + ": cut short";
+      *error = msg::trf("%s: cut short", {printable(m.name)});
       return false;
     }
   }

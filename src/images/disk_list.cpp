@@ -16,6 +16,7 @@
 #include "images/floppy_decoder.h"
 #include "images/fresh_pages.h"
 #include "images/set_limits.h"
+#include "messages/messages.h"
 
 namespace images {
 namespace {
@@ -62,12 +63,13 @@ bool folder_disk(const std::string& label, const std::vector<const Member*>& fil
   std::vector<fat::ImageFile> out;
   for (const Member* m : files) {
     if (m->parts.size() != depth + 1) {
-      *error = m->name + ": a folder inside a disk's folder; a disk's files are in its root";
+      *error = msg::trf("%s: a folder inside a disk's folder; a disk's files are in its root",
+                        {m->name});
       return false;
     }
     std::optional<fat::DosName> dos = fat::host_name_as_dos(m->parts.back());
     if (!dos) {
-      *error = m->name + ": not a name a DOS disk can hold";
+      *error = msg::trf("%s: not a name a DOS disk can hold", {m->name});
       return false;
     }
     fat::ImageFile f;
@@ -91,7 +93,7 @@ bool archive_disks(const std::vector<std::uint8_t>& file, std::vector<RawDisk>* 
   std::vector<Member> members;
   if (!read_archive(file, &members, error)) return false;
   if (members.empty()) {
-    *error = "holds no files";
+    *error = msg::tr("holds no files");
     return false;
   }
   // A folder that holds the whole set is only a wrapper.
@@ -192,7 +194,7 @@ void disks_of_files(std::vector<DiskFile>* files) {
       jobs.push_back({&f.bytes, format, {}, {}, false});
       waiting.push_back(&f);
     } else {
-      f.error = "neither a disk image nor an archive of disks";
+      f.error = msg::tr("neither a disk image nor an archive of disks");
     }
   }
   decode_floppies(&jobs);
@@ -211,18 +213,18 @@ bool read_disk_file(const std::filesystem::path& path, DiskFile* file) {
   std::uintmax_t size = std::filesystem::file_size(path, ec);
   file->ok = false;
   if (ec) {
-    file->error = "cannot be read";
+    file->error = msg::tr("cannot be read");
     return false;
   }
   if (size > kMaxFileBytes) {
-    file->error =
-        "larger than " + std::to_string(kMaxFileBytes >> 20) + " MB, more than a set of floppies";
+    file->error = msg::trf("larger than %s MB, more than a set of floppies",
+                           {std::to_string(kMaxFileBytes >> 20)});
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   file->bytes = fresh_bytes(static_cast<std::size_t>(size));
   if (!in.read(reinterpret_cast<char*>(file->bytes.data()), static_cast<std::streamsize>(size))) {
-    file->error = "cannot be read";
+    file->error = msg::tr("cannot be read");
     return false;
   }
   return true;

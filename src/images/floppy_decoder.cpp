@@ -19,6 +19,7 @@
 #include "fat/boot_sector.h"
 #include "images/fresh_pages.h"
 #include "images/set_limits.h"
+#include "messages/messages.h"
 
 extern "C" {
 #include <libdsk.h>
@@ -88,13 +89,13 @@ struct Closer {
 std::string reason(dsk_err_t e) {
   switch (e) {
     case DSK_ERR_SYSERR:
-      return "it ends too soon";  // a short read, with no errno of its own
+      return msg::tr("it ends too soon");  // a short read, with no errno of its own
     case DSK_ERR_NOTME:
     case DSK_ERR_CORRUPT:
     case DSK_ERR_BADFMT:
       return "damaged";
     case DSK_ERR_NOMEM:
-      return "too large";
+      return msg::tr("too large");
     default:
       break;
   }
@@ -110,16 +111,16 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format, st
   *size = 0;
   const char* driver = driver_of(format);
   if (!driver) {
-    *error = "not an image format libdsk reads";
+    *error = msg::tr("not an image format libdsk reads");
     return false;
   }
   if (file.size() > kMaxFileBytes) {
-    *error = "larger than any floppy image";
+    *error = msg::tr("larger than any floppy image");
     return false;
   }
   MemoryFile memory(file);
   if (!memory.ok()) {
-    *error = "no memory to decode it in";
+    *error = msg::tr("no memory to decode it in");
     return false;
   }
   dsk_reportfunc_set(quiet, quiet_end);
@@ -135,12 +136,12 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format, st
   dsk_set_retry(disk.d, 1);
   DSK_GEOMETRY g{};
   if (dsk_err_t e = dsk_getgeom(disk.d, &g); e != DSK_ERR_OK) {
-    *error = "no PC floppy inside (" + reason(e) + ")";
+    *error = msg::trf("no PC floppy inside (%s)", {reason(e)});
     return false;
   }
   const std::uint64_t sectors = std::uint64_t{g.dg_cylinders} * g.dg_heads * g.dg_sectors;
   if (g.dg_secsize == 0 || sectors == 0 || sectors * g.dg_secsize > kMaxEntryBytes) {
-    *error = "its geometry is no floppy's";
+    *error = msg::tr("its geometry is no floppy's");
     return false;
   }
   const auto bytes = static_cast<std::size_t>(sectors * g.dg_secsize);
@@ -152,14 +153,14 @@ bool decode_floppy_here(const std::vector<std::uint8_t>& file, Format format, st
       dsk_phead_t h = 0;
       dsk_psect_t p = 0;
       dg_ls2ps(&g, static_cast<dsk_lsect_t>(s), &c, &h, &p);
-      *error = "cylinder " + std::to_string(c) + " head " + std::to_string(h) + " sector " +
-               std::to_string(p) + " cannot be read (" + reason(e) + ")";
+      *error = msg::trf("cylinder %s head %s sector %s cannot be read (%s)",
+                        {std::to_string(c), std::to_string(h), std::to_string(p), reason(e)});
       return false;
     }
   }
   fat::Layout layout;
   if (std::string why = fat::read_layout(out, bytes, &layout); !why.empty()) {
-    *error = "decodes to no FAT floppy (" + why + ")";
+    *error = msg::trf("decodes to no FAT floppy (%s)", {why});
     return false;
   }
   *size = bytes;
@@ -221,7 +222,7 @@ void finish(Child& c, FloppyJob* job) {
   job->ok = false;
   job->raw.clear();
   if (c.pid < 0) {
-    job->error = std::string("cannot decode it (") + std::strerror(c.failure) + ")";
+    job->error = msg::trf("cannot decode it (%s)", {std::strerror(c.failure)});
     if (c.shared != MAP_FAILED) ::munmap(c.shared, kSharedBytes);
     return;
   }
@@ -230,18 +231,20 @@ void finish(Child& c, FloppyJob* job) {
   }
   const auto* answer = static_cast<const Answer*>(c.shared);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    job->error = std::string("not a readable ") + format_name(job->format) +
-                 " image (its decoder " +
-                 (WIFSIGNALED(status) ? "failed on it" : "gave no answer") + ")";
+    job->error = WIFSIGNALED(status)
+                     ? msg::trf("not a readable %s image (its decoder failed on it)",
+                                {format_name(job->format)})
+                     : msg::trf("not a readable %s image (its decoder gave no answer)",
+                                {format_name(job->format)});
   } else if (answer->decoded != 1) {
     job->error.assign(answer->reason, strnlen(answer->reason, sizeof answer->reason));
     for (char& ch : job->error)  // one line, whatever the child left
       if (static_cast<unsigned char>(ch) < 0x20) ch = '?';
     if (job->error.empty())
-      job->error = std::string("not a readable ") + format_name(job->format) + " image";
+      job->error = msg::trf("not a readable %s image", {format_name(job->format)});
   } else if (answer->size == 0 || answer->size > kMaxEntryBytes) {
-    job->error = std::string("not a readable ") + format_name(job->format) +
-                 " image (its decoder gave no answer)";
+    job->error = msg::trf("not a readable %s image (its decoder gave no answer)",
+                          {format_name(job->format)});
   } else {
     const auto* data = static_cast<const std::uint8_t*>(c.shared) + kDataAt;
     const auto size = static_cast<std::size_t>(answer->size);

@@ -25,6 +25,7 @@ struct MachineOptions {
   std::string sound_card;       // --sound-card MODEL:A220,I5,D1,...
   int music_volume = 100;       // --music-volume 0-100
   int speaker_volume = 100;     // --speaker-volume 0-100
+  std::string captions;         // --captions on|off; empty: on unless the reader reads Chinese
   bool demo = false;
   bool play = false;           // --play: start the installed game, not the setup
   bool desktop = false;        // --desktop: started from the desktop entry

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // dlopen with our own messages: which library, which package, what the loader said.
 #include "pc/shared_library.h"
+#include "messages/messages.h"
 
 #include <dlfcn.h>
 
@@ -19,8 +20,10 @@ bool SharedLibrary::open(const LibraryName& name, std::string* error) {
   if (!handle_) {
     if (error) {
       const char* why = ::dlerror();
-      *error = std::string(name.soname) + " cannot be loaded; install the Debian package " +
-               name.package + (why ? std::string(" (") + why + ")" : std::string());
+      *error = why ? msg::trf("%s cannot be loaded; install the Debian package %s (%s)",
+                              {name.soname, name.package, why})
+                   : msg::trf("%s cannot be loaded; install the Debian package %s",
+                              {name.soname, name.package});
     }
     return false;
   }
@@ -33,8 +36,8 @@ void* SharedLibrary::symbol(const char* symbol_name) const {
 }
 
 std::string SharedLibrary::missing(const char* symbol_name) const {
-  return std::string(name_.soname) + " has no " + symbol_name + "; install the Debian package " +
-         name_.package + " of this system";
+  return msg::trf("%s has no %s; install the Debian package %s of this system",
+                  {name_.soname, symbol_name, name_.package});
 }
 
 }  // namespace pc

@@ -4,22 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/shown_text.h"
+
 namespace {
 
-pc::ShownText at(int x, int y, const char* s, bool marked = false) {
-  pc::ShownText t;
-  t.x = x;
-  t.y = y;
-  t.width = 16;
-  t.height = 15;
-  t.bytes = s;
-  t.marked = marked;
-  return t;
-}
+using qtest::shown_at;
 
 TEST(ScreenTextLines, RowsWithinHalfACellAreOneLineReadLeftToRight) {
-  EXPECT_EQ(host::screen_text_lines({at(300, 104, "C"), at(100, 100, "A"), at(200, 107, "B"),
-                                     at(100, 120, "D", true), at(100, 108, "E")}),
+  EXPECT_EQ(host::screen_text_lines({shown_at(300, 104, "C"), shown_at(100, 100, "A"),
+                                     shown_at(200, 107, "B"), shown_at(100, 120, "D", true),
+                                     shown_at(100, 108, "E")}),
             "A\tB\tC\nE\n\x01"
             "D\n");
   EXPECT_EQ(host::screen_text_lines({}), "");

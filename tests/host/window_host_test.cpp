@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "host/screenshot.h"
@@ -20,8 +22,10 @@
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/stdio.h"
+#include "support/glyphs.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
+#include "text/chi.h"
 
 namespace {
 
@@ -39,6 +43,7 @@ class Window : public qtest::MachineTest {
     s.scale = 1;
     s.audio = false;
     s.screenshot_dir = shots_.str();
+    s.captions = captions();
     if (!script().empty()) {
       auto parsed = host::parse_run_script(script(), "w.txt");
       s.script = std::make_unique<host::ScriptPlayer>(std::move(parsed.script), shots_.str(),
@@ -54,6 +59,7 @@ class Window : public qtest::MachineTest {
     host_.reset();
   }
   virtual std::string script() const { return {}; }
+  virtual bool captions() const { return false; }
   static void push_key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -222,6 +228,52 @@ TEST_F(Window, F12WritesAScreenshotBesideTheProgram) {
   ASSERT_EQ(img.error, "");
   EXPECT_EQ(img.at(50, 50), 12);
   EXPECT_EQ(img.at(100, 50), 0);
+}
+
+class WindowWithCaptions : public Window {
+ protected:
+  bool captions() const override { return true; }
+};
+
+// The strip lies under the picture: the window is taller by its height, the picture's pixels
+// are the screen's with the strip on or off, screenshots are the same, and F2 (which the
+// program never gets) turns it off.
+TEST_F(WindowWithCaptions, TheStripLiesUnderThePictureAndF2TurnsItOff) {
+  ASSERT_TRUE(qtest::load_glyph_files(qtest::demo_start_dir()));
+  bgi::setfillstyle(bgi::SOLID_FILL, 14);
+  bgi::bar(0, 0, 639, 479);
+  Chi("\xB5\xB2\xA7\xF4", 300, 300, 11, 14);  // 結束
+  std::vector<std::uint32_t> on;
+  int w = 0, h = 0;
+  ASSERT_TRUE(host_->read_back(on, w, h)) << SDL_GetError();
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480 + 138);
+  EXPECT_EQ(host_->captions(), (std::vector<std::string>{"Quit"}));
+  std::vector<std::uint32_t> screen(640 * 480);
+  pc::vga().to_argb(screen.data());
+  int wrong = 0, ink = 0;
+  for (std::size_t i = 0; i < screen.size(); ++i) wrong += (on[i] ^ screen[i]) & 0xFFFFFF ? 1 : 0;
+  for (std::size_t i = screen.size(); i < on.size(); ++i) ink += (on[i] & 0xFFFFFF) == 0xFFFF55;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(ink, 50) << "the caption's dots";
+
+  push_key(SDLK_F12);
+  push_key(SDLK_F2);
+  push_key(SDLK_F12);
+  push_text("q");
+  EXPECT_EQ(dos::getch(), 'q');
+  EXPECT_TRUE(host_->captions().empty());
+  std::vector<std::uint32_t> off;
+  ASSERT_TRUE(host_->read_back(off, w, h));
+  if (h != 480) GTEST_SKIP() << "the window stayed " << w << "x" << h;
+  ASSERT_NO_FATAL_FAILURE(expect_the_screen(off));
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string first = bytes(shots_.file("quorvex-0001.png"));
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, bytes(shots_.file("quorvex-0002.png")));
 }
 
 TEST_F(Window, F12ThatCannotWriteSaysWhyInTheTitleAndOnStandardErrorAndGoesOn) {

@@ -40,6 +40,7 @@ void KeyHost::wait_for_key() {
   std::vector<std::uint8_t> screen(pc::Vga::kWidth * pc::Vga::kHeight);
   pc::vga().to_indexed(screen.data());
   screens_.push_back(std::move(screen));
+  texts_.push_back(pc::shown_texts());
   if (keys_.empty()) throw pc::ProgramExit{4, "no more keys"};
   auto [extended, code] = keys_.front();
   keys_.pop_front();

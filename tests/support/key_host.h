@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/screen_text.h"
 
 namespace qtest {
 
@@ -23,10 +24,13 @@ class KeyHost : public pc::Host {
 
   // Colour numbers (640 * 480) at each wait for a key, in order.
   const std::vector<std::vector<std::uint8_t>>& screens() const { return screens_; }
+  // The texts shown at each wait for a key, in order.
+  const std::vector<std::vector<pc::ShownText>>& texts() const { return texts_; }
 
  private:
   std::deque<std::pair<bool, std::uint8_t>> keys_;  // (extended, code)
   std::vector<std::vector<std::uint8_t>> screens_;
+  std::vector<std::vector<pc::ShownText>> texts_;
 };
 
 }  // namespace qtest

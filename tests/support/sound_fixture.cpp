@@ -58,6 +58,7 @@ void ScriptedHost::wait_for_key() {
   std::vector<std::uint8_t> screen(640 * 480);
   pc::vga().to_indexed(screen.data());
   screens.push_back(std::move(screen));
+  texts.push_back(pc::shown_texts());
   if (next_ >= script_.size()) throw pc::ProgramExit{4, "script ran out"};
   const TimedKeys& k = script_[next_++];
   if (k.at_ms > pc::clock().now_ms()) pc::clock().advance_by_ms(k.at_ms - pc::clock().now_ms());

@@ -12,6 +12,7 @@
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/screen_text.h"
 #include "support/collecting_sink.h"
 #include "support/machine_test.h"
 #include "support/temp_dir.h"
@@ -35,6 +36,8 @@ class ScriptedHost final : public pc::Host {
   std::function<void()> on_poll;
   // The screen (colour numbers, 640 x 480) each time getch had to wait, in order.
   std::vector<std::vector<std::uint8_t>> screens;
+  // The texts the screen showed each time getch had to wait, in order.
+  std::vector<std::vector<pc::ShownText>> texts;
 
  private:
   void type(const std::string& keys);

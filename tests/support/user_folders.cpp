@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every test runs as a user with nothing of their own: HOME and the XDG base folders name
 // empty folders made for the run, so neither the tests nor the programs they start (through
-// a shell too) read a developer's machine file, settings or data, or write into them.
+// a shell too) read a developer's machine file, settings or data, or write into them; and
+// the language is English.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -38,6 +39,10 @@ class EmptyUserFolders : public ::testing::Environment {
       if (ec || ::setenv(f.variable, dir.c_str(), 1) != 0)
         ADD_FAILURE() << dir.string() << ": cannot be made the tests' " << f.variable;
     }
+    // In English, the messages' own language, whatever the developer reads: a test of
+    // another language asks for it.
+    for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(v);
+    ::setenv("LANG", "C", 1);
   }
   void TearDown() override {
     std::error_code ec;

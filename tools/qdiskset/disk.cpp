@@ -26,6 +26,7 @@
 #include "images/format.h"
 #include "images/set_limits.h"
 #include "install/catalogue.h"
+#include "messages/messages.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -119,25 +120,26 @@ std::unique_ptr<Disk> Disk::open(const fs::path& where) {
       }
       std::string why;
       if (!images::decode_floppy(stored, format, &raw, &why))
-        throw ToolError(where.string() + ": " + why);
+        throw ToolError(msg::trf("%s: %s", {where.string(), why}));
       return from_decoded(std::move(raw), std::move(stored), where.string());
     }
     if (images::is_archive(format))
-      throw ToolError(where.string() + ": an archive of disks; give it as the set");
+      throw ToolError(msg::trf("%s: an archive of disks; give it as the set", {where.string()}));
     if (!is_image_name(where) && format != images::Format::kRawFat)
-      throw ToolError(where.string() +
-                      ": not a disk (a folder, a .img/.ima image or an image of a floppy "
-                      "format such as ImageDisk or TeleDisk)");
+      throw ToolError(
+          msg::trf("%s: not a disk (a folder, a .img/.ima image or an image of a "
+                   "floppy format such as ImageDisk or TeleDisk)",
+                   {where.string()}));
     return from_image(read_image_file(where), where.string());
   }
-  if (!fs::is_directory(where, ec)) throw ToolError(where.string() + ": no such disk");
+  if (!fs::is_directory(where, ec)) throw ToolError(msg::trf("%s: no such disk", {where.string()}));
   auto d = std::make_unique<Disk>();
   d->where_ = where.string();
   d->folder_ = pc::UniqueFd(::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   d->folder_root_ = fs::canonical(where, ec).string();
   fs::directory_iterator it(where, ec);
   if (ec || !d->folder_)
-    throw ToolError(where.string() + ": cannot be read (" + ec.message() + ")");
+    throw ToolError(msg::trf("%s: cannot be read (%s)", {where.string(), ec.message()}));
   // The host names under each DOS name, as the emulated PC maps a host folder.
   std::map<fat::DosName, std::vector<std::string>> hosts;
   for (const auto& e : it) {
@@ -217,21 +219,23 @@ std::uint64_t Disk::scan(const DiskFile& f, std::uint64_t max_bytes, const Block
   if (!f.also.empty()) {
     std::string others;
     for (const auto& a : f.also) others += (others.empty() ? "" : ", ") + a;
-    throw ToolError(path + ": its DOS name " + fat::shown(f.name) + " is also that of " + others +
-                    " there; the emulated PC opens none of them");
+    throw ToolError(
+        msg::trf("%s: its DOS name %s is also that of %s there; the emulated PC opens "
+                 "none of them",
+                 {path, fat::shown(f.name), others}));
   }
   pc::UniqueFd fd(pc::open_beneath(folder_.get(), folder_root_, f.host,
                                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-    throw ToolError(path + ": cannot be opened");
+    throw ToolError(msg::trf("%s: cannot be opened", {path}));
   std::uint8_t buf[kBlock];
   while (done < max_bytes) {
     host::stop_if_signalled();
     std::uint64_t want = std::min<std::uint64_t>(sizeof buf, max_bytes - done);
     ssize_t n = ::read(fd.get(), buf, static_cast<std::size_t>(want));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ToolError(path + ": read error (" + std::strerror(errno) + ")");
+    if (n < 0) throw ToolError(msg::trf("%s: read error (%s)", {path, std::strerror(errno)}));
     if (n == 0) break;
     take(buf, static_cast<std::size_t>(n));
     done += static_cast<std::uint64_t>(n);
@@ -288,7 +292,7 @@ Found scan_set(const fs::path& folder) {
   Found f;
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) throw ToolError(folder.string() + ": cannot be read (" + ec.message() + ")");
+  if (ec) throw ToolError(msg::trf("%s: cannot be read (%s)", {folder.string(), ec.message()}));
   for (const auto& e : it) {
     if (e.is_directory(ec)) {
       if (int k = disk_number(e.path(), false)) {
@@ -330,7 +334,8 @@ std::vector<fs::path> disks_numbered(const fs::path& folder, int number, bool im
 
 SetDisks locate_set(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw ToolError(folder.string() + ": no such set folder");
+  if (!fs::is_directory(folder, ec))
+    throw ToolError(msg::trf("%s: no such set folder", {folder.string()}));
   Found f = scan_set(folder);
   if (f.any_folder && f.any_image) {
     std::vector<fs::path> folders, images;
@@ -338,22 +343,28 @@ SetDisks locate_set(const fs::path& folder) {
       folders.insert(folders.end(), f.folders[k].begin(), f.folders[k].end());
       images.insert(images.end(), f.images[k].begin(), f.images[k].end());
     }
-    throw ToolError(folder.string() + ": holds disk folders (" + names_of(folders) +
-                    ") and disk images (" + names_of(images) +
-                    "); a set is one kind of disk, keep the other elsewhere");
+    throw ToolError(
+        msg::trf("%s: holds disk folders (%s) and disk images (%s); a set is one kind "
+                 "of disk, keep the other elsewhere",
+                 {folder.string(), names_of(folders), names_of(images)}));
   }
   SetDisks set;
   set.images = f.any_image;
   for (int k = 0; k < kDisksPerSet; ++k) {
     const auto& found = set.images ? f.images[k] : f.folders[k];
     if (found.empty())
-      throw ToolError(folder.string() + ": no disk " + std::to_string(k + 1) + " in it (a " +
-                      (f.any_image ? "disk" + std::to_string(k + 1) + ".img image"
-                                   : "disk" + std::to_string(k + 1) + " folder") +
-                      ", or named like \"Disk " + std::to_string(k + 1) + "\")");
+      throw ToolError(
+          f.any_image
+              ? msg::trf("%1$s: no disk %2$s in it (a disk%2$s.img image, or named like \"Disk "
+                         "%2$s\")",
+                         {folder.string(), std::to_string(k + 1)})
+              : msg::trf("%1$s: no disk %2$s in it (a disk%2$s folder, or named like \"Disk "
+                         "%2$s\")",
+                         {folder.string(), std::to_string(k + 1)}));
     if (found.size() > 1)
-      throw ToolError(folder.string() + ": " + std::to_string(found.size()) + " disks " +
-                      std::to_string(k + 1) + " in it (" + names_of(found) + ")");
+      throw ToolError(msg::trf(
+          "%s: %s disks %s in it (%s)",
+          {folder.string(), std::to_string(found.size()), std::to_string(k + 1), names_of(found)}));
     set.disks.push_back(found[0]);
   }
   return set;

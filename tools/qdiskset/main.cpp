@@ -15,6 +15,7 @@
 
 #include "commands.h"
 #include "host/stop_signals.h"
+#include "messages/messages.h"
 #include "named_sets.h"
 #include "outfile/output_file.h"
 #include "pc/machine.h"
@@ -23,6 +24,7 @@
 #include "set_builder.h"
 #include "set_reader.h"
 #include "shown/shown_text.h"
+#include "tool_cli.h"
 #include "tool_error.h"
 
 namespace {
@@ -30,8 +32,9 @@ namespace {
 using namespace qdiskset;
 namespace fs = std::filesystem;
 
-constexpr const char* kFooter =
-    R"(A set is three disks, each with a catalogue DISKn.INF (n = 0, 1, 2) and numbered volume
+const char* footer() {
+  return msg::tr(
+      R"(A set is three disks, each with a catalogue DISKn.INF (n = 0, 1, 2) and numbered volume
 files BASE.000, BASE.001, ... in its root directory. SET is a folder holding disk 1, 2 and
 3, all folders or all .img/.ima images, named like disk1, disk1.img or "Disk 1"; or three
 disks given one by one.
@@ -42,22 +45,29 @@ Exit status: 0 success (list, verify: every set is sound and matches its record 
 extraction refused or incomplete); 2 a usage error, a folder that is not a set, or an input
 or output that cannot be read or written; 130, 143 or 129 build or extract ended by
 Ctrl+C (SIGINT), SIGTERM or SIGHUP: files finished before it stay, no temporary is left.
-)";
+)");
+}
 
 int extract(const std::vector<std::string>& args, ExtractOptions options, bool force) {
   std::vector<NamedSet> sets = name_sets(args);
   if (sets.size() != 1)
-    throw CLI::ValidationError("extract takes one set folder, one archive of a set or three disks");
+    throw CLI::ValidationError(
+        msg::tr("extract takes one set folder, one archive of a set or three disks"));
   const NamedSet& s = sets[0];
   if (!s.error.empty()) throw ToolError(s.name + ": " + s.error);
   DiskSet set = open_named(s);
   // The faults verify names, every file read among them.
   std::vector<std::string> faults = check_set(s.name, set, s.images).faults;
   if (!faults.empty() && !force) {
-    std::fprintf(stderr,
-                 "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them), nothing "
-                 "extracted; --force extracts what can be read correctly\n",
-                 shown_text::shown(s.name).c_str(), faults.size(), faults.size() == 1 ? "" : "s");
+    std::fprintf(stderr, "qdiskset: %s\n",
+                 (faults.size() == 1
+                      ? msg::trf("%s: damaged (1 fault, qdiskset verify names it), nothing "
+                                 "extracted; --force extracts what can be read correctly",
+                                 {shown_text::shown(s.name)})
+                      : msg::trf("%s: damaged (%s faults, qdiskset verify names them), nothing "
+                                 "extracted; --force extracts what can be read correctly",
+                                 {shown_text::shown(s.name), std::to_string(faults.size())}))
+                     .c_str());
     return Statuses::kDamaged;
   }
   InstallPlan plan = plan_install(set);
@@ -68,14 +78,17 @@ int extract(const std::vector<std::string>& args, ExtractOptions options, bool f
     status = Statuses::kDamaged;
   }
   if (plan.stop) {
-    std::fprintf(stderr,
-                 "qdiskset: the installer stops at %s; what comes after it is not written\n",
-                 shown_text::shown(fault_line(set, *plan.stop)).c_str());
+    std::fprintf(stderr, "qdiskset: %s\n",
+                 msg::trf("the installer stops at %s; what comes after it is not written",
+                          {shown_text::shown(fault_line(set, *plan.stop))})
+                     .c_str());
     status = Statuses::kDamaged;
   }
-  std::printf("%d files (%d volume files, %llu bytes) written to %s\n", r.files_written,
-              r.volumes_copied, static_cast<unsigned long long>(r.bytes),
-              shown_text::shown(options.output.string()).c_str());
+  std::printf("%s\n",
+              msg::trf("%s files (%s volume files, %s bytes) written to %s",
+                       {std::to_string(r.files_written), std::to_string(r.volumes_copied),
+                        std::to_string(r.bytes), shown_text::shown(options.output.string())})
+                  .c_str());
   return status;
 }
 
@@ -84,7 +97,8 @@ int build(const std::string& game, const std::string& out, bool images, const st
   Capacity cap = floppy_capacity();
   if (!capacity.empty()) {
     if (images)
-      throw CLI::ValidationError("--capacity is for folder sets; images are 1.44 MB floppies");
+      throw CLI::ValidationError(
+          msg::tr("--capacity is for folder sets; images are 1.44 MB floppies"));
     // A disk's sectors are counted in 32 bits: a larger number is refused, never clamped.
     constexpr unsigned long long kMaxBytes = 0xFFFFFFFFull * 512;
     char* end = nullptr;
@@ -92,10 +106,10 @@ int build(const std::string& game, const std::string& out, bool images, const st
     unsigned long long bytes = std::strtoull(capacity.c_str(), &end, 10);
     bool digits = !capacity.empty() && std::isdigit(static_cast<unsigned char>(capacity[0]));
     if (!digits || !end || *end || bytes < 2048)
-      throw CLI::ValidationError("--capacity needs a number of bytes (2048 or more)");
+      throw CLI::ValidationError(msg::tr("--capacity needs a number of bytes (2048 or more)"));
     if (errno == ERANGE || bytes > kMaxBytes)
-      throw CLI::ValidationError("--capacity " + capacity + ": at most " +
-                                 std::to_string(kMaxBytes) + " bytes");
+      throw CLI::ValidationError(
+          msg::trf("--capacity %s: at most %s bytes", {capacity, std::to_string(kMaxBytes)}));
     cap = {static_cast<std::uint32_t>(bytes / 512), 256};
   }
   GameSet set = read_game_folder(game, layout);
@@ -120,8 +134,8 @@ int build(const std::string& game, const std::string& out, bool images, const st
 // -j N: N sets read at once, each by a thread of its own; what is printed is the same.
 void add_jobs(CLI::App* c, int& jobs) {
   c->add_option("-j,--jobs", jobs,
-                "Read N sets at once (default 1); the output, in the order of the sets, and "
-                "the status are the same")
+                msg::tr("Read N sets at once (default 1); the output, in the order of the sets, "
+                        "and the status are the same"))
       ->type_name("N")
       ->check(CLI::Range(1, 256));
 }
@@ -133,55 +147,64 @@ const char* signal_name(int sig) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  msg::init();
   host_output::ignore_file_size_signal();
-  CLI::App app{"qdiskset " QUORVEX_VERSION ": the three-disk install sets of quorvex-setup.",
+  CLI::App app{"qdiskset " QUORVEX_VERSION ": " +
+                   std::string(msg::tr("the three-disk install sets of quorvex-setup.")),
                "qdiskset"};
-  app.set_version_flag("--version", "qdiskset " QUORVEX_VERSION, "Print the version and exit");
-  app.set_help_flag("--help,-h", "Print this help and exit");
-  app.footer(kFooter);
+  qtool::translate_help(app);
+  app.set_version_flag("--version", "qdiskset " QUORVEX_VERSION,
+                       msg::tr("Print the version and exit"));
+  app.set_help_flag("--help,-h", msg::tr("Print this help and exit"));
+  app.footer(footer());
   app.require_subcommand(1);
 
   std::string game, out, layout, capacity;
   bool images = false, force_build = false;
   CLI::App* b = app.add_subcommand(
       "build",
-      "Write the files of GAME_DIR (8.3 names, no subfolders) as OUT/disk1..disk3 folders "
-      "or images, in name order, splitting a file at a disk boundary");
-  b->add_option("GAME_DIR", game, "Folder of the game's files")->required()->type_name("DIR");
-  b->add_option("OUT", out, "Folder the set is written into")->required()->type_name("DIR");
-  b->add_flag("--images", images, "Write 1.44 MB floppy images instead of folders");
+      msg::tr("Write the files of GAME_DIR (8.3 names, no subfolders) as OUT/disk1..disk3 folders "
+              "or images, in name order, splitting a file at a disk boundary"));
+  b->add_option("GAME_DIR", game, msg::tr("Folder of the game's files"))
+      ->required()
+      ->type_name("DIR");
+  b->add_option("OUT", out, msg::tr("Folder the set is written into"))
+      ->required()
+      ->type_name("DIR");
+  b->add_flag("--images", images, msg::tr("Write 1.44 MB floppy images instead of folders"));
   b->add_option("--layout", layout,
-                "The order of the files: one name a line, # comments, a line -- starts the "
-                "next disk")
+                msg::tr("The order of the files: one name a line, # comments, a line -- starts the "
+                        "next disk"))
       ->type_name("FILE");
   b->add_option("--capacity", capacity,
-                "Size of each disk of a folder set (default: a 1.44 MB floppy's 1457664 "
-                "bytes in 512-byte clusters, 222 files)")
+                msg::tr("Size of each disk of a folder set (default: a 1.44 MB floppy's 1457664 "
+                        "bytes in 512-byte clusters, 222 files)"))
       ->type_name("BYTES");
-  b->add_flag("--force", force_build, "Replace disks that are already in OUT");
+  b->add_flag("--force", force_build, msg::tr("Replace disks that are already in OUT"));
 
   std::vector<std::string> sets;
   CheckOptions check;
   CLI::App* l = app.add_subcommand(
-      "list", "Show each disk's catalogue, its volume files and the names they install as");
+      "list",
+      msg::tr("Show each disk's catalogue, its volume files and the names they install as"));
   CLI::App* v = app.add_subcommand(
       "verify",
-      "Check each set (image sizes, FAT copies, cluster chains, stored names, catalogues) "
-      "and print each fault on a line");
+      msg::tr("Check each set (image sizes, FAT copies, cluster chains, stored names, catalogues) "
+              "and print each fault on a line"));
   for (CLI::App* c : {l, v}) {
-    c->add_option("SET", sets, "Set folders (or the three disks of one set)")
+    c->add_option("SET", sets, msg::tr("Set folders (or the three disks of one set)"))
         ->required()
         ->type_name("PATH");
     c->add_flag("--hashes", check.hashes,
-                "Also print size, CRC32, MD5 and SHA-1 of each image (each file of folder "
-                "disks) and of each file as the installer writes it");
-    c->add_flag("--json", check.json, "Print one JSON object a line for each set instead");
+                msg::tr("Also print size, CRC32, MD5 and SHA-1 of each image (each file of folder "
+                        "disks) and of each file as the installer writes it"));
+    c->add_flag("--json", check.json, msg::tr("Print one JSON object a line for each set instead"));
     add_jobs(c, check.jobs);
   }
   v->add_option("--against", check.against,
-                "Also compare each set, file by file, with the set of its folder's name in "
-                "FILE (else the one whose files it matches, or the only one there): a "
-                "manifest that verify --json wrote, or a Logiqx XML DAT file")
+                msg::tr("Also compare each set, file by file, with the set of its folder's name in "
+                        "FILE (else the one whose files it matches, or the only one there): a "
+                        "manifest that verify --json wrote, or a Logiqx XML DAT file"))
       ->type_name("FILE");
   v->add_option("--as", check.as, "Compare with the set of this name in the --against FILE")
       ->type_name("NAME");
@@ -189,15 +212,15 @@ int main(int argc, char** argv) {
   DatOptions dat{"quorvex-setup disk sets", "", "qdiskset " QUORVEX_VERSION};
   CLI::App* d = app.add_subcommand(
       "dat",
-      "Write a Logiqx XML DAT file of the sets on standard output: a game for each set, "
-      "with a rom for each image (each file of folder disks), and one with the files it "
-      "installs");
-  d->add_option("SET", sets, "Set folders (or the three disks of one set)")
+      msg::tr("Write a Logiqx XML DAT file of the sets on standard output: a game for each set, "
+              "with a rom for each image (each file of folder disks), and one with the files it "
+              "installs"));
+  d->add_option("SET", sets, msg::tr("Set folders (or the three disks of one set)"))
       ->required()
       ->type_name("PATH");
-  d->add_option("--name", dat.name, "The DAT's name (default: \"" + dat.name + "\")")
+  d->add_option("--name", dat.name, msg::trf("The DAT's name (default: \"%s\")", {dat.name}))
       ->type_name("TEXT");
-  d->add_option("--description", dat.description, "Its description (default: its name)")
+  d->add_option("--description", dat.description, msg::tr("Its description (default: its name)"))
       ->type_name("TEXT");
   add_jobs(d, dat.jobs);
 
@@ -206,21 +229,25 @@ int main(int argc, char** argv) {
   std::string output;
   CLI::App* x = app.add_subcommand(
       "extract",
-      "Install a set into DIR by the installer's rules (upper-case names, split files "
-      "joined), without the screen");
-  x->add_option("SET", sets, "The set folder (or its three disks)")->required()->type_name("PATH");
-  x->add_option("-o,--output", output, "Folder to install into")->required()->type_name("DIR");
-  x->add_flag("-L,--lowercase", options.lowercase, "Write lower-case names");
+      msg::tr("Install a set into DIR by the installer's rules (upper-case names, split files "
+              "joined), without the screen"));
+  x->add_option("SET", sets, msg::tr("The set folder (or its three disks)"))
+      ->required()
+      ->type_name("PATH");
+  x->add_option("-o,--output", output, msg::tr("Folder to install into"))
+      ->required()
+      ->type_name("DIR");
+  x->add_flag("-L,--lowercase", options.lowercase, msg::tr("Write lower-case names"));
   x->add_flag("--overwrite", options.overwrite,
-              "Replace files already in DIR (otherwise they stop the extraction)");
-  x->add_flag("-q,--quiet", quiet, "No progress line on a terminal");
+              msg::tr("Replace files already in DIR (otherwise they stop the extraction)"));
+  x->add_flag("-q,--quiet", quiet, msg::tr("No progress line on a terminal"));
   bool no_dates = false;
   x->add_flag("--no-dates", no_dates,
-              "Give the files the time of the run, not their volume files' dates (image "
-              "entries' dates and times, folder files' modification times)");
+              msg::tr("Give the files the time of the run, not their volume files' dates (image "
+                      "entries' dates and times, folder files' modification times)"));
   x->add_flag("--force", force_extract,
-              "Extract a damaged set: every file that can be read correctly, nothing that "
-              "cannot");
+              msg::tr("Extract a damaged set: every file that can be read correctly, nothing that "
+                      "cannot"));
 
   try {
     app.parse(argc, argv);
@@ -235,7 +262,8 @@ int main(int argc, char** argv) {
     std::puts("qdiskset " QUORVEX_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "qdiskset: %s (see --help)\n", shown_text::shown(e.what()).c_str());
+    std::fprintf(stderr, "qdiskset: %s\n",
+                 msg::trf("%s (see --help)", {shown_text::shown(e.what())}).c_str());
     return Statuses::kError;
   }
   options.output = output;
@@ -253,12 +281,14 @@ int main(int argc, char** argv) {
     host::stop_if_signalled();
     return status;
   } catch (const pc::ProgramExit& e) {
-    std::fprintf(
-        stderr, "%sstopped by %s; files finished before it stay, no temporary is left\n",
-        options.progress ? "\nqdiskset: " : "qdiskset: ", signal_name(host::stop_signal()));
+    std::fprintf(stderr, "%s%s\n", options.progress ? "\nqdiskset: " : "qdiskset: ",
+                 msg::trf("stopped by %s; files finished before it stay, no temporary is left",
+                          {signal_name(host::stop_signal())})
+                     .c_str());
     return e.status;
   } catch (const CLI::ValidationError& e) {
-    std::fprintf(stderr, "qdiskset: %s (see --help)\n", shown_text::shown(e.what()).c_str());
+    std::fprintf(stderr, "qdiskset: %s\n",
+                 msg::trf("%s (see --help)", {shown_text::shown(e.what())}).c_str());
     return Statuses::kError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "qdiskset: %s\n", shown_text::shown(e.what()).c_str());

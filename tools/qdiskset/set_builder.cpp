@@ -21,6 +21,7 @@
 #include "host/stop_signals.h"
 #include "host_files.h"
 #include "install/catalogue.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "output.h"
 #include "tool_error.h"
@@ -71,12 +72,12 @@ std::string why_not_a_file(const fs::directory_entry& e) {
 
 std::vector<std::uint8_t> slice(const fs::path& p, std::uint64_t offset, std::uint64_t size) {
   std::ifstream in(p, std::ios::binary);
-  if (!in) throw ToolError(p.string() + ": cannot be opened");
+  if (!in) throw ToolError(msg::trf("%s: cannot be opened", {p.string()}));
   in.seekg(static_cast<std::streamoff>(offset));
   std::vector<std::uint8_t> data(size);
   in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
   if (static_cast<std::uint64_t>(in.gcount()) != size)
-    throw ToolError(p.string() + ": changed while the set was written");
+    throw ToolError(msg::trf("%s: changed while the set was written", {p.string()}));
   return data;
 }
 
@@ -103,25 +104,28 @@ Capacity floppy_capacity() {
 
 GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw ToolError(dir.string() + ": no such game folder");
+  if (!fs::is_directory(dir, ec))
+    throw ToolError(msg::trf("%s: no such game folder", {dir.string()}));
   std::map<std::string, GameFile> by_name;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     std::string name = e.path().filename().string();
     std::error_code entry_ec;
     if (e.is_directory(entry_ec))
-      throw ToolError(e.path().string() + ": a folder; a disk set installs into one directory");
+      throw ToolError(
+          msg::trf("%s: a folder; a disk set installs into one directory", {e.path().string()}));
     // Whatever is not a file would be missing from the set without a word.
     if (!e.is_regular_file(entry_ec))
-      throw ToolError(e.path().string() + ": " + why_not_a_file(e) + ", not a game file");
+      throw ToolError(msg::trf("%s: %s, not a game file", {e.path().string(), why_not_a_file(e)}));
     // The name the emulated PC shows for it: Big5 for a UTF-8 host name.
     std::optional<fat::DosName> as_dos = fat::host_name_as_dos(name);
     if (!as_dos) throw ToolError(e.path().string() + ": " + why_no_dos_name(name));
     const std::string& dos = *as_dos;
     if (by_name.count(dos))
-      throw ToolError(e.path().string() + ": its name differs from " + by_name[dos].host.string() +
-                      " only in case");
+      throw ToolError(msg::trf("%s: its name differs from %s only in case",
+                               {e.path().string(), by_name[dos].host.string()}));
     if (e.file_size() > 0xFFFFFFFFull)
-      throw ToolError(e.path().string() + ": 4 GB or more; a volume file's size has 32 bits");
+      throw ToolError(
+          msg::trf("%s: 4 GB or more; a volume file's size has 32 bits", {e.path().string()}));
     by_name[dos] = {dos, e.path(), static_cast<std::uint64_t>(e.file_size()), mtime_of(e.path())};
   }
   if (ec) throw ToolError(dir.string() + ": cannot be read (" + ec.message() + ")");
@@ -150,17 +154,20 @@ GameSet read_game_folder(const fs::path& dir, const fs::path& layout) {
       auto it = listed ? by_name.find(*listed) : by_name.end();
       std::string at = layout.string() + ":" + std::to_string(line_no) + ": ";
       if (it == by_name.end() && listed && placed.count(*listed))
-        throw ToolError(at + line + " is listed twice; each file goes onto the disks once");
-      if (it == by_name.end()) throw ToolError(at + "no file " + line + " in " + dir.string());
+        throw ToolError(at +
+                        msg::trf("%s is listed twice; each file goes onto the disks once", {line}));
+      if (it == by_name.end())
+        throw ToolError(at + msg::trf("no file %s in %s", {line, dir.string()}));
       placed.insert(it->first);
       set.files.push_back(it->second);
       by_name.erase(it);
     }
     if (!by_name.empty())
-      throw ToolError(layout.string() + ": does not list " +
-                      by_name.begin()->second.host.filename().string());
+      throw ToolError(
+          msg::trf("%s: does not list %s",
+                   {layout.string(), by_name.begin()->second.host.filename().string()}));
   }
-  if (set.files.empty()) throw ToolError(dir.string() + ": no game files in it");
+  if (set.files.empty()) throw ToolError(msg::trf("%s: no game files in it", {dir.string()}));
   return set;
 }
 
@@ -172,8 +179,8 @@ std::vector<DiskPlan> plan_set(const GameSet& set, Capacity capacity) {
   std::size_t next_break = 0;
   auto next_disk = [&](const GameFile& file) {
     if (++disk >= kDisksPerSet)
-      throw ToolError("the game does not fit on three disks (at " + file.host.filename().string() +
-                      ")");
+      throw ToolError(msg::trf("the game does not fit on three disks (at %s)",
+                               {file.host.filename().string()}));
     used = 0;
   };
   // Clusters left on this disk for one more volume file, or -1 when its row, its root entry
@@ -250,9 +257,13 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
   // A set is one kind of disk: images beside folders would make it two sets in one.
   DiskKinds there = disk_kinds(out);
   if (form == Output::kImages ? there.folders : there.images)
-    throw ToolError(out.string() + ": holds disk " +
-                    (there.folders ? "folders; images" : "images; folders") +
-                    " would mix two kinds of disk in one set (choose another OUT)");
+    throw ToolError(there.folders
+                        ? msg::trf("%s: holds disk folders; images would mix two kinds of disk in "
+                                   "one set (choose another OUT)",
+                                   {out.string()})
+                        : msg::trf("%s: holds disk images; folders would mix two kinds of disk in "
+                                   "one set (choose another OUT)",
+                                   {out.string()}));
   auto disk_name = [&](int k) {
     return "disk" + std::to_string(k + 1) + (form == Output::kImages ? ".img" : "");
   };
@@ -262,7 +273,8 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     fs::path final_path = out / disk_name(k);
     // Any name there counts, a dangling link too: it is replaced only when asked.
     if (fs::symlink_status(final_path, ec).type() != fs::file_type::not_found) {
-      if (!replace) throw ToolError(final_path.string() + ": exists (give --force to replace it)");
+      if (!replace)
+        throw ToolError(msg::trf("%s: exists (give --force to replace it)", {final_path.string()}));
       // A pipe at disk3 stops the build before disk1 is replaced.
       std::string err = form == Output::kImages
                             ? host_output::check_target(final_path.string())
@@ -272,8 +284,8 @@ void write_set(const GameSet& set, const std::vector<DiskPlan>& plan, const fs::
     // "Disk 1" beside the disk1 written here would make OUT a folder of two disks 1.
     for (const fs::path& other : disks_numbered(out, k + 1, form == Output::kImages))
       if (other.filename() != disk_name(k))
-        throw ToolError(other.string() + ": another disk " + std::to_string(k + 1) + "; beside " +
-                        disk_name(k) + " it would make two (move it away)");
+        throw ToolError(msg::trf("%s: another disk %s; beside %s it would make two (move it away)",
+                                 {other.string(), std::to_string(k + 1), disk_name(k)}));
   }
   if (std::string err = host_output::make_folders(out.string()); !err.empty()) throw ToolError(err);
   long long newest = 0;

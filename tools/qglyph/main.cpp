@@ -14,6 +14,7 @@
 #include "font.h"
 #include "glyph_files.h"
 #include "host_files.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "tool_cli.h"
 
@@ -49,44 +50,45 @@ qglyph::Glyph find_glyph(const std::vector<std::unique_ptr<qglyph::Font>>& fonts
   if (code < 0x21 || code == 0x7F) return {};
   std::string names;
   for (const auto& f : fonts) names += (names.empty() ? "" : ", ") + f->path();
-  throw std::runtime_error("no glyph for " + describe(code) + " in " + names);
+  throw std::runtime_error(msg::trf("no glyph for %s in %s", {describe(code), names}));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  msg::init();
   host_output::ignore_file_size_signal();
-  CLI::App app{
-      "qglyph: writes the glyph files word, asc.1, spc.1 and std.1 for every "
-      "character of the texts, from bitmap or outline fonts.",
-      "qglyph"};
+  CLI::App app{msg::tr("qglyph: writes the glyph files word, asc.1, spc.1 and std.1 for every "
+                       "character of the texts, from bitmap or outline fonts."),
+               "qglyph"};
   qtool::standard_flags(app);
   app.footer(
-      "Exit status: 0 done, 2 a usage error, a file that cannot be read or written, or "
-      "a character without a glyph.");
+      msg::tr("Exit status: 0 done, 2 a usage error, a file that cannot be read or written, or "
+              "a character without a glyph."));
   std::string out_dir;
   std::vector<std::string> texts;
   std::vector<std::string> big5_fonts{"/usr/share/fonts/X11/misc/taipei16.pcf.gz"};
   std::string ascii_font = "/usr/share/fonts/X11/misc/8x16.pcf.gz";
   int big5_size = 16, ascii_size = 16;
-  app.add_option("--out", out_dir, "Folder the four files are written to")
+  app.add_option("--out", out_dir, msg::tr("Folder the four files are written to"))
       ->required()
       ->type_name("DIR");
-  app.add_option("--texts", texts, "Big5 texts, one a line (repeatable)")
+  app.add_option("--texts", texts, msg::tr("Big5 texts, one a line (repeatable)"))
       ->required()
       ->type_name("FILE");
-  app.add_option("--big5-font", big5_fonts,
-                 "Big5 font, PCF, BDF or outline (repeatable; the first with a glyph wins)")
+  app.add_option(
+         "--big5-font", big5_fonts,
+         msg::tr("Big5 font, PCF, BDF or outline (repeatable; the first with a glyph wins)"))
       ->type_name("FONT")
       ->capture_default_str();
-  app.add_option("--big5-size", big5_size, "Pixel size of the Big5 font")
+  app.add_option("--big5-size", big5_size, msg::tr("Pixel size of the Big5 font"))
       ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();
-  app.add_option("--ascii-font", ascii_font, "Font of the single-byte characters")
+  app.add_option("--ascii-font", ascii_font, msg::tr("Font of the single-byte characters"))
       ->type_name("FONT")
       ->capture_default_str();
-  app.add_option("--ascii-size", ascii_size, "Pixel size of the single-byte font")
+  app.add_option("--ascii-size", ascii_size, msg::tr("Pixel size of the single-byte font"))
       ->check(CLI::Range(1, 256))
       ->type_name("PX")
       ->capture_default_str();

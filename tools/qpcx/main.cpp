@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "host_files.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "pcx_format.h"
 #include "png_io.h"
@@ -17,7 +18,9 @@ namespace {
 // "N=RRGGBB" with N 0-15.
 std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
   auto eq = s.find('=');
-  auto bad = [&] { return std::runtime_error("--fixed " + s + ": expected N=RRGGBB, N 0-15"); };
+  auto bad = [&] {
+    return std::runtime_error(msg::trf("--fixed %s: expected N=RRGGBB, N 0-15", {s}));
+  };
   if (eq == std::string::npos || eq == 0 || s.size() - eq - 1 != 6) throw bad();
   int n = 0;
   for (std::size_t i = 0; i < eq; ++i) {
@@ -43,33 +46,37 @@ std::pair<int, qpcx::Rgb> parse_fixed(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  msg::init();
   host_output::ignore_file_size_signal();
-  CLI::App app{"qpcx: PNG pictures to the program's 16-colour four-plane PCX, and PCX to PNG.",
+  CLI::App app{msg::tr("qpcx: PNG pictures to the program's 16-colour four-plane PCX, and PCX to "
+                       "PNG."),
                "qpcx"};
   qtool::standard_flags(app);
-  app.footer("Exit status: 0 done, 2 a usage error or a file that cannot be read or written.");
+  app.footer(
+      msg::tr("Exit status: 0 done, 2 a usage error or a file that cannot be read or written."));
   app.require_subcommand(1);
   std::string in, out, palette_from;
   std::vector<std::string> fixed;
   float dither = 1.0f;
   bool high_first = false;
-  auto* enc = app.add_subcommand("encode", "PNG to PCX, the palette chosen or given");
-  enc->add_option("input", in, "PNG picture")->required()->type_name("IN.png");
-  enc->add_option("output", out, "PCX file")->required()->type_name("OUT.pcx");
-  enc->add_option("--fixed", fixed, "Hold colour N (0-15) at RRGGBB (repeatable)")
+  auto* enc = app.add_subcommand("encode", msg::tr("PNG to PCX, the palette chosen or given"));
+  enc->add_option("input", in, msg::tr("PNG picture"))->required()->type_name("IN.png");
+  enc->add_option("output", out, msg::tr("PCX file"))->required()->type_name("OUT.pcx");
+  enc->add_option("--fixed", fixed, msg::tr("Hold colour N (0-15) at RRGGBB (repeatable)"))
       ->type_name("N=RRGGBB");
-  enc->add_option("--palette-from", palette_from, "Use all 16 colours of this PCX's palette")
+  enc->add_option("--palette-from", palette_from,
+                  msg::tr("Use all 16 colours of this PCX's palette"))
       ->type_name("PCX");
-  enc->add_option("--dither", dither, "Dithering, 0 to 1")
+  enc->add_option("--dither", dither, msg::tr("Dithering, 0 to 1"))
       ->check(CLI::Range(0.0f, 1.0f).description(""))
       ->type_name("0..1")
       ->capture_default_str();
   enc->add_flag("--high-plane-first", high_first,
-                "First plane line holds colour bit 3 (the placed loader's order)");
-  auto* dec = app.add_subcommand("decode", "PCX to an indexed PNG for viewing");
-  dec->add_option("input", in, "PCX file")->required()->type_name("IN.pcx");
-  dec->add_option("output", out, "PNG picture")->required()->type_name("OUT.png");
-  dec->add_flag("--high-plane-first", high_first, "First plane line holds colour bit 3");
+                msg::tr("First plane line holds colour bit 3 (the placed loader's order)"));
+  auto* dec = app.add_subcommand("decode", msg::tr("PCX to an indexed PNG for viewing"));
+  dec->add_option("input", in, msg::tr("PCX file"))->required()->type_name("IN.pcx");
+  dec->add_option("output", out, msg::tr("PNG picture"))->required()->type_name("OUT.png");
+  dec->add_flag("--high-plane-first", high_first, msg::tr("First plane line holds colour bit 3"));
   if (int status = qtool::parse(app, argc, argv); status >= 0) return status;
   auto order = high_first ? qpcx::PlaneOrder::kHighFirst : qpcx::PlaneOrder::kLowFirst;
   try {
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
       if (!palette_from.empty()) {
         std::string bytes = qtool::read_file(palette_from, qpcx::kMaxFileBytes);
         if (bytes.size() < qpcx::kHeaderBytes)
-          throw std::runtime_error(palette_from + ": shorter than a PCX header");
+          throw std::runtime_error(msg::trf("%s: shorter than a PCX header", {palette_from}));
         for (int i = 0; i < 16; ++i)
           held[i] = {static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(16 + 3 * i)]),
                      static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(17 + 3 * i)]),

@@ -93,9 +93,10 @@ export function makeReference(script) {
   assert.ok(Object.keys(native.installed).length > 0, "the native run installed files: " + best.stderr);
 }
 
-export async function openPage(query, { browser = h.browser, base = h.base, viewport } = {}) {
+export async function openPage(query, { browser = h.browser, base = h.base, viewport, before } = {}) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport(viewport);
+  if (before) await before(page);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(`${base}/index.html${query}`);

@@ -34,5 +34,5 @@ before(async () => {
 after(close);
 
 // Each file is a part of the page, with its tests.
-for (const part of ["runs", "drive-c", "phones", "disk-sets", "access", "offline", "hosts", "licences", "play", "budgets"])
+for (const part of ["runs", "drive-c", "phones", "disk-sets", "access", "languages", "offline", "hosts", "licences", "play", "budgets"])
   await import(`./${part}.mjs`);

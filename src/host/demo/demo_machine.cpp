@@ -22,6 +22,7 @@
 #include "host/data/data_dirs.h"
 #include "host/game/private_files.h"
 #include "host/run.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 
 namespace host {
@@ -54,7 +55,7 @@ std::string write_launcher(const fs::path& p) {
   if (err.empty() && ::fchmod(fileno(out.stream()), 0755) != 0) err = std::strerror(errno);
   if (err.empty() && std::fputs(kLauncherScript, out.stream()) == EOF) err = std::strerror(errno);
   if (err.empty()) err = out.commit();
-  return err.empty() ? err : p.string() + ": cannot be written (" + err + ")";
+  return err.empty() ? err : msg::trf("%s: cannot be written (%s)", {p.string(), err});
 }
 
 std::string read_stamp(const fs::path& p) {
@@ -100,15 +101,15 @@ std::string copy_tree(const fs::path& from, const fs::path& to) {
   for (const auto& e : fs::directory_iterator(from, ec)) {
     if (!e.is_regular_file(ec) || build_bookkeeping(e.path().filename())) continue;
     std::ifstream in(e.path(), std::ios::binary);
-    if (!in) return e.path().string() + ": cannot be read";
+    if (!in) return msg::trf("%s: cannot be read", {e.path().string()});
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // Each file keeps its permission bits, as a copy does.
     auto mode = static_cast<unsigned>(e.status(ec).permissions() & fs::perms::all);
     fs::path dest = to / e.path().filename();
     if (std::string err = host_output::replace_file(dest.string(), bytes, mode); !err.empty())
-      return dest.string() + ": cannot be written (" + err + ")";
+      return msg::trf("%s: cannot be written (%s)", {dest.string(), err});
   }
-  if (ec) return from.string() + ": cannot be read (" + ec.message() + ")";
+  if (ec) return msg::trf("%s: cannot be read (%s)", {from.string(), ec.message()});
   return {};
 }
 
@@ -169,11 +170,12 @@ std::string lay_out_demo(const DataDirs& from, const std::string& root, DemoLayo
       fs::exists(fs::path(layout.start) / "word", ec);
   if (!current) {
     if (from.start.empty())
-      return "the demo's files were not found: neither installed beside the program "
-             "(../share/quorvex-setup) nor built in its build tree";
+      return msg::tr(
+          "the demo's files were not found: neither installed beside the program "
+          "(../share/quorvex-setup) nor built in its build tree");
     for (const std::string& part : {from.start, from.floppies}) {
       if (!fs::is_directory(part, ec))
-        return part + ": the demo is not built (build the project first)";
+        return msg::trf("%s: the demo is not built (build the project first)", {part});
     }
     // A new layout renews the floppies, the start files and the launcher; C: is the
     // user's and stays as it is.
@@ -219,7 +221,7 @@ std::string demo_script(const DemoLayout& l) {
 
 std::string prepare_demo(pc::MachineOptions& o) {
   std::string root = demo_data_dir();
-  if (root.empty()) return "the demo needs a data directory: set HOME or XDG_DATA_HOME";
+  if (root.empty()) return msg::tr("the demo needs a data directory: set HOME or XDG_DATA_HOME");
   DemoLayout l;
   if (std::string err = lay_out_demo(find_data_dirs(), root, l); !err.empty()) return err;
   bool scripted = o.headless && o.script.empty();
@@ -242,10 +244,11 @@ std::string prepare_demo(pc::MachineOptions& o) {
   }
   if (o.start_dir.empty()) o.start_dir = l.start;
   if (o.launcher.empty()) o.launcher = (fs::path(l.root) / kLauncher).string();
-  std::fprintf(stderr, "quorvex-setup: demo machine in %s\n", l.root.c_str());
-  std::fprintf(stderr,
-               "quorvex-setup: A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s\n",
-               l.floppies.c_str(), l.hard_disk.c_str());
+  std::fprintf(stderr, "quorvex-setup: %s\n", msg::trf("demo machine in %s", {l.root}).c_str());
+  std::fprintf(stderr, "quorvex-setup: %s\n",
+               msg::trf("A: holds %s/disk1.img (then disk2.img, disk3.img); C: is %s",
+                        {l.floppies, l.hard_disk})
+                   .c_str());
   if (scripted) {
     // Only this run's pictures and sound: names of an older script would mislead.
     std::error_code ec;
@@ -253,19 +256,20 @@ std::string prepare_demo(pc::MachineOptions& o) {
     if (std::string err = host_output::make_folders(l.screens); !err.empty()) return err;
     use_builtin_script("the demo's run script", demo_script(l));
     if (o.audio_out.empty()) o.audio_out = (fs::path(l.screens) / kSound).string();
-    std::fprintf(stderr,
-                 "quorvex-setup: headless demo: installing into %s/QEL; screenshots of each "
-                 "step go to %s\n",
-                 l.hard_disk.c_str(), l.screens.c_str());
-    std::fprintf(stderr, "quorvex-setup: headless demo: everything it plays goes to %s\n",
-                 o.audio_out.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("headless demo: installing into %s/QEL; screenshots of each step go "
+                          "to %s",
+                          {l.hard_disk, l.screens})
+                     .c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("headless demo: everything it plays goes to %s", {o.audio_out}).c_str());
   }
   return {};
 }
 
 std::string demo_play_options(pc::MachineOptions& o) {
   std::string root = demo_data_dir();
-  if (root.empty()) return "the demo needs a data directory: set HOME or XDG_DATA_HOME";
+  if (root.empty()) return msg::tr("the demo needs a data directory: set HOME or XDG_DATA_HOME");
   DemoLayout l;
   if (std::string err = lay_out_demo(find_data_dirs(), root, l); !err.empty()) return err;
   o.hard_disks.assign(1, "C=" + l.hard_disk);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Looking for a DOSBox on PATH.
 #include "host/game/default_launcher.h"
+#include "messages/messages.h"
 
 #include <unistd.h>
 
@@ -38,12 +39,14 @@ std::string dosbox_on_path(const std::string& path_variable) {
 
 std::string default_launcher_line(const std::string& found, bool dos_program) {
   if (!dos_program)
-    return "the game's file is no DOS program: it is run itself (--launcher chooses a "
-           "launcher)";
+    return msg::tr(
+        "the game's file is no DOS program: it is run itself (--launcher chooses a "
+        "launcher)");
   if (!found.empty())
-    return "the game starts in " + found + ", found on PATH (--launcher chooses another)";
-  return "no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own file is run "
-         "(--launcher chooses a launcher)";
+    return msg::trf("the game starts in %s, found on PATH (--launcher chooses another)", {found});
+  return msg::tr(
+      "no DOSBox on PATH (dosbox-staging, dosbox-x, dosbox): the game's own file is "
+      "run (--launcher chooses a launcher)");
 }
 
 }  // namespace host::game

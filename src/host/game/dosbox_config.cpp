@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/shown_text.h"
+#include "messages/messages.h"
 
 namespace host::game {
 namespace {
@@ -45,13 +46,15 @@ std::string dosbox_config(const DosboxGame& g, std::string* error) {
   std::string root, dir, program;
   if (!batch_text(g.drive_root, &root) || !batch_text(g.dos_dir, &dir) ||
       !batch_text(g.program, &program)) {
-    *error = "DOSBox cannot be given the path " + shown(g.drive_root + g.dos_dir) +
-             " (a quote or a control character in it)";
+    *error = msg::trf("DOSBox cannot be given the path %s (a quote or a control character in it)",
+                      {shown(g.drive_root + g.dos_dir)});
     return {};
   }
   if (!plain_line(g.captures)) {
-    *error = "DOSBox cannot be given the folder for its captures, " + shown(g.captures) +
-             " (a control character in it)";
+    *error = msg::trf(
+        "DOSBox cannot be given the folder for its captures, %s (a control "
+        "character in it)",
+        {shown(g.captures)});
     return {};
   }
   std::string c = "# quorvex-setup: the game in " + shown(g.description) +

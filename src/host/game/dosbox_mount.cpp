@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "host/shown_text.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 
 namespace host::game {
@@ -40,17 +41,18 @@ bool dosbox_mount(const DosboxPlace& p, DosboxMount* m, std::string* error) {
   } else {
     m->c_folder = p.game_folder;
     m->dos_dir = "\\";
-    m->note = "DOSBox cannot enter " + shown(p.game_folder) +
-              " by its DOS name (it holds Big5 characters): C: is that folder itself";
+    m->note = msg::trf(
+        "DOSBox cannot enter %s by its DOS name (it holds Big5 characters): C: is "
+        "that folder itself",
+        {shown(p.game_folder)});
   }
   if (dosbox_takes(m->c_folder)) return true;
   std::string link = p.our_folder + "/" + name_of_path("c", m->c_folder);
   if (!dosbox_takes(link)) {
-    *error = "DOSBox cannot be given " + shown(m->c_folder) + " (more than " +
-             std::to_string(kDosboxPathBytes) +
-             " bytes, or other than printable ASCII), nor a short link to it in the folder for "
-             "our files, " +
-             shown(p.our_folder) + " (from " + p.our_origin + ")";
+    *error = msg::trf(
+        "DOSBox cannot be given %s (more than %s bytes, or other than printable "
+        "ASCII), nor a short link to it in the folder for our files, %s (from %s)",
+        {shown(m->c_folder), std::to_string(kDosboxPathBytes), shown(p.our_folder), p.our_origin});
     return false;
   }
   if (std::string why = host_output::replace_link(link, m->c_folder); !why.empty()) {

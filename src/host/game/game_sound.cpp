@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/shown_text.h"
+#include "messages/messages.h"
 
 namespace host::game {
 namespace {
@@ -71,12 +72,12 @@ GameSound game_sound_from_text(std::string_view text) {
   for (const auto& m : kModels)
     if (same_letters(drive, m.driver)) model = &m;
   if (!model) {
-    out.problem = "DRIVE=" + shown(drive) + " names no Sound Blaster driver";
+    out.problem = msg::trf("DRIVE=%s names no Sound Blaster driver", {shown(drive)});
     return out;
   }
   if (std::string_view(model->sbtype) == "none") return out;
   if (!find_key(text, "SOUND=", &sound)) {
-    out.problem = "no SOUND= line for the card";
+    out.problem = msg::tr("no SOUND= line for the card");
     return out;
   }
   std::string why;
@@ -107,9 +108,9 @@ GameSound game_sound_of_folder(const std::string& host_dir) {
   text.resize(static_cast<std::size_t>(in.gcount()));
   GameSound out;
   if (in.bad())
-    out.problem = "cannot be read";
+    out.problem = msg::tr("cannot be read");
   else if (text.size() > kMaxFileBytes)
-    out.problem = "is too long for a settings file";
+    out.problem = msg::tr("is too long for a settings file");
   else
     out = game_sound_from_text(text);
   if (!out.problem.empty()) out.problem = shown(file.string()) + ": " + out.problem;

@@ -23,6 +23,7 @@
 #include "host/game/private_files.h"
 #include "host/refusal_box.h"
 #include "host/shown_text.h"
+#include "messages/messages.h"
 #include "pc/machine.h"
 
 namespace host::game {
@@ -95,8 +96,10 @@ Start dosbox_start(const pc::HandOver& r, const GameSound& sound) {
   std::string folder = private_folder(&why, &origin);
   if (folder.empty()) return failed(why);
   if (!plain_line(folder))
-    return failed("the folder for our files, " + shown(folder) + " (from " + origin +
-                  "), holds a control character: DOSBox cannot be given it");
+    return failed(
+        msg::trf("the folder for our files, %s (from %s), holds a control character: "
+                 "DOSBox cannot be given it",
+                 {shown(folder), origin}));
   const std::string game_folder = fs::path(r.host_file).parent_path().string();
   DosboxMount mount;
   if (!dosbox_mount({r.drive_root, r.dos_dir, game_folder, folder, origin}, &mount, &why))
@@ -159,8 +162,8 @@ int start_game(const pc::HandOver& r) {
 #endif
   GameSound sound = game_sound_of_folder(game_dir);
   if (!sound.problem.empty())
-    std::fprintf(stderr, "quorvex-setup: %s; the game is given no sound card\n",
-                 sound.problem.c_str());
+    std::fprintf(stderr, "quorvex-setup: %s\n",
+                 msg::trf("%s; the game is given no sound card", {sound.problem}).c_str());
 
   if (!launcher_chosen) {
     // Only a DOS program needs DOSBox; a program of this computer (the demo's game) runs
@@ -189,14 +192,14 @@ int start_game(const pc::HandOver& r) {
 
   if (before_exec && !before_exec())
     return refuse(
-        "an output could not be written (the line above says which), so the game "
-        "is not started");
+        msg::tr("an output could not be written (the line above says which), so the "
+                "game is not started"));
   describe_game(host, sound);
   std::fflush(nullptr);
   std::error_code ec;
   fs::path old_dir = fs::current_path(ec);
   if (::chdir(start.folder.c_str()) != 0)
-    return refuse("cannot enter " + start.folder + ": " + std::strerror(errno));
+    return refuse(msg::trf("cannot enter %s: %s", {start.folder, std::strerror(errno)}));
   if (launcher.empty())
     ::execv(start.program.c_str(), argv.data());
   else

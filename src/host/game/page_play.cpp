@@ -10,6 +10,7 @@
 #include "host/game/game_sound.h"
 #include "host/game/hand_over.h"
 #include "host/game/play.h"
+#include "messages/messages.h"
 #include "pc/options.h"
 
 namespace host::game {
@@ -35,7 +36,7 @@ PagePlay page_play(const std::string& c_root) {
     o.hard_disks = {"C=" + c_root};
     PlayRequest found = find_installation(o);
     if (!found.error.empty()) {
-      out.error = "there is no installation on C: to play (no QEL1.EXE in C:\\QEL)";
+      out.error = msg::tr("there is no installation on C: to play (no QEL1.EXE in C:\\QEL)");
       return out;
     }
     r = found.hand_over;

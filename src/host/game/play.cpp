@@ -13,6 +13,7 @@
 #include "host/refusal_box.h"
 #include "host/shown_text.h"
 #include "host/unfinished_install.h"
+#include "messages/messages.h"
 
 namespace host::game {
 namespace {
@@ -129,9 +130,10 @@ PlayRequest find_installation(const pc::MachineOptions& o) {
         !entry_named(qel, kGameFile).empty())
       folder = qel;
     if (entry_named(folder, kGameFile).empty())
-      return refused("--play " + o.play_dir +
-                     ": no installation of the game there (no qel1.exe); give the folder the "
-                     "setup installed into, e.g. --play /path/to/c/QEL");
+      return refused(
+          msg::trf("--play %s: no installation of the game there (no qel1.exe); give "
+                   "the folder the setup installed into, e.g. --play /path/to/c/QEL",
+                   {o.play_dir}));
   } else {
     for (const auto& root : disk_roots(o)) {
       fs::path qel = entry_named(root, kInstallFolder);
@@ -176,7 +178,8 @@ PlayRequest find_installation_in(const fs::path& folder, const pc::MachineOption
   PlayRequest p;
   p.hand_over.host_file = entry_named(folder, kGameFile).string();
   if (!regular_file(p.hand_over.host_file))
-    return refused(p.hand_over.host_file + ": is not a regular file, so no game to start");
+    return refused(
+        msg::trf("%s: is not a regular file, so no game to start", {p.hand_over.host_file}));
   p.hand_over.args = {"qel1.exe"};
   place_on_a_drive(folder, o, p.hand_over);
   return p;

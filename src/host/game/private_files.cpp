@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 
 namespace host::game {
@@ -25,10 +26,10 @@ std::string env(const char* name) {
 std::string untrusted_folder(const std::string& dir) {
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-    return dir + ": is not a folder of this user's";
+    return msg::trf("%s: is not a folder of this user's", {dir});
   // As ssh does with its folder: what others may change is not ours to trust.
   if (st.st_mode & (S_IWGRP | S_IWOTH))
-    return dir + ": group or others may write in it (chmod 700 " + dir + ")";
+    return msg::trf("%1$s: group or others may write in it (chmod 700 %1$s)", {dir});
   return {};
 }
 
@@ -41,7 +42,7 @@ bool own_folder(const std::string& dir, bool parents, std::string* error) {
       if (::mkdir(dir.substr(0, pos).c_str(), 0700) != 0 && errno != EEXIST) break;
   }
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = dir + ": cannot be made: " + std::strerror(errno);
+    *error = msg::trf("%s: cannot be made: %s", {dir, std::strerror(errno)});
     return false;
   }
   *error = untrusted_folder(dir);
@@ -64,7 +65,9 @@ std::string private_folder(std::string* error, std::string* origin) {
   }
   if (origin) *origin = from;
   if (base.empty()) {
-    *error = "no folder for our files: neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME is set";
+    *error = msg::tr(
+        "no folder for our files: neither XDG_RUNTIME_DIR, XDG_CACHE_HOME nor HOME is "
+        "set");
     return {};
   }
   std::string dir = base + "/quorvex-setup";
@@ -75,7 +78,7 @@ std::string private_folder(std::string* error, std::string* origin) {
 bool write_file_safely(const std::string& path, const std::string& bytes, std::string* error) {
   // The one writer of files outside the drives; ours are for this user alone.
   std::string why = host_output::replace_file(path, bytes, 0600);
-  if (!why.empty()) *error = path + ": cannot be written: " + why;
+  if (!why.empty()) *error = msg::trf("%s: cannot be written: %s", {path, why});
   return why.empty();
 }
 

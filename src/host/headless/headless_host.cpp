@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/stop_signals.h"
+#include "messages/messages.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 
@@ -32,9 +33,10 @@ void advance_to(pc::Micros t) {
 HeadlessHost::HeadlessHost(std::unique_ptr<ScriptPlayer> script) : script_(std::move(script)) {}
 
 void HeadlessHost::out_of_input() const {
-  if (!script_) throw pc::ProgramExit{4, "the program waits for a key and there is no run script"};
-  throw pc::ProgramExit{
-      4, script_->name() + ": the run script ran out while the program waits for a key"};
+  if (!script_)
+    throw pc::ProgramExit{4, msg::tr("the program waits for a key and there is no run script")};
+  throw pc::ProgramExit{4, msg::trf("%s: the run script ran out while the program waits for a key",
+                                    {script_->name()})};
 }
 
 void HeadlessHost::wait_for_key() {

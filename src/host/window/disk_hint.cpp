@@ -2,8 +2,7 @@
 // Composing and drawing the disk hint with the window's own font.
 #include "host/window/disk_hint.h"
 
-#include "host/hint_font.h"
-#include "host/window/sdl_library.h"
+#include "host/window/text_box.h"
 #include "pc/dos/critical.h"
 #include "pc/drives.h"
 #include "pc/screen_text.h"
@@ -13,12 +12,8 @@
 namespace host {
 namespace {
 
-constexpr int kDot = 2;                                   // logical pixels per font dot
-constexpr int kAdvance = (kHintGlyphColumns + 1) * kDot;  // 12
-constexpr int kLineHeight = (kHintGlyphRows + 2) * kDot;  // 18
-constexpr int kMargin = 6;
 constexpr int kWidth = 640, kHeight = 480;
-constexpr std::size_t kMaxChars = (kWidth - 2 * kMargin) / kAdvance;
+constexpr std::size_t kMaxChars = kTextColumns;
 // Ctrl+F3 and Ctrl+F4 switch workspaces on some desktops; F11 is left to the window.
 constexpr const char* kSwapKeys = "NEXT DISK: F11 (CTRL+F4)  EJECT: SHIFT+F11 (CTRL+F3)";
 
@@ -68,32 +63,8 @@ std::vector<std::string> disk_hint_lines() {
 
 void draw_hint(SDL_Renderer* renderer, const std::vector<std::string>& lines, int scale) {
   if (lines.empty()) return;
-  int h = static_cast<int>(lines.size()) * kLineHeight + 2 * kMargin;
-  SDL_Rect box{0, kHeight - h, kWidth, h};
-  auto scaled = [scale](SDL_Rect r) {
-    return SDL_Rect{r.x * scale, r.y * scale, r.w * scale, r.h * scale};
-  };
-  SDL_Rect shown = scaled(box);
-  sdl().SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  sdl().SetRenderDrawColor(renderer, 0, 0, 0, 208);
-  sdl().RenderFillRect(renderer, &shown);
-  sdl().SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-  sdl().SetRenderDrawColor(renderer, 255, 255, 85, 255);
-  std::vector<SDL_Rect> dots;
-  int y = box.y + kMargin + kDot;
-  for (const auto& line : lines) {
-    int x = kMargin;
-    for (char c : line) {
-      const std::uint8_t* rows = hint_glyph(c);
-      for (int r = 0; r < kHintGlyphRows; ++r)
-        for (int col = 0; col < kHintGlyphColumns; ++col)
-          if (rows[r] & (0x10 >> col))
-            dots.push_back(scaled({x + col * kDot, y + r * kDot, kDot, kDot}));
-      x += kAdvance;
-    }
-    y += kLineHeight;
-  }
-  sdl().RenderFillRects(renderer, dots.data(), static_cast<int>(dots.size()));
+  int h = text_box_height(static_cast<int>(lines.size()));
+  draw_text_box(renderer, lines, {0, kHeight - h, kWidth, h}, scale, 208);
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 
 #include "host/window/alsa_quiet.h"
 #include "host/window/sdl_library.h"
+#include "messages/messages.h"
 
 namespace host {
 namespace {
@@ -19,7 +20,7 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::open(std::string& error) {
   if (!load_sdl(&error)) return nullptr;
   silence_alsa_errors();  // our one line below says it when no device opens
   if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = std::string("no audio output: ") + sdl().GetError();
+    error = msg::trf("no audio output: %s", {sdl().GetError()});
     return nullptr;
   }
   SDL_AudioSpec want{};
@@ -29,7 +30,7 @@ std::unique_ptr<SdlAudioSink> SdlAudioSink::open(std::string& error) {
   want.samples = 1024;
   SDL_AudioDeviceID dev = sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (dev == 0) {
-    error = std::string("no audio output: ") + sdl().GetError();
+    error = msg::trf("no audio output: %s", {sdl().GetError()});
     sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -27,6 +27,8 @@ namespace host {
   X(GetWindowFlags) \
   X(SetWindowFullscreen) \
   X(SetWindowMinimumSize) \
+  X(GetWindowSize) \
+  X(SetWindowSize) \
   X(CreateRenderer) \
   X(DestroyRenderer) \
   X(RenderSetLogicalSize) \

@@ -16,13 +16,16 @@
 #include "host/stop_signals.h"
 #include "host/unfinished_install.h"
 #include "host/volume_keys.h"
+#include "host/window/captions.h"
 #include "host/window/disk_hint.h"
 #include "host/window/key_map.h"
 #include "host/window/picture_fit.h"
 #include "host/window/sdl_audio.h"
 #include "host/window/sdl_library.h"
+#include "host/window/text_box.h"
 #include "host/window/wayland_quiet.h"
 #include "host/window/window_title.h"
+#include "messages/messages.h"
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/drives.h"
@@ -41,6 +44,26 @@ constexpr pc::Micros kPresentEvery = 16000;  // at most about 60 frames a second
 constexpr pc::Micros kNoticeFor = 4000000;   // how long the title shows a notice
 constexpr Uint32 kIdleSliceMs = 5;
 constexpr int kMaxCanvasScale = 8;  // 5120 x 3840: beyond that the smoothing does the rest
+constexpr int kCaptionLines = 7;
+constexpr int kStripHeight = text_box_height(kCaptionLines);  // 138 picture pixels
+
+// The caption lines as the strip shows them: wrapped at words, a wrapped line's rest
+// indented, and what does not fit left out with "..." at the end.
+std::vector<std::string> strip_lines(const std::vector<std::string>& captions) {
+  std::vector<std::string> out;
+  for (const auto& c : captions) {
+    auto wrapped = wrap_words(c, kTextColumns - 2);
+    for (std::size_t i = 0; i < wrapped.size(); ++i)
+      out.push_back(i ? "  " + wrapped[i] : wrapped[i]);
+  }
+  if (out.size() > static_cast<std::size_t>(kCaptionLines)) {
+    out.resize(kCaptionLines);
+    std::string& last = out.back();
+    if (last.size() > kTextColumns - 3) last.resize(kTextColumns - 3);
+    last += "...";
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -57,6 +80,12 @@ class WindowHost::Impl {
   SDL_Texture* texture = nullptr;
   SDL_Texture* canvas = nullptr;  // the picture at a whole factor, smoothed down from there
   int canvas_scale = 0;
+  SDL_Texture* strip = nullptr;  // the captions at the picture's whole factor
+  int strip_scale = 0;
+  std::vector<std::string> strip_holds;  // the lines the strip texture was drawn with
+  bool strip_filled = false;
+  bool captions = false;
+  std::vector<std::string> caption;  // the strip's lines, as last drawn
   std::unique_ptr<SdlAudioSink> sound;
   std::unique_ptr<ScriptPlayer> script;
   std::string screenshot_dir;
@@ -77,8 +106,10 @@ class WindowHost::Impl {
   std::string title_shown;
 
   ~Impl() {
+    pc::keep_screen_texts(false);
     if (sound) pc::audio().remove_sink(sound.get());
     if (canvas) sdl().DestroyTexture(canvas);
+    if (strip) sdl().DestroyTexture(strip);
     if (texture) sdl().DestroyTexture(texture);
     if (renderer) sdl().DestroyRenderer(renderer);
     if (window) sdl().DestroyWindow(window);
@@ -107,6 +138,9 @@ class WindowHost::Impl {
         v.graphics_mode() == presented_graphics && same_hint)
       return;
     hint = std::move(lines);
+    if (force || v.generation() != presented_generation || v.graphics_mode() != presented_graphics)
+      caption = captions && v.graphics_mode() ? strip_lines(current_captions())
+                                              : std::vector<std::string>{};
     presented_generation = v.generation();
     presented_graphics = v.graphics_mode();
     bool changed = upload_changed_rows();
@@ -161,15 +195,43 @@ class WindowHost::Impl {
     return canvas != nullptr;
   }
 
+  // The strip for a whole factor, made anew when the factor changes.
+  bool strip_for(int scale) {
+    if (strip && strip_scale == scale) return true;
+    if (strip) sdl().DestroyTexture(strip);
+    strip = sdl().CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                kW * scale, kStripHeight * scale);
+    strip_scale = strip ? scale : 0;
+    strip_filled = false;
+    return strip != nullptr;
+  }
+
+  // The strip's texture holds the caption lines now; drawn again only when they change.
+  bool fill_strip(int scale) {
+    if (!strip_for(scale)) return false;
+    if (strip_filled && strip_holds == caption) return true;
+    if (sdl().SetRenderTarget(renderer, strip) != 0) return false;
+    draw_text_box(renderer, caption, {0, 0, kW, kStripHeight}, scale, 255);
+    sdl().SetRenderTarget(renderer, nullptr);
+    strip_holds = caption;
+    strip_filled = true;
+    return true;
+  }
+
+  int strip_height() const { return captions ? kStripHeight : 0; }
+
   // The picture and the hint at the largest 4:3 size the output has room for: drawn at a
   // whole factor with nearest pixels, then, unless that is already the size, smoothed to it.
   // At a whole factor with no hint, the picture goes straight to the window: a second texture
   // drawn at every present is most of a frame's cost under a software renderer.
+  // The captions' strip, when on, takes its share of the height under the picture and is
+  // scaled as the picture is: the picture keeps its 4:3 and its pixels.
   void draw() {
     int out_w = kW, out_h = kH;
     sdl().GetRendererOutputSize(renderer, &out_w, &out_h);
-    PictureFit fit = fit_picture(out_w, out_h);
-    SDL_Rect dest{fit.x, fit.y, fit.width, fit.height};
+    PictureFit fit = fit_picture(out_w, out_h * kH / (kH + strip_height()));
+    int strip_h = strip_height() * fit.width / kW;
+    SDL_Rect dest{fit.x, (out_h - fit.height - strip_h) / 2, fit.width, fit.height};
     int scale = std::min(fit.whole, kMaxCanvasScale);
     bool straight = fit.exact && hint.empty();
     bool drawn = !straight && canvas_for(scale) && sdl().SetRenderTarget(renderer, canvas) == 0;
@@ -187,6 +249,26 @@ class WindowHost::Impl {
     } else {  // nearest pixels straight to the size (without a canvas, the hint left out)
       sdl().RenderCopy(renderer, texture, nullptr, &dest);
     }
+    if (captions && fill_strip(scale)) {
+      sdl().SetTextureScaleMode(
+          strip, fit.exact && scale == fit.whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      SDL_Rect below{dest.x, dest.y + dest.h, dest.w, strip_h};
+      sdl().RenderCopy(renderer, strip, nullptr, &below);
+    }
+  }
+
+  // F1: the strip on or off; a window of its own size grows or shrinks by its height.
+  void toggle_captions() {
+    int w = kW, h = kH;
+    sdl().GetWindowSize(window, &w, &h);
+    PictureFit fit = fit_picture(w, h * kH / (kH + strip_height()));
+    int strip_h = kStripHeight * fit.width / kW;
+    captions = !captions;
+    Uint32 flags = sdl().GetWindowFlags(window);
+    sdl().SetWindowMinimumSize(window, kW, kH + strip_height());
+    if (!(flags & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)))
+      sdl().SetWindowSize(window, w, captions ? h + strip_h : std::max(kH, h - strip_h));
+    present(true);
   }
 
   void update_title() {
@@ -221,7 +303,7 @@ class WindowHost::Impl {
       }
     }
     if (file.empty()) {
-      show_notice("screenshot not written: too many screenshots");
+      show_notice(msg::tr("screenshot not written: too many screenshots"));
       return;
     }
     std::string err = write_screenshot(file.string(), pc::vga());
@@ -230,9 +312,10 @@ class WindowHost::Impl {
       show_notice(err);
       return;
     }
-    std::printf("quorvex-setup: screenshot written to %s\n", file.string().c_str());
+    std::printf("quorvex-setup: %s\n",
+                msg::trf("screenshot written to %s", {file.string()}).c_str());
     std::fflush(stdout);
-    show_notice("screenshot " + file.string());
+    show_notice(msg::trf("screenshot %s", {file.string()}));
   }
 
   // The licences in a box of the desktop's; the machine waits until it is closed.
@@ -255,7 +338,7 @@ class WindowHost::Impl {
   void drop(const char* path) {
     std::vector<std::string> disks = disks_of(path);
     std::string err = pc::add_floppies('A', disks);
-    show_notice(err.empty() ? std::string("inserted into A:") : err);
+    show_notice(err.empty() ? std::string(msg::tr("inserted into A:")) : err);
     present(true);
   }
 
@@ -276,6 +359,12 @@ class WindowHost::Impl {
     // About and licences on F1, which the program never reads.
     if (sym == SDLK_F1) {
       if (!k.repeat) show_about();
+      return;
+    }
+    // F2 turns the captions on and off: no screen of the program gives it a meaning (the menus
+    // and the path ignore it; at an "any key" message every other key does as well).
+    if (sym == SDLK_F2 && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT))) {
+      if (!k.repeat) toggle_captions();
       return;
     }
     if ((mod & KMOD_CTRL) && (sym == SDLK_F3 || sym == SDLK_F4)) {
@@ -363,8 +452,9 @@ std::string displays_named() {
 // then SDL's video is not left started).
 std::string start_video() {
   if (!display_available())
-    return "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless with "
-           "a run script of its keys (--headless --script FILE), or try --demo";
+    return msg::tr(
+        "no display to open the window on (no DISPLAY or WAYLAND_DISPLAY); run headless "
+        "with a run script of its keys (--headless --script FILE), or try --demo");
   std::string error;
   if (!load_sdl(&error)) return error;
   int started;
@@ -372,16 +462,17 @@ std::string start_video() {
     QuietWayland quiet;  // its line about XDG_RUNTIME_DIR says less than ours below
     started = sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
-  if (started != 0) return std::string("cannot open the window: ") + sdl().GetError();
+  if (started != 0) return msg::trf("cannot open the window: %s", {sdl().GetError()});
   // SDL falls back to an invisible off-screen driver when the display cannot be reached;
   // a window nobody sees would wait for keys for ever. A driver the user chose is kept.
   std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (!(chosen && *chosen) && driver != "x11" && driver != "wayland") {
     sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    return "cannot open the window: the display (" + displays_named() +
-           ") cannot be reached; run headless with a run script of its keys (--headless "
-           "--script FILE), or try --demo";
+    return msg::trf(
+        "cannot open the window: the display (%s) cannot be reached; run headless with a run "
+        "script of its keys (--headless --script FILE), or try --demo",
+        {displays_named()});
   }
   return {};
 }
@@ -398,6 +489,9 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
   if (!error.empty()) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->screenshot_dir = settings.screenshot_dir;
+  impl->captions = settings.captions;
+  // Kept while the window is open, so that the captions turned on later tell the screen shown.
+  pc::keep_screen_texts(true);
   impl->script = std::move(settings.script);
 
   WindowSize size{kW * settings.scale, kH * settings.scale};
@@ -406,6 +500,8 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
     sdl().GetDisplayUsableBounds(0, &usable);
     size = first_window_size(usable.w, usable.h);
   }
+  // The captions' strip makes the window taller by its height, at the picture's factor.
+  size.height += impl->strip_height() * std::max(1, size.width / kW);
   impl->window = sdl().CreateWindow("quorvex-setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (impl->window) impl->renderer = sdl().CreateRenderer(impl->window, -1, 0);
@@ -415,10 +511,10 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
                                         SDL_TEXTUREACCESS_STREAMING, kW, kH);
   }
   if (!impl->texture) {
-    error = std::string("cannot open the window: ") + sdl().GetError();
+    error = msg::trf("cannot open the window: %s", {sdl().GetError()});
     return nullptr;
   }
-  sdl().SetWindowMinimumSize(impl->window, kW, kH);
+  sdl().SetWindowMinimumSize(impl->window, kW, kH + impl->strip_height());
   sdl().StartTextInput();
 
   if (settings.audio) {
@@ -432,9 +528,10 @@ std::unique_ptr<WindowHost> WindowHost::open(WindowSettings settings, std::strin
       bool recorded = pc::audio().has_sink();
       pc::audio().set_output_unavailable(!recorded);
       impl->no_audio = true;
-      std::fprintf(
-          stderr, "quorvex-setup: %s; %s\n", why.c_str(),
-          recorded ? "the sound goes only to --audio-out" : "the sound card will not start");
+      std::fprintf(stderr, "quorvex-setup: %s\n",
+                   (recorded ? msg::trf("%s; the sound goes only to --audio-out", {why})
+                             : msg::trf("%s; the sound card will not start", {why}))
+                       .c_str());
     }
   }
   impl->update_title();
@@ -480,6 +577,10 @@ void WindowHost::catch_up() {
   impl_->sync_time();
   if (now - impl_->last_pump >= kPumpEvery) impl_->pump();
   if (now - impl_->last_present >= kPresentEvery) impl_->present(false);
+}
+
+std::vector<std::string> WindowHost::captions() const {
+  return impl_->caption;
 }
 
 std::string WindowHost::title() const {

@@ -17,6 +17,7 @@ struct WindowSettings {
   int scale = 0;               // whole factor of the first window size; 0: the largest that fits
   bool audio = true;           // open the audio device
   std::string screenshot_dir;  // where F12 writes
+  bool captions = false;       // the captions' strip under the picture (F1 toggles it)
   std::unique_ptr<ScriptPlayer> script;
 };
 
@@ -43,6 +44,8 @@ class WindowHost final : public pc::Host {
   Presented presented() const;
   // The window's title as it is now.
   std::string title() const;
+  // The caption lines the strip shows now (none while the strip is off).
+  std::vector<std::string> captions() const;
   // The window's rendered pixels as 0xAARRGGBB, row by row (at scale 1: the 640x480 screen).
   bool read_back(std::vector<std::uint32_t>& argb, int& width, int& height);
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "messages/messages.h"
+
 namespace host {
 namespace {
 
@@ -28,8 +30,8 @@ std::string window_title(const TitleParts& p) {
   std::vector<std::string> parts;
   if (!p.notice.empty()) parts.push_back(p.notice);
   if (!p.drives.empty()) parts.push_back(p.drives);
-  if (p.no_audio) parts.push_back("no audio device");
-  if (!p.drives.empty()) parts.push_back("F11 next disk, Shift+F11 eject");
+  if (p.no_audio) parts.push_back(msg::tr("no audio device"));
+  if (!p.drives.empty()) parts.push_back(msg::tr("F11 next disk, Shift+F11 eject"));
   parts.push_back("quorvex-setup");
   std::string title;
   for (const auto& part : parts) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "messages/messages.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/media/fat_image.h"
@@ -68,12 +69,12 @@ std::shared_ptr<Medium> open_medium(const fs::path& p, HostAccess access, std::s
   std::error_code ec;
   auto st = fs::status(p, ec);
   if (ec || !fs::exists(st)) {
-    *error = "no such file or directory";
+    *error = msg::tr("no such file or directory");
     return nullptr;
   }
   if (fs::is_directory(st)) return std::make_shared<HostDirectory>(p, std::nullopt, access);
   if (!fs::is_regular_file(st)) {
-    *error = "neither a directory nor a disk image";
+    *error = msg::tr("neither a directory nor a disk image");
     return nullptr;
   }
   return open_fat_image(p, error);
@@ -147,15 +148,16 @@ std::string DriveTable::configure(const MachineOptions& options) {
                      ? std::toupper(static_cast<unsigned char>(given[0])) - 'A'
                      : -1;
     if (letter != 0 && letter != 1)
-      return "--writable-floppy " + given + ": the drive must be A or B";
+      return msg::trf("--writable-floppy %s: the drive must be A or B", {given});
     writable[letter] = true;
   }
   for (const auto& given : options.floppies) {
     std::string rest;
     int letter = split_letter(given, &rest);
-    if (letter != 0 && letter != 1) return "--floppy " + given + ": the drive must be A or B";
+    if (letter != 0 && letter != 1)
+      return msg::trf("--floppy %s: the drive must be A or B", {given});
     Drive& d = drives_[static_cast<std::size_t>(letter)];
-    if (!d.media.empty()) return "--floppy " + given + ": drive given twice";
+    if (!d.media.empty()) return msg::trf("--floppy %s: drive given twice", {given});
     std::vector<std::string> sources;
     std::vector<fs::path> paths;
     std::size_t start = 0;
@@ -163,7 +165,7 @@ std::string DriveTable::configure(const MachineOptions& options) {
       std::size_t comma = rest.find(',', start);
       std::string source =
           rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (source.empty()) return "--floppy " + given + ": an empty medium name";
+      if (source.empty()) return msg::trf("--floppy %s: an empty medium name", {given});
       sources.push_back(source);
       paths.push_back(host_path_of(source, options));
       if (comma == std::string::npos) break;
@@ -185,7 +187,8 @@ std::string DriveTable::configure(const MachineOptions& options) {
   for (const auto& given : options.floppy_types) {
     std::string rest;
     int letter = split_letter(given, &rest);
-    if (letter != 0 && letter != 1) return "--floppy-type " + given + ": the drive must be A or B";
+    if (letter != 0 && letter != 1)
+      return msg::trf("--floppy-type %s: the drive must be A or B", {given});
     std::string t = lower(rest);
     Drive& d = drives_[static_cast<std::size_t>(letter)];
     if (t == "1.44m")
@@ -197,7 +200,7 @@ std::string DriveTable::configure(const MachineOptions& options) {
     else if (t == "360k")
       d.floppy_type = FloppyType::k360K;
     else
-      return "--floppy-type " + given + ": the type must be 1.44M, 1.2M, 720K or 360K";
+      return msg::trf("--floppy-type %s: the type must be 1.44M, 1.2M, 720K or 360K", {given});
     d.kind = DriveKind::kFloppy;
   }
   // A PC with a drive B: has a drive A:, empty when nothing was given for it.
@@ -206,22 +209,23 @@ std::string DriveTable::configure(const MachineOptions& options) {
   for (const auto& given : options.hard_disks) {
     std::string rest;
     int letter = split_letter(given, &rest);
-    if (letter < 2 || letter > 24) return "--hd " + given + ": the drive must be one of C to Y";
+    if (letter < 2 || letter > 24)
+      return msg::trf("--hd %s: the drive must be one of C to Y", {given});
     Drive& d = drives_[static_cast<std::size_t>(letter)];
-    if (d.kind != DriveKind::kNone) return "--hd " + given + ": drive given twice";
+    if (d.kind != DriveKind::kNone) return msg::trf("--hd %s: drive given twice", {given});
     std::optional<std::uint64_t> free_bytes;
     std::size_t at = lower(rest).rfind(",free=");
     if (at != std::string::npos) {
       std::uint64_t bytes = 0;
       if (!parse_size(rest.substr(at + 6), &bytes))
-        return "--hd " + given + ": free= takes a size such as 500, 6M, 6291455B, 2G";
+        return msg::trf("--hd %s: free= takes a size such as 500, 6M, 6291455B, 2G", {given});
       free_bytes = bytes;
       rest.resize(at);
     }
     std::error_code ec;
     fs::path dir = host_path_of(rest, options);
     if (rest.empty() || !fs::is_directory(dir, ec))
-      return "--hd " + given + ": directory not found";
+      return msg::trf("--hd %s: directory not found", {given});
     d.kind = DriveKind::kFixed;
     d.media.push_back(std::make_shared<HostDirectory>(dir, free_bytes));
     d.sources.push_back(rest);
@@ -232,7 +236,7 @@ std::string DriveTable::configure(const MachineOptions& options) {
   if (!start.empty()) {
     std::error_code ec;
     fs::path dir = host_path_of(start, options);
-    if (!fs::is_directory(dir, ec)) return "--start " + start + ": directory not found";
+    if (!fs::is_directory(dir, ec)) return msg::trf("--start %s: directory not found", {start});
     Drive& z = drives_[kStartDrive];
     z.media.assign(1, std::make_shared<HostDirectory>(dir, std::nullopt, HostAccess::kReadOnly));
     z.sources.assign(1, start);

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "messages/messages.h"
 #include "pc/dos/drive_table.h"
 #include "pc/handover.h"
 #include "pc/process.h"
@@ -20,7 +21,7 @@ HandOverHandler& hand_over() {
 }
 
 int refuse(const std::string& why) {
-  std::fprintf(stderr, "quorvex-setup: cannot start the game: %s\n", why.c_str());
+  std::fprintf(stderr, "quorvex-setup: %s\n", msg::trf("cannot start the game: %s", {why}).c_str());
   return -1;
 }
 
@@ -51,15 +52,16 @@ int execl(const char* path, const char* arg0, ...) {
   }
   pc::ResolvedPath r = pc::resolve_file_path(path);
   if (r.error || r.path.empty())
-    return pc::refuse(std::string("no such file: ") + (path ? path : ""));
+    return pc::refuse(msg::trf("no such file: %s", {path ? path : ""}));
   auto medium = pc::drive_table().drive(r.drive).medium();
   if (!medium)
-    return pc::refuse(std::string(1, static_cast<char>('A' + r.drive)) + ": has no disk");
+    return pc::refuse(
+        msg::trf("%s: has no disk", {std::string(1, static_cast<char>('A' + r.drive))}));
   std::string host = medium->host_path(r.path);
   std::error_code ec;
   if (host.empty() || !std::filesystem::is_regular_file(host, ec))
-    return pc::refuse(std::string(path) + " is not a file on a host folder");
-  if (!pc::hand_over()) return pc::refuse("this machine has no way to start a program");
+    return pc::refuse(msg::trf("%s is not a file on a host folder", {path}));
+  if (!pc::hand_over()) return pc::refuse(msg::tr("this machine has no way to start a program"));
   return pc::hand_over()({host, medium->host_path({}), pc::dos_dir_of(r.path), std::move(args)});
 }
 

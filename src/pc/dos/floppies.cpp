@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "messages/messages.h"
 #include "pc/dos/drive_table.h"
 #include "pc/drives.h"
 
@@ -57,7 +58,7 @@ std::string add_floppy(char drive, const std::string& host_path) {
 
 std::string add_floppies(char drive, const std::vector<std::string>& host_paths) {
   Drive* d = floppy(drive);
-  if (!d) return std::string("drive ") + drive + ": is not a floppy drive";
+  if (!d) return msg::trf("drive %s: is not a floppy drive", {std::string(1, drive)});
   if (host_paths.empty()) return {};
   // A dropped folder is write-protected, as a folder floppy is unless the user says otherwise.
   std::vector<std::filesystem::path> paths(host_paths.begin(), host_paths.end());

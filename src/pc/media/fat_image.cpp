@@ -11,6 +11,7 @@
 #include "fat/layout.h"
 #include "fat/volume.h"
 #include "images/fresh_pages.h"
+#include "messages/messages.h"
 #include "pc/dos.h"
 
 namespace pc {
@@ -242,17 +243,17 @@ std::shared_ptr<Medium> open_fat_image(const std::filesystem::path& path, std::s
   std::error_code ec;
   std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) {
-    *error = "cannot read the disk image";
+    *error = msg::tr("cannot read the disk image");
     return nullptr;
   }
   if (size > fat::kMaxImageBytes) {
-    *error = "the disk image is larger than 512 MB";
+    *error = msg::tr("the disk image is larger than 512 MB");
     return nullptr;
   }
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes = images::fresh_bytes(static_cast<std::size_t>(size));
   if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    *error = "cannot read the disk image";
+    *error = msg::tr("cannot read the disk image");
     return nullptr;
   }
   return make_fat_image(std::move(bytes), path.string());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Parsing BLASTER texts and --sound-card, and matching settings against the card.
 #include "pc/sbk/blaster.h"
+#include "messages/messages.h"
 
 #include <cctype>
 
@@ -42,15 +43,15 @@ bool parse_field(std::string_view field, BlasterSettings* s, std::string* error)
   std::string name(field);
   unsigned v = 0;
   auto set8 = [&](std::optional<std::uint8_t>& slot, unsigned lo, unsigned hi) {
-    if (slot) return fail("field " + std::string(1, letter) + " given twice");
+    if (slot) return fail(msg::trf("field %s given twice", {std::string(1, letter)}));
     if (!parse_number(digits, 10, &v) || v < lo || v > hi)
-      return fail("bad field \"" + name + "\"");
+      return fail(msg::trf("bad field \"%s\"", {name}));
     slot = static_cast<std::uint8_t>(v);
     return true;
   };
   auto set16 = [&](std::optional<std::uint16_t>& slot) {
-    if (slot) return fail("field " + std::string(1, letter) + " given twice");
-    if (!parse_number(digits, 16, &v) || v == 0) return fail("bad field \"" + name + "\"");
+    if (slot) return fail(msg::trf("field %s given twice", {std::string(1, letter)}));
+    if (!parse_number(digits, 16, &v) || v == 0) return fail(msg::trf("bad field \"%s\"", {name}));
     slot = static_cast<std::uint16_t>(v);
     return true;
   };
@@ -68,7 +69,7 @@ bool parse_field(std::string_view field, BlasterSettings* s, std::string* error)
     case 'T':
       return set8(s->type, 1, 9);
     default:
-      return fail("unknown field \"" + name + "\"");
+      return fail(msg::trf("unknown field \"%s\"", {name}));
   }
 }
 
@@ -122,7 +123,8 @@ bool parse_blaster(std::string_view text, BlasterSettings* out, std::string* err
   if (!parse_fields(text, false, &s, error)) return false;
   if (!s.port || !s.irq || !s.dma) {
     if (error)
-      *error = s.port || s.irq || s.dma || s.type ? "A, I and D must all be given" : "no settings";
+      *error = s.port || s.irq || s.dma || s.type ? msg::tr("A, I and D must all be given")
+                                                  : msg::tr("no settings");
     return false;
   }
   *out = s;
@@ -158,8 +160,7 @@ bool parse_sound_card(std::string_view option, SoundCard* out, std::string* erro
     model = CardModel::kSb16;
   else {
     if (error)
-      *error =
-          "unknown card model \"" + std::string(model_name) + "\" (sb2, sbpro, sbpro2 or sb16)";
+      *error = msg::trf("unknown card model \"%s\" (sb2, sbpro, sbpro2 or sb16)", {model_name});
     return false;
   }
   BlasterSettings given;
@@ -167,7 +168,7 @@ bool parse_sound_card(std::string_view option, SoundCard* out, std::string* erro
       !parse_fields(option.substr(model_name.size() + 1), true, &given, error))
     return false;
   if (model != CardModel::kSb16 && (given.high_dma || given.midi_port)) {
-    if (error) *error = std::string("a ") + card_name(model) + " has no H or P setting";
+    if (error) *error = msg::trf("a %s has no H or P setting", {card_name(model)});
     return false;
   }
   SoundCard card{model, factory_settings(model)};
@@ -188,18 +189,18 @@ bool card_accepts(const SoundCard& card, const BlasterSettings& s, std::string* 
     return false;
   };
   if (s.port && s.port != c.port)
-    return mismatch("no card answers at port " + hex(*s.port) + "h (the card is at " +
-                    hex(*c.port) + "h)");
+    return mismatch(
+        msg::trf("no card answers at port %sh (the card is at %sh)", {hex(*s.port), hex(*c.port)}));
   if (s.irq && s.irq != c.irq)
-    return mismatch("the card does not use interrupt " + std::to_string(*s.irq) + " (it uses " +
-                    std::to_string(*c.irq) + ")");
+    return mismatch(msg::trf("the card does not use interrupt %s (it uses %s)",
+                             {std::to_string(*s.irq), std::to_string(*c.irq)}));
   if (s.dma && s.dma != c.dma)
-    return mismatch("the card does not use DMA " + std::to_string(*s.dma) + " (it uses " +
-                    std::to_string(*c.dma) + ")");
+    return mismatch(msg::trf("the card does not use DMA %s (it uses %s)",
+                             {std::to_string(*s.dma), std::to_string(*c.dma)}));
   if (s.high_dma && c.high_dma && s.high_dma != c.high_dma)
-    return mismatch("the card does not use 16-bit DMA " + std::to_string(*s.high_dma));
+    return mismatch(msg::trf("the card does not use 16-bit DMA %s", {std::to_string(*s.high_dma)}));
   if (s.midi_port && c.midi_port && s.midi_port != c.midi_port)
-    return mismatch("no MIDI port at " + hex(*s.midi_port) + "h");
+    return mismatch(msg::trf("no MIDI port at %sh", {hex(*s.midi_port)}));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/sbk/fm/fm_synthesizer.h"
 #include "pc/sbk/sound_config.h"
@@ -68,8 +69,10 @@ MidiDevice* MidiDriver::synthesizer(CardModel model, std::string* error) {
     std::string tried;
     for (const auto& p : search.tried) tried += (tried.empty() ? "" : ", ") + p;
     if (error)
-      *error = "no General MIDI soundfont found (tried " + tried +
-               "); install timgm6mb-soundfont or give --soundfont FILE.sf2";
+      *error = msg::trf(
+          "no General MIDI soundfont found (tried %s); install timgm6mb-soundfont or "
+          "give --soundfont FILE.sf2",
+          {tried});
     return nullptr;
   }
   if (!synth_ || soundfont_ != search.found) {

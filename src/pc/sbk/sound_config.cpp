@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "messages/messages.h"
 #include "pc/machine.h"
 #include "pc/sbk/fm/fm_bank.h"
 
@@ -56,7 +57,7 @@ std::string configure_sound(const MachineOptions& options) {
 
   if (!options.soundfont.empty()) {
     if (!is_readable_file(options.soundfont))
-      return "--soundfont " + options.soundfont + ": no such file";
+      return msg::trf("--soundfont %s: no such file", {options.soundfont});
     config.soundfont = options.soundfont;
   }
   if (!options.sound_card.empty()) {

@@ -2,6 +2,7 @@
 // FluidSynth as a plain synthesizer: messages in, float frames out.
 #include "pc/sbk/synthesizer.h"
 
+#include "messages/messages.h"
 #include "pc/audio.h"
 #include "pc/machine.h"
 #include "pc/sbk/fluid_library.h"
@@ -54,7 +55,7 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
   const FluidCalls& fl = *calls;
   begin_library_log(fl);
   if (!fl.fluid_is_soundfont(soundfont.c_str())) {
-    if (error) *error = failure(soundfont + ": not a readable SoundFont (.sf2) file");
+    if (error) *error = failure(msg::trf("%s: not a readable SoundFont (.sf2) file", {soundfont}));
     return nullptr;
   }
   std::unique_ptr<Synthesizer> s(new Synthesizer());
@@ -62,7 +63,7 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
   s->soundfont_ = soundfont;
   s->settings_ = fl.new_fluid_settings();
   if (!s->settings_) {
-    if (error) *error = failure("the synthesizer cannot be set up");
+    if (error) *error = failure(msg::tr("the synthesizer cannot be set up"));
     return nullptr;
   }
   fl.fluid_settings_setnum(s->settings_, "synth.sample-rate", kSampleRate);
@@ -77,12 +78,12 @@ std::unique_ptr<Synthesizer> Synthesizer::open(const std::string& soundfont, std
   fl.fluid_settings_setint(s->settings_, "synth.polyphony", kVoices);
   s->synth_ = fl.new_fluid_synth(s->settings_);
   if (!s->synth_) {
-    if (error) *error = failure("the synthesizer cannot be started");
+    if (error) *error = failure(msg::tr("the synthesizer cannot be started"));
     return nullptr;
   }
   OneLoadingThread one_thread(fl);
   if (fl.fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
-    if (error) *error = failure(soundfont + ": the SoundFont cannot be loaded");
+    if (error) *error = failure(msg::trf("%s: the SoundFont cannot be loaded", {soundfont}));
     return nullptr;
   }
   return s;

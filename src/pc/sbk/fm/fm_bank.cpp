@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "messages/messages.h"
 #include "pc/sbk/fm/bank_formats.h"
 #include "pc/sbk/fm/default_bank.h"
 #include "pc/sbk/fm/drum_overlay.h"
@@ -28,12 +29,12 @@ constexpr const char* kGenmidiLump = "GENMIDI";
 bool read_lump(std::uint64_t offset, std::uint32_t size, const ReadAt& read, FmBank* bank,
                std::string* error) {
   if (size > kMaxLumpBytes) {
-    if (error) *error = "the GENMIDI lump is " + std::to_string(size) + " bytes long";
+    if (error) *error = msg::trf("the GENMIDI lump is %s bytes long", {std::to_string(size)});
     return false;
   }
   std::vector<std::uint8_t> lump(size);
   if (size > 0 && !read(offset, size, lump.data())) {
-    if (error) *error = "the GENMIDI lump cannot be read";
+    if (error) *error = msg::tr("the GENMIDI lump cannot be read");
     return false;
   }
   return read_genmidi(lump.data(), lump.size(), bank, error);
@@ -61,7 +62,7 @@ bool read_any_bank(const std::uint8_t* data, std::size_t size, FmBank* bank, std
     return find_wad_lump(data, size, read, kGenmidiLump, &offset, &length, error) &&
            read_lump(offset, length, read, bank, error);
   }
-  if (error) *error = "not an FM bank (GENMIDI, .op2, WAD or WOPL)";
+  if (error) *error = msg::tr("not an FM bank (GENMIDI, .op2, WAD or WOPL)");
   return false;
 }
 
@@ -86,7 +87,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail("is not a regular file");
+    return fail(msg::tr("is not a regular file"));
   }
   std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
   if (!file) {
@@ -94,9 +95,9 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
     return fail(std::strerror(errno));
   }
   std::FILE* f = file.get();
-  if (std::fseek(f, 0, SEEK_END) != 0) return fail("cannot be read (not a file)");
+  if (std::fseek(f, 0, SEEK_END) != 0) return fail(msg::tr("cannot be read (not a file)"));
   long end = std::ftell(f);
-  if (end < 0) return fail("cannot be read (not a file)");
+  if (end < 0) return fail(msg::tr("cannot be read (not a file)"));
   auto file_size = static_cast<std::uint64_t>(end);
   ReadAt read = [&](std::uint64_t offset, std::size_t n, std::uint8_t* out) {
     return offset <= file_size && file_size - offset >= n &&
@@ -104,7 +105,7 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
   };
   std::uint8_t header[kWadHeaderBytes] = {};
   std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(file_size, sizeof header));
-  if (!read(0, head, header)) return fail("cannot be read");
+  if (!read(0, head, header)) return fail(msg::tr("cannot be read"));
   std::string why;
   if (is_wad(header, head)) {
     std::uint64_t offset = 0;
@@ -114,9 +115,10 @@ bool load_fm_bank_file(const std::string& path, FmBank* bank, std::string* error
       return fail(why);
     return with_drums(true, bank);
   }
-  if (file_size > kMaxBankBytes) return fail("too large for an FM bank");
+  if (file_size > kMaxBankBytes) return fail(msg::tr("too large for an FM bank"));
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file_size));
-  if (!bytes.empty() && !read(0, bytes.size(), bytes.data())) return fail("cannot be read");
+  if (!bytes.empty() && !read(0, bytes.size(), bytes.data()))
+    return fail(msg::tr("cannot be read"));
   if (!read_fm_bank(bytes.data(), bytes.size(), bank, &why)) return fail(why);
   return true;
 }

@@ -14,6 +14,7 @@
 //               14      2     note offset, signed, little-endian
 #include <cstring>
 
+#include "messages/messages.h"
 #include "pc/sbk/fm/bank_formats.h"
 
 namespace pc::sbk {
@@ -65,13 +66,13 @@ FmPatch read_instrument(const std::uint8_t* p) {
 
 bool read_genmidi(const std::uint8_t* data, std::size_t size, FmBank* bank, std::string* error) {
   if (size < sizeof kGenmidiMagic || std::memcmp(data, kGenmidiMagic, sizeof kGenmidiMagic)) {
-    if (error) *error = "not a GENMIDI bank (no #OPL_II# at its start)";
+    if (error) *error = msg::tr("not a GENMIDI bank (no #OPL_II# at its start)");
     return false;
   }
   if (size < kGenmidiBytes) {
     if (error)
-      *error = "GENMIDI bank cut short (" + std::to_string(size) + " bytes of " +
-               std::to_string(kGenmidiBytes) + ")";
+      *error = msg::trf("GENMIDI bank cut short (%s bytes of %s)",
+                        {std::to_string(size), std::to_string(kGenmidiBytes)});
     return false;
   }
   FmBank b;

@@ -1,0 +1,36 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# cmake -DHTML=index.html -DOUT=page.pot -P html_texts.cmake
+# The page's texts written in its HTML, as a template: the text of each element marked
+# data-tr and the aria-label of each marked data-tr-label (blanks collapsed, as the page
+# reads them).
+cmake_policy(VERSION 3.13)
+file(READ ${HTML} html)
+string(REPLACE ";" "@semicolon@" html "${html}")  # not a list's separator
+string(REGEX MATCHALL "<[a-z0-9]+[^>]*>[^<]*" tags "${html}")
+set(pot "")
+set(seen "")
+foreach(tag ${tags})
+  string(REGEX MATCH "^<[a-z0-9]+([^>]*)>(.*)$" parts "${tag}")
+  set(attributes "${CMAKE_MATCH_1}")
+  set(text "${CMAKE_MATCH_2}")
+  set(found "")
+  if(attributes MATCHES "[ \n]data-tr([ \n]|$)")
+    list(APPEND found "${text}")
+  endif()
+  if(attributes MATCHES "[ \n]data-tr-label([ \n]|$)" AND attributes MATCHES "aria-label=\"([^\"]*)\"")
+    list(APPEND found "${CMAKE_MATCH_1}")
+  endif()
+  foreach(msgid ${found})
+    string(REGEX REPLACE "[ \t\r\n]+" " " msgid "${msgid}")
+    string(STRIP "${msgid}" msgid)
+    string(REPLACE "@semicolon@" ";" msgid "${msgid}")
+    if(msgid STREQUAL "" OR "${msgid}" IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen "${msgid}")
+    string(REPLACE "\\" "\\\\" quoted "${msgid}")
+    string(REPLACE "\"" "\\\"" quoted "${quoted}")
+    string(APPEND pot "\n#: web/index.html\nmsgid \"${quoted}\"\nmsgstr \"\"\n")
+  endforeach()
+endforeach()
+file(WRITE ${OUT} "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n${pot}")
