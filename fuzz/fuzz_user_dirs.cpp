@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  std::string dir = host::pictures_dir_of(text, "/home/u");
-  if (!dir.empty() && (dir[0] != '/' || dir == "/home/u")) __builtin_trap();
+  std::string dir = host::pictures_dir_of(text, "/users/u");
+  if (!dir.empty() && (dir[0] != '/' || dir == "/users/u")) __builtin_trap();
   return 0;
 }

@@ -31,10 +31,10 @@ TEST(ScreenshotFolder, ThePicturesFolderIsReadAsXdgUserDirsWritesIt) {
     std::string text;
     std::string dir;
   } cases[] = {
-      {english, "/home/u/Pictures"},
-      {"XDG_PICTURES_DIR=\"$HOME/\xE5\x9C\x96\xE7\x89\x87\"\n", "/home/u/\xE5\x9C\x96\xE7\x89\x87"},
+      {english, "/users/u/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/\xE5\x9C\x96\xE7\x89\x87\"\n", "/users/u/\xE5\x9C\x96\xE7\x89\x87"},
       {"XDG_PICTURES_DIR=\"/srv/shots/\"\n", "/srv/shots"},
-      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\"\"\n", "/home/u/My \"Shots\""},
+      {"XDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\"\"\n", "/users/u/My \"Shots\""},
       {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},  // the home folder: turned off
       {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
       {"XDG_PICTURES_DIR=\"$HOMEPAGE/x\"\n", ""},
@@ -43,7 +43,7 @@ TEST(ScreenshotFolder, ThePicturesFolderIsReadAsXdgUserDirsWritesIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(host::pictures_dir_of(c.text, "/home/u"), c.dir);
+    EXPECT_EQ(host::pictures_dir_of(c.text, "/users/u"), c.dir);
   }
 }
 
