@@ -8,6 +8,7 @@
 
 #include "host/shown_text.h"
 #include "host/unfinished_install.h"
+#include "messages/messages.h"
 
 namespace host {
 
@@ -20,8 +21,10 @@ std::string install_summary(const std::string& folder) {
     ++files;
     bytes += it->file_size(ec);
   }
-  return "quorvex-setup: installed into " + shown(folder) + ": " + std::to_string(files) +
-         (files == 1 ? " file, " : " files, ") + std::to_string(bytes) + " bytes";
+  const std::string n = std::to_string(files), size = std::to_string(bytes);
+  return "quorvex-setup: " +
+         (files == 1 ? msg::trf("installed into %s: %s file, %s bytes", {shown(folder), n, size})
+                     : msg::trf("installed into %s: %s files, %s bytes", {shown(folder), n, size}));
 }
 
 }  // namespace host

@@ -32,7 +32,8 @@ TEST(ScreenshotFolder, ThePicturesFolderIsReadAsXdgUserDirsWritesIt) {
     std::string dir;
   } cases[] = {
       {english, "/users/u/Pictures"},
-      {"XDG_PICTURES_DIR=\"$HOME/\xE5\x9C\x96\xE7\x89\x87\"\n", "/users/u/\xE5\x9C\x96\xE7\x89\x87"},
+      {"XDG_PICTURES_DIR=\"$HOME/\xE5\x9C\x96\xE7\x89\x87\"\n",
+       "/users/u/\xE5\x9C\x96\xE7\x89\x87"},
       {"XDG_PICTURES_DIR=\"/srv/shots/\"\n", "/srv/shots"},
       {"XDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\"\"\n", "/users/u/My \"Shots\""},
       {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},  // the home folder: turned off
