@@ -54,7 +54,7 @@
     const { DriveStore } = window.QuorvexDrive;
     let undo = null; // the records emptied last, until the page is closed
     // A failure of the browser's storage is said on the page, in words.
-    const guarded = (work) => (...args) => work(...args).catch((e) => status("Drive C: could not be changed: " + e.message));
+    const guarded = (work) => (...args) => work(...args).catch((e) => status("Drive C: could not be changed: %s", e.message));
 
     $("clear-c").onclick = guarded(async () => {
       const entries = await DriveStore.stored(mount);
@@ -111,7 +111,7 @@
         if (!files.length) throw new QuorvexZip.ZipRefused("holds no files");
       } catch (err) {
         if (!(err instanceof QuorvexZip.ZipRefused)) throw err;
-        status(name + " refused: " + err.message);
+        status("%s refused: %s", name, err.shown());
         return;
       }
       const stored = await DriveStore.stored(mount);
@@ -133,14 +133,14 @@
           const folder = key.slice(0, cut);
           const known = have.get(folder.toUpperCase());
           if (known && !isFolder(known.r)) {
-            status(`${name} refused: ${f.path} needs a folder where C: has the file ${folder.slice(mount.length + 1)}`);
+            status("%s refused: %s needs a folder where C: has the file %s", name, f.path, folder.slice(mount.length + 1));
             return;
           }
           if (!known) folders.set(folder, [folder, { timestamp: Date.now(), mode: kFolderMode }]);
         }
         const known = have.get(key.toUpperCase());
         if (known && isFolder(known.r)) {
-          status(`${name} refused: ${f.path} is a folder on C:`);
+          status("%s refused: %s is a folder on C:", name, f.path);
           return;
         }
         entries.push({ key, known: !!known, record: { timestamp: Date.now(), mode: kFileMode, contents: f.data } });

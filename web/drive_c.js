@@ -5,6 +5,8 @@
 "use strict";
 
 (() => {
+  // The page's catalogue, when the page has one (page_text.js comes first).
+  const tr = (msgid) => (globalThis.QuorvexText ? globalThis.QuorvexText.tr(msgid) : msgid);
   const kLockName = "quorvex-setup drive C:";
   const kChannelName = "quorvex-setup drive C:";
   // The database, store and records of emscripten's IDBFS, named after the mount point, so a C:
@@ -25,7 +27,7 @@
     return new Promise((resolve, reject) => {
       transaction.oncomplete = () => resolve();
       transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error || new Error("the write was aborted"));
+      transaction.onabort = () => reject(transaction.error || new Error(tr("the write was aborted")));
     });
   }
 
@@ -40,7 +42,7 @@
     return new Promise((resolve, reject) => {
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
-      request.onblocked = () => reject(new Error("another tab keeps the database open"));
+      request.onblocked = () => reject(new Error(tr("another tab keeps the database open")));
     });
   }
 

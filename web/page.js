@@ -473,7 +473,7 @@
       }
       const why = QuorvexFloppy.floppyProblem(data);
       if (why) {
-        status("%s: %s", f.name, why);
+        status("%s: %s", f.name, tr(why));
         continue;
       }
       addMedium({ name: f.name, image: true, files: [{ path: f.name, data }] });
@@ -487,7 +487,7 @@
                                check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
-      status("%s refused: %s", name, e.message);
+      status("%s refused: %s", name, e.shown());
       return;
     }
     for (const m of set.media) addMedium(m);

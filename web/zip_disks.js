@@ -19,9 +19,24 @@
   const kStored = 0, kDeflated = 8;
   const kUnixHost = 3, kUnixTypeMask = 0o170000, kUnixLink = 0o120000;
 
-  class ZipRefused extends Error {}
-  const refuse = (why) => {
-    throw new ZipRefused(why);
+  // Its message is the English; msgid and args give it in the reader's language (shown()).
+  class ZipRefused extends Error {
+    constructor(msgid, ...args) {
+      let next = 0;
+      super(msgid.replace(/%(\d+\$)?s|%%/g, (all, n) =>
+        all === "%%" ? "%" : String(args[n ? parseInt(n, 10) - 1 : next++] ?? "")));
+      this.msgid = msgid;
+      this.args = args;
+    }
+
+    // A reason from the floppy check among the arguments is a message of its own.
+    shown() {
+      const text = globalThis.QuorvexText;
+      return text ? text.trf(this.msgid, ...this.args.map((a) => (typeof a === "string" ? text.tr(a) : a))) : this.message;
+    }
+  }
+  const refuse = (msgid, ...args) => {
+    throw new ZipRefused(msgid, ...args);
   };
 
   const u16 = (b, at) => b[at] | (b[at + 1] << 8);
@@ -52,12 +67,12 @@
   // Folder names split; refused when a name could leave the disk or is no plain file name.
   function nameParts(name) {
     if (name.length === 0) refuse("an entry without a name");
-    if (/[\u0000-\u001f\u007f]/.test(name)) refuse(`${JSON.stringify(name)}: control characters in a name`);
+    if (/[\u0000-\u001f\u007f]/.test(name)) refuse("%s: control characters in a name", JSON.stringify(name));
     const path = name.replace(/\\/g, "/");
-    if (path.startsWith("/") || /^[A-Za-z]:/.test(path)) refuse(`${name}: an absolute name`);
+    if (path.startsWith("/") || /^[A-Za-z]:/.test(path)) refuse("%s: an absolute name", name);
     const parts = path.split("/").filter((p, i, all) => p !== "." && !(p === "" && i === all.length - 1));
-    if (parts.includes("..")) refuse(`${name}: a name with ".." in it`);
-    if (parts.includes("")) refuse(`${name}: an empty folder name`);
+    if (parts.includes("..")) refuse("%s: a name with \"..\" in it", name);
+    if (parts.includes("")) refuse("%s: an empty folder name", name);
     return parts;
   }
 
@@ -69,7 +84,7 @@
       refuse("a zip split over several files");
     if (count === 0xffff || size === 0xffffffff || offset === 0xffffffff)
       refuse("a ZIP64 file, larger than any set of floppies");
-    if (count > kMaxEntries) refuse(`${count} entries; a set of floppies has at most ${kMaxEntries}`);
+    if (count > kMaxEntries) refuse("%s entries; a set of floppies has at most %s", count, kMaxEntries);
     if (offset + size > end) refuse("a damaged zip (its directory lies outside it)");
     const entries = [];
     const seen = new Set();
@@ -90,20 +105,20 @@
       const parts = nameParts(name);
       const folder = name.endsWith("/") || name.endsWith("\\");
       if (folder) continue;
-      if (host === kUnixHost && ((external >>> 16) & kUnixTypeMask) === kUnixLink) refuse(`${name}: a symbolic link`);
-      if (flags & kEncrypted) refuse(`${name}: encrypted`);
-      if (method !== kStored && method !== kDeflated) refuse(`${name}: stored in a way this page cannot read`);
-      if (bytes > kMaxEntryBytes) refuse(`${name}: ${bytes} bytes, larger than a floppy could hold`);
+      if (host === kUnixHost && ((external >>> 16) & kUnixTypeMask) === kUnixLink) refuse("%s: a symbolic link", name);
+      if (flags & kEncrypted) refuse("%s: encrypted", name);
+      if (method !== kStored && method !== kDeflated) refuse("%s: stored in a way this page cannot read", name);
+      if (bytes > kMaxEntryBytes) refuse("%s: %s bytes, larger than a floppy could hold", name, bytes);
       if (method === kStored ? packed !== bytes : bytes > packed * kDeflateMaxRatio + 1024)
-        refuse(`${name}: its sizes cannot be right (a zip bomb?)`);
+        refuse("%s: its sizes cannot be right (a zip bomb?)", name);
       total += bytes;
-      if (total > kMaxTotalBytes) refuse(`more than ${kMaxTotalBytes >> 20} MB when unpacked`);
+      if (total > kMaxTotalBytes) refuse("more than %s MB when unpacked", kMaxTotalBytes >> 20);
       const key = parts.join("/").toUpperCase();
-      if (seen.has(key)) refuse(`${name}: twice in the zip`);
+      if (seen.has(key)) refuse("%s: twice in the zip", name);
       seen.add(key);
-      if (local + kLocalHeaderBytes > zip.length || u32(zip, local) !== kLocalHeader) refuse(`${name}: a damaged entry`);
+      if (local + kLocalHeaderBytes > zip.length || u32(zip, local) !== kLocalHeader) refuse("%s: a damaged entry", name);
       const data = local + kLocalHeaderBytes + u16(zip, local + 26) + u16(zip, local + 28);
-      if (data + packed > zip.length) refuse(`${name}: cut short`);
+      if (data + packed > zip.length) refuse("%s: cut short", name);
       entries.push({ name, parts, method, crc, packed, bytes, data });
     }
     return entries;
@@ -115,9 +130,9 @@
     try {
       out = e.method === kStored ? packed.slice() : inflateSync(packed, { out: new Uint8Array(e.bytes) });
     } catch (err) {
-      refuse(`${e.name}: damaged (${err.message})`);
+      refuse("%s: damaged (%s)", e.name, err.message);
     }
-    if (out.length !== e.bytes || crc32(out) !== e.crc) refuse(`${e.name}: damaged (its checksum differs)`);
+    if (out.length !== e.bytes || crc32(out) !== e.crc) refuse("%s: damaged (its checksum differs)", e.name);
     return out;
   }
 
@@ -143,7 +158,7 @@
       for (const e of images) {
         const data = inflated(zip, e, inflateSync);
         const why = check(data);
-        if (why) refuse(`${e.name}: ${why}`);
+        if (why) refuse("%s: %s", e.name, why);
         const name = e.parts[e.parts.length - 1];
         media.push({ name, image: true, files: [{ path: name, data }] });
       }
@@ -176,13 +191,13 @@
   function readGzipDisk(gzName, gz, { gunzipSync, check }) {
     if (gz.length < 18 || gz[0] !== 0x1f || gz[1] !== 0x8b) refuse("not a gzip file");
     const bytes = u32(gz, gz.length - 4), crc = u32(gz, gz.length - kGzipTrailerBytes);
-    if (bytes > kMaxEntryBytes) refuse(`${bytes} bytes, larger than a floppy could hold`);
+    if (bytes > kMaxEntryBytes) refuse("%s bytes, larger than a floppy could hold", bytes);
     if (bytes > gz.length * kDeflateMaxRatio + 1024) refuse("its sizes cannot be right (a zip bomb?)");
     let out;
     try {
       out = gunzipSync(gz, { out: new Uint8Array(bytes) });
     } catch (err) {
-      refuse(`damaged (${err.message})`);
+      refuse("damaged (%s)", err.message);
     }
     if (out.length !== bytes || crc32(out) !== crc) refuse("damaged (its checksum differs)");
     const why = check(out);

@@ -3,6 +3,8 @@
 // build makes, chosen by LANG, LC_ALL or LANGUAGE; English under C and as the source.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,29 @@ const Reader kReaders[] = {
     {{"LANG=C", "LANGUAGE=zh_TW"}, false},  // gettext: C is English whatever LANGUAGE says
     {{"LANG=de_DE.UTF-8"}, false},          // a language without a catalogue: the source
 };
+
+// A message's translation as po/zh_TW.po gives it (its entries are one line each).
+std::string catalogue_says(const std::string& msgid) {
+  std::ifstream po(std::string(QUORVEX_SOURCE_DIR) + "/po/zh_TW.po");
+  const std::string want = "msgid \"" + msgid + "\"";
+  for (std::string line; std::getline(po, line);)
+    if (line == want && std::getline(po, line) && line.rfind("msgstr \"", 0) == 0)
+      return line.substr(8, line.size() - 9);
+  ADD_FAILURE() << "not in the catalogue: " << msgid;
+  return {};
+}
+
+// The message's %s places filled in order, as the tools fill them.
+std::string filled(std::string form, const std::vector<std::string>& args) {
+  std::size_t at = 0;
+  for (const auto& a : args) {
+    at = form.find("%s", at);
+    if (at == std::string::npos) break;
+    form.replace(at, 2, a);
+    at += a.size();
+  }
+  return form;
+}
 
 std::string joined(const std::vector<std::string>& env) {
   std::string s;
@@ -98,6 +123,41 @@ TEST(Languages, TheToolsToo) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("\xEF\xBC\x88\xE8\xA6\x8B --help\xEF\xBC\x89"), std::string::npos)
       << bad.output;  // （見 --help）
+}
+
+// A fault qdiskset verify finds is said in the reader's language, whole, with the disk's and
+// the set's names as given.
+TEST(Languages, AVerifyFaultLineIsTranslatedWhole) {
+  qtest::TempDir dir;
+  const auto set = dir.path() / "set";
+  for (const char* disk : {"disk1", "disk2", "disk3"})
+    std::filesystem::create_directories(set / disk);
+  qtest::write_file(set / "disk1" / "DISK0.INF", qtest::catalogue(0, 0, {}));
+  qtest::write_file(set / "disk2" / "README.TXT", std::string("no catalogue here"));
+  qtest::write_file(set / "disk3" / "DISK2.INF", qtest::catalogue(0, 0, {}));
+  const std::string verify = std::string(QDISKSET_EXE) + " verify " + set.string();
+  const std::string disk2 = (set / "disk2").string();
+
+  auto chinese = qtest::run_command("LANG=zh_TW.UTF-8 " + verify);
+  EXPECT_EQ(chinese.status, 1) << chinese.output;
+  const std::string fault = filled(catalogue_says("disk %s (%s)"), {"2", disk2}) + ": " +
+                            filled(catalogue_says("no catalogue %s (the installer would ask for "
+                                                  "this disk again and again)"),
+                                   {"DISK1.INF"});
+  const std::string line = filled(catalogue_says("%s: fault: %s"), {set.string(), fault});
+  EXPECT_NE(chinese.output.find(line + "\n"), std::string::npos) << line << "\n" << chinese.output;
+  EXPECT_NE(chinese.output.find(filled(catalogue_says("%s: damaged, 1 fault"), {set.string()})),
+            std::string::npos)
+      << chinese.output;
+
+  auto english = qtest::run_command("LANG=C " + verify);
+  EXPECT_EQ(english.status, 1);
+  EXPECT_NE(english.output.find(set.string() + ": fault: disk 2 (" + disk2 +
+                                "): no catalogue DISK1.INF (the installer would ask for this "
+                                "disk again and again)\n"),
+            std::string::npos)
+      << english.output;
+  EXPECT_NE(english.output.find(set.string() + ": damaged, 1 fault\n"), std::string::npos);
 }
 
 }  // namespace

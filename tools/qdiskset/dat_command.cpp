@@ -12,6 +12,7 @@
 #include "dat_reader.h"
 #include "dat_writer.h"
 #include "in_order.h"
+#include "messages/messages.h"
 #include "named_sets.h"
 #include "set_record.h"
 #include "shown/shown_text.h"
@@ -28,8 +29,8 @@ std::time_t dat_time() {
   errno = 0;
   long long seconds = std::strtoll(epoch, &end, 10);
   if (!*epoch || *end || errno || seconds < 0 || *epoch == '-')
-    throw ToolError(std::string("SOURCE_DATE_EPOCH \"") + epoch +
-                    "\" is not a number of seconds since 1970");
+    throw ToolError(
+        msg::trf("SOURCE_DATE_EPOCH \"%s\" is not a number of seconds since 1970", {epoch}));
   return static_cast<std::time_t>(seconds);
 }
 
@@ -51,11 +52,12 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
     bool clash = false;
     for (const std::string& game : {record.name, installed_game_name(record.name)})
       if (auto it = games.find(game); it != games.end()) {
-        std::fprintf(stderr,
-                     "qdiskset: %s: left out: the game %s is %s already; a DAT names each "
-                     "game once (give sets folders of distinct names)\n",
-                     shown_text::shown(r.name).c_str(), shown_text::shown(game).c_str(),
-                     shown_text::shown(it->second).c_str());
+        std::fprintf(stderr, "qdiskset: %s\n",
+                     msg::trf("%s: left out: the game %s is %s already; a DAT names each game "
+                              "once (give sets folders of distinct names)",
+                              {shown_text::shown(r.name), shown_text::shown(game),
+                               shown_text::shown(it->second)})
+                         .c_str());
         clash = true;
       }
     if (clash) {
@@ -63,13 +65,18 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
       return;
     }
     games[record.name] = r.name;
-    games[installed_game_name(record.name)] = "what " + r.name + " installs";
+    games[installed_game_name(record.name)] = msg::trf("what %s installs", {r.name});
     if (!r.sound()) {
-      std::fprintf(stderr,
-                   "qdiskset: %s: damaged (%zu fault%s, qdiskset verify names them); described "
-                   "as it is\n",
-                   shown_text::shown(r.name).c_str(), r.faults.size(),
-                   r.faults.size() == 1 ? "" : "s");
+      const std::string name = shown_text::shown(r.name), n = std::to_string(r.faults.size());
+      std::fprintf(stderr, "qdiskset: %s\n",
+                   (r.faults.size() == 1
+                        ? msg::trf("%s: damaged (1 fault, qdiskset verify names them); described "
+                                   "as it is",
+                                   {name})
+                        : msg::trf("%s: damaged (%s faults, qdiskset verify names them); "
+                                   "described as it is",
+                                   {name, n}))
+                       .c_str());
       status = std::max(status, Statuses::kDamaged);
     }
     sets.push_back(std::move(record));
@@ -77,7 +84,7 @@ int write_dat(const std::vector<std::string>& args, const DatOptions& o) {
   DatHeader header = dat_header(o.name, o.description, when);
   header.author = o.author;
   std::cout << dat_text(header, sets) << std::flush;
-  if (!std::cout) throw ToolError("standard output cannot be written");
+  if (!std::cout) throw ToolError(msg::tr("standard output cannot be written"));
   return status;
 }
 

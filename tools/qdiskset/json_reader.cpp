@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "messages/messages.h"
 #include "tool_error.h"
 #include "utf8.h"
 
@@ -109,14 +110,14 @@ bool JsonReader::next(JsonValue* value) {
 
 void JsonReader::parse_value(JsonValue* v, int depth) {
   skip_space();
-  if (at_ == text_.size()) fail_here("the text ends where a value should be");
+  if (at_ == text_.size()) fail_here(msg::tr("the text ends where a value should be"));
   v->line = line_;
   char c = text_[at_];
   if (c == '"') return parse_string(v);
   if (c == '-' || (c >= '0' && c <= '9')) return parse_number(v);
   if (c != '[' && c != '{') return parse_literal(v);
   if (depth >= kMaxDepth)
-    fail_here("arrays and objects nest deeper than " + std::to_string(kMaxDepth));
+    fail_here(msg::trf("arrays and objects nest deeper than %s", {std::to_string(kMaxDepth)}));
   bool object = c == '{';
   char close = object ? '}' : ']';
   v->kind = object ? JsonValue::Kind::kObject : JsonValue::Kind::kArray;
@@ -130,7 +131,8 @@ void JsonReader::parse_value(JsonValue* v, int depth) {
   for (;;) {
     if (object) {
       skip_space();
-      if (at_ == text_.size() || text_[at_] != '"') fail_here("a member's name should be here");
+      if (at_ == text_.size() || text_[at_] != '"')
+        fail_here(msg::tr("a member's name should be here"));
       JsonValue key;
       parse_string(&key);
       std::string_view name = key.raw;
@@ -138,7 +140,7 @@ void JsonReader::parse_value(JsonValue* v, int depth) {
         name = escaped_names_.emplace_back(json_utf8(key));
       skip_space();
       if (at_ == text_.size() || text_[at_] != ':')
-        fail_here("a ':' should follow \"" + std::string(name) + "\"");
+        fail_here(msg::trf("a ':' should follow \"%s\"", {name}));
       ++at_;
       v->members.push_back({name, JsonValue{}});
       parse_value(&v->members.back().value, depth + 1);
@@ -148,13 +150,14 @@ void JsonReader::parse_value(JsonValue* v, int depth) {
     }
     skip_space();
     if (at_ == text_.size())
-      fail_here(std::string("the text ends before the closing '") + close + "'");
+      fail_here(msg::trf("the text ends before the closing '%s'", {std::string(1, close)}));
     if (text_[at_] == close) {
       ++at_;
       if (object) check_names(*v);
       return;
     }
-    if (text_[at_] != ',') fail_here(std::string("a ',' or '") + close + "' should be here");
+    if (text_[at_] != ',')
+      fail_here(msg::trf("a ',' or '%s' should be here", {std::string(1, close)}));
     ++at_;
   }
 }
@@ -162,7 +165,7 @@ void JsonReader::parse_value(JsonValue* v, int depth) {
 void JsonReader::check_names(const JsonValue& object) const {
   const auto& m = object.members;
   auto twice_in = [&](std::string_view name) {
-    fail(object.line, "the member \"" + std::string(name) + "\" appears twice in an object");
+    fail(object.line, msg::trf("the member \"%s\" appears twice in an object", {name}));
   };
   if (m.size() <= 16) {  // what verify writes: no sorting, no allocation
     for (std::size_t i = 0; i < m.size(); ++i)
@@ -178,11 +181,11 @@ void JsonReader::check_names(const JsonValue& object) const {
 }
 
 unsigned JsonReader::hex4() {
-  if (text_.size() - at_ < 4) fail_here("a \\u escape needs four hex digits");
+  if (text_.size() - at_ < 4) fail_here(msg::tr("a \\u escape needs four hex digits"));
   unsigned value = 0;
   for (int i = 0; i < 4; ++i) {
     int d = hex_digit(text_[at_++]);
-    if (d < 0) fail_here("a \\u escape needs four hex digits");
+    if (d < 0) fail_here(msg::tr("a \\u escape needs four hex digits"));
     value = value * 16 + static_cast<unsigned>(d);
   }
   return value;
@@ -190,36 +193,36 @@ unsigned JsonReader::hex4() {
 
 // One escape after its backslash.
 void JsonReader::escape() {
-  if (at_ == text_.size()) fail_here("a string is not closed");
+  if (at_ == text_.size()) fail_here(msg::tr("a string is not closed"));
   char e = text_[at_++];
   if (e != 'u') {
-    if (!simple_escape(e)) fail_here(std::string("an unknown escape \\") + e);
+    if (!simple_escape(e)) fail_here(msg::trf("an unknown escape \\%s", {std::string(1, e)}));
     return;
   }
   unsigned u = hex4();
-  if (u >= 0xDC00 && u <= 0xDFFF) fail_here("a \\u escape of a lone low surrogate");
+  if (u >= 0xDC00 && u <= 0xDFFF) fail_here(msg::tr("a \\u escape of a lone low surrogate"));
   if (u < 0xD800 || u > 0xDBFF) return;
-  if (text_.substr(at_, 2) != "\\u") fail_here("a high surrogate without its low half");
+  if (text_.substr(at_, 2) != "\\u") fail_here(msg::tr("a high surrogate without its low half"));
   at_ += 2;
   unsigned low = hex4();
-  if (low < 0xDC00 || low > 0xDFFF) fail_here("a high surrogate without its low half");
+  if (low < 0xDC00 || low > 0xDFFF) fail_here(msg::tr("a high surrogate without its low half"));
 }
 
 void JsonReader::parse_string(JsonValue* v) {
   v->kind = JsonValue::Kind::kString;
   std::size_t start = ++at_;  // past the opening quote
   for (;;) {
-    if (at_ == text_.size()) fail_here("a string is not closed");
+    if (at_ == text_.size()) fail_here(msg::tr("a string is not closed"));
     auto c = static_cast<unsigned char>(text_[at_]);
     if (c == '"') break;
-    if (c < 0x20) fail_here("a control character inside a string");
+    if (c < 0x20) fail_here(msg::tr("a control character inside a string"));
     if (c == '\\') {
       ++at_;
       escape();
       continue;
     }
     std::size_t n = c < 0x80 ? 1 : utf8_length(text_, at_);
-    if (!n) fail_here("a byte that is no part of valid UTF-8");
+    if (!n) fail_here(msg::tr("a byte that is no part of valid UTF-8"));
     at_ += n;
   }
   v->raw = text_.substr(start, at_ - start);
@@ -236,16 +239,16 @@ void JsonReader::parse_number(JsonValue* v) {
   };
   if (text_[at_] == '-') ++at_;
   std::size_t lead = at_;
-  if (!digits()) fail_here("a number without digits");
-  if (text_[lead] == '0' && at_ - lead > 1) fail_here("a number with a leading zero");
+  if (!digits()) fail_here(msg::tr("a number without digits"));
+  if (text_[lead] == '0' && at_ - lead > 1) fail_here(msg::tr("a number with a leading zero"));
   if (at_ < text_.size() && text_[at_] == '.') {
     ++at_;
-    if (!digits()) fail_here("a number without digits after its point");
+    if (!digits()) fail_here(msg::tr("a number without digits after its point"));
   }
   if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
     ++at_;
     if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-    if (!digits()) fail_here("a number without digits in its exponent");
+    if (!digits()) fail_here(msg::tr("a number without digits in its exponent"));
   }
   v->raw = text_.substr(start, at_ - start);
 }
@@ -259,7 +262,7 @@ void JsonReader::parse_literal(JsonValue* v) {
     v->boolean = w == "true";
     return;
   }
-  fail_here("not a JSON value");
+  fail_here(msg::tr("not a JSON value"));
 }
 
 std::string json_utf8(const JsonValue& v) {

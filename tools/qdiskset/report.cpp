@@ -8,6 +8,7 @@
 #include "host/stop_signals.h"
 #include "installed_digests.h"
 #include "json.h"
+#include "messages/messages.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -110,17 +111,19 @@ SetReport check_set(const std::string& name, const DiskSet& set, bool images) {
 void print_verdict(const SetReport& r, std::ostream& out, const std::vector<std::string>& more,
                    const std::string& tail) {
   if (!r.error.empty()) {
-    out << r.name << ": not a set: " << r.error << "\n";
+    out << msg::trf("%s: not a set: %s", {r.name, r.error}) << "\n";
     return;
   }
-  for (const auto& n : r.notes) out << r.name << ": note: " << n << "\n";
-  for (const auto& f : r.faults) out << r.name << ": fault: " << f << "\n";
+  for (const auto& n : r.notes) out << msg::trf("%s: note: %s", {r.name, n}) << "\n";
+  for (const auto& f : r.faults) out << msg::trf("%s: fault: %s", {r.name, f}) << "\n";
   for (const auto& m : more) out << r.name << ": " << m << "\n";
   if (r.sound())
-    out << r.name << ": sound" << tail << "\n";
+    out << msg::trf("%s: sound", {r.name}) << tail << "\n";
+  else if (r.faults.size() == 1)
+    out << msg::trf("%s: damaged, 1 fault", {r.name}) << tail << "\n";
   else
-    out << r.name << ": damaged, " << r.faults.size() << " fault"
-        << (r.faults.size() == 1 ? "" : "s") << tail << "\n";
+    out << msg::trf("%s: damaged, %s faults", {r.name, std::to_string(r.faults.size())}) << tail
+        << "\n";
 }
 
 void print_digests(const SetReport& r, std::ostream& out) {

@@ -15,6 +15,7 @@
 #include "file_dates.h"
 #include "host/stop_signals.h"
 #include "install/catalogue.h"
+#include "messages/messages.h"
 #include "outfile/output_file.h"
 #include "output.h"
 #include "progress_note.h"
@@ -64,7 +65,7 @@ std::string column(std::string_view dos_bytes, std::size_t width) {
 }
 
 std::string disk_label(const Disk& d, int k) {
-  return "disk " + std::to_string(k + 1) + " (" + d.where() + ")";
+  return msg::trf("disk %s (%s)", {std::to_string(k + 1), d.where()});
 }
 
 std::string target_of(const std::string& found, const std::uint8_t* ext) {
@@ -116,9 +117,9 @@ void list_set(const DiskSet& set, std::ostream& out) {
     LoadedCatalogue c = load_catalogue(d, k);
     if (!c.present) {
       if (c.error.empty())
-        out << "  no catalogue " << catalogue_name(k) << "\n";
+        out << "  " << msg::trf("no catalogue %s", {catalogue_name(k)}) << "\n";
       else
-        out << "  " << catalogue_name(k) << " cannot be read: " << c.error << "\n";
+        out << "  " << msg::trf("%s cannot be read: %s", {catalogue_name(k), c.error}) << "\n";
       continue;
     }
     int rows = CatalogueRows(&c.cat);
@@ -126,7 +127,7 @@ void list_set(const DiskSet& set, std::ostream& out) {
         << CatalogueFileCount(&c.cat) << ", SplitMark " << ReadU16(c.cat.bytes + kCatSplitMark)
         << (CatalogueSplits(&c.cat) ? " (continues on the next disk)" : "") << "\n";
     if (rows < 0) {
-      out << "  its rows lie beyond the catalogue's bytes\n";
+      out << "  " << msg::tr("its rows lie beyond the catalogue's bytes") << "\n";
       continue;
     }
     std::set<const DiskFile*> claimed;
@@ -145,7 +146,9 @@ void list_set(const DiskSet& set, std::ostream& out) {
     if (CatalogueSplits(&c.cat)) --volume_no;
     for (const DiskFile& f : d.files()) {
       if (f.name == catalogue_name(k) || claimed.count(&f)) continue;
-      out << "  other file: " << fat::shown(f.name) << " (" << f.size << " bytes)\n";
+      out << "  "
+          << msg::trf("other file: %s (%s bytes)", {fat::shown(f.name), std::to_string(f.size)})
+          << "\n";
     }
   }
 }
@@ -171,55 +174,60 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
     LoadedCatalogue c = load_catalogue(d, k);
     if (!c.present) {
       if (c.error.empty())
-        fault("", "no catalogue " + cat_name +
-                      " (the installer would ask for this disk again and again)");
+        fault("",
+              msg::trf("no catalogue %s (the installer would ask for this disk again and again)",
+                       {cat_name}));
       else
-        fault(cat_name, "cannot be read: " + c.error);
+        fault(cat_name, msg::trf("cannot be read: %s", {c.error}));
       return faults;
     }
     if (c.file_bytes > kCatalogueBytes)
-      note(where + ": " + cat_name + " has " + std::to_string(c.file_bytes) +
-           " bytes; those beyond 2048 are ignored");
+      note(msg::trf("%s: %s has %s bytes; those beyond 2048 are ignored",
+                    {where, cat_name, std::to_string(c.file_bytes)}));
     int count = CatalogueFileCount(&c.cat);
     int rows = CatalogueRows(&c.cat);
     if (rows < 0) {
-      fault(cat_name, "FileCount " + std::to_string(count) + " puts its rows beyond " +
-                          (count > kMaxRows
-                               ? std::string("the catalogue's 2048 bytes")
-                               : "the " + std::to_string(c.file_bytes) + " bytes of " + cat_name));
+      fault(cat_name,
+            count > kMaxRows
+                ? msg::trf("FileCount %s puts its rows beyond the catalogue's 2048 bytes",
+                           {std::to_string(count)})
+                : msg::trf("FileCount %s puts its rows beyond the %s bytes of %s",
+                           {std::to_string(count), std::to_string(c.file_bytes), cat_name}));
       return faults;
     }
-    if (count < 0) note(where + ": FileCount " + std::to_string(count) + " counts as none");
+    if (count < 0)
+      note(msg::trf("%s: FileCount %s counts as none", {where, std::to_string(count)}));
     std::uint16_t mark = ReadU16(c.cat.bytes + kCatSplitMark);
     if (mark != 0 && mark != kSplitContinues)
-      note(where + ": SplitMark " + std::to_string(mark) + " is not 255: no continuation");
+      note(msg::trf("%s: SplitMark %s is not 255: no continuation", {where, std::to_string(mark)}));
     std::set<const DiskFile*> claimed;
     for (int i = 0; i < rows; ++i, ++volume_no, ++volumes) {
       char digits[4];
       VolumeDigits(digits, volume_no);
-      std::string row = "row " + std::to_string(i) + " (*." + digits + ")";
+      const std::string row = msg::trf("row %s (*.%s)", {std::to_string(i), digits});
       const std::uint8_t* ext = CatalogueExt(&c.cat, i);
       const DiskFile* f = d.find_volume(volume_no);
       if (!f) {
-        fault(cat_name, row + ": no volume file with this number");
+        fault(cat_name, msg::trf("%s: no volume file with this number", {row}));
         continue;
       }
       claimed.insert(f);
       if (int n = d.count_volume(volume_no); n > 1)
-        fault(f->name, row + ": " + std::to_string(n) + " files carry this number; " +
-                           fat::shown(f->name) + " is found first");
+        fault(f->name, msg::trf("%s: %s files carry this number; %s is found first",
+                                {row, std::to_string(n), fat::shown(f->name)}));
       std::uint32_t size = CatalogueSize(&c.cat, i);
       if (f->size != size)
-        fault(f->name, row + ": has " + std::to_string(f->size) + " bytes, its row says " +
-                           std::to_string(size));
+        fault(f->name, msg::trf("%s: has %s bytes, its row says %s",
+                                {row, std::to_string(f->size), std::to_string(size)}));
       if (installed_name(f->name, ext).empty())
-        fault(f->name, row + ": Ext " + ext_text(ext) + " gives " +
-                           fat::shown(target_of(f->name, ext)) + ", not a name DOS can create");
+        fault(f->name, msg::trf("%s: Ext %s gives %s, not a name DOS can create",
+                                {row, ext_text(ext), fat::shown(target_of(f->name, ext))}));
       if (i == 0 && carried) {
         if (base_of(f->name) != carried_base || ext_bytes(ext) != carried_ext)
-          fault(f->name, row + ": continues " + fat::shown(carried_base) + " with Ext " +
-                             fat::shown(carried_ext) + " from the disk before, but is " +
-                             fat::shown(f->name) + " with Ext " + ext_text(ext));
+          fault(f->name, msg::trf("%s: continues %s with Ext %s from the disk before, but is %s "
+                                  "with Ext %s",
+                                  {row, fat::shown(carried_base), fat::shown(carried_ext),
+                                   fat::shown(f->name), ext_text(ext)}));
       }
       if (i == rows - 1) {
         carried_base = base_of(f->name);
@@ -228,9 +236,9 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
     }
     carried = CatalogueSplits(&c.cat);
     if (carried) {
-      if (rows == 0) fault(cat_name, "SplitMark 255 on a disk without volume files");
+      if (rows == 0) fault(cat_name, msg::tr("SplitMark 255 on a disk without volume files"));
       if (k + 1 == static_cast<int>(set.size()))
-        fault(cat_name, "SplitMark 255 on the last disk: nothing follows it");
+        fault(cat_name, msg::tr("SplitMark 255 on the last disk: nothing follows it"));
       --volume_no;
     }
     for (const DiskFile& f : d.files()) {
@@ -240,7 +248,8 @@ std::vector<Fault> verify_set(const DiskSet& set, std::vector<std::string>* note
                       std::isdigit(static_cast<unsigned char>(ext[1])) &&
                       std::isdigit(static_cast<unsigned char>(ext[2]));
       if (numbered && !claimed.count(&f))
-        note(where + ": " + fat::shown(f.name) + " is not in the catalogue and is not copied");
+        note(msg::trf("%s: %s is not in the catalogue and is not copied",
+                      {where, fat::shown(f.name)}));
     }
   }
   if (faults.empty() && volumes != 20) note(progress_note(volumes));
@@ -262,14 +271,14 @@ InstallPlan plan_install(const DiskSet& set) {
     LoadedCatalogue c = d.usable() ? load_catalogue(d, k) : LoadedCatalogue{};
     if (!c.present) {
       if (c.error.empty())
-        stop("", "no catalogue " + catalogue_name(k));
+        stop("", msg::trf("no catalogue %s", {catalogue_name(k)}));
       else
-        stop(catalogue_name(k), "cannot be read: " + c.error);
+        stop(catalogue_name(k), msg::trf("cannot be read: %s", {c.error}));
       return plan;
     }
     int rows = CatalogueRows(&c.cat);
     if (rows < 0) {
-      stop(catalogue_name(k), "its rows lie beyond its bytes");
+      stop(catalogue_name(k), msg::tr("its rows lie beyond its bytes"));
       return plan;
     }
     for (int i = 0; i < rows; ++i, ++volume_no) {
@@ -278,20 +287,20 @@ InstallPlan plan_install(const DiskSet& set) {
       const DiskFile* f = d.find_volume(volume_no);
       if (!f) {
         stop(catalogue_name(k),
-             std::string("no volume file *.") + digits + " (fewer files than the catalogue lists)");
+             msg::trf("no volume file *.%s (fewer files than the catalogue lists)", {digits}));
         return plan;
       }
       std::uint32_t size = CatalogueSize(&c.cat, i);
       if (f->size != size) {
-        stop(f->name, "has " + std::to_string(f->size) + " bytes, the catalogue says " +
-                          std::to_string(size));
+        stop(f->name, msg::trf("has %s bytes, the catalogue says %s",
+                               {std::to_string(f->size), std::to_string(size)}));
         return plan;
       }
       const std::uint8_t* ext = CatalogueExt(&c.cat, i);
       std::string name = installed_name(f->name, ext);
       if (name.empty()) {
-        stop(f->name, "the catalogue names it \"" + fat::shown(target_of(f->name, ext)) +
-                          "\", which DOS cannot create");
+        stop(f->name, msg::trf("the catalogue names it \"%s\", which DOS cannot create",
+                               {fat::shown(target_of(f->name, ext))}));
         return plan;
       }
       auto [it, fresh] = by_name.emplace(name, plan.files.size());
@@ -342,27 +351,27 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
     fs::path dest = options.output / host;
     // Any name there counts, a dangling link too: it is replaced only when asked.
     if (fs::symlink_status(dest, ec).type() != fs::file_type::not_found && !options.overwrite)
-      throw ToolError(dest.string() + ": exists (give --overwrite to replace it)");
+      throw ToolError(msg::trf("%s: exists (give --overwrite to replace it)", {dest.string()}));
     // A folder or a pipe at a later name stops the run before the first file is written.
     if (std::string err = host_output::check_target(dest.string()); !err.empty())
       throw ToolError(err);
     if (auto same = there.find(file.name); same != there.end() && same->second != host)
-      throw ToolError((options.output / same->second).string() + ": has the DOS name of " + host +
-                      ", which would be written beside it (move it away)");
+      throw ToolError(
+          msg::trf("%s: has the DOS name of %s, which would be written beside it (move it away)",
+                   {(options.output / same->second).string(), host}));
   }
   for (const InstalledFile& file : plan.files) {
     std::string host = output_name(file, options);
     if (host.empty()) {
       // The plan stops before such a name, as the installer does; never join "" to the path.
-      result.left_out.push_back(fat::shown(file.name) +
-                                " not written: the name has no host form, so the installer "
-                                "cannot create it");
+      result.left_out.push_back(
+          msg::trf("%s not written: the name has no host form, so the installer cannot create it",
+                   {fat::shown(file.name)}));
       continue;
     }
     if (!file.complete) {
-      result.left_out.push_back(host +
-                                " not written: its next piece is beyond where the "
-                                "installer stops");
+      result.left_out.push_back(
+          msg::trf("%s not written: its next piece is beyond where the installer stops", {host}));
       continue;
     }
     // Read and written a block at a time: a row may claim 4 GB that are not there.
@@ -385,13 +394,14 @@ ExtractResult extract_set(const DiskSet& set, const InstallPlan& plan,
                             throw Unreadable{e.what()};
                           }
                           if (n != p.file->size)
-                            throw Unreadable{fat::shown(p.file->name) + " could not be read whole"};
+                            throw Unreadable{
+                                msg::trf("%s could not be read whole", {fat::shown(p.file->name)})};
                           bytes += n;
                         }
                       },
                       dated ? &*date : nullptr);
     } catch (const Unreadable& e) {
-      result.left_out.push_back(host + " not written: " + e.why);
+      result.left_out.push_back(msg::trf("%s not written: %s", {host, e.why}));
       continue;
     }
     if (dated && !first_date) first_date = date;

@@ -12,6 +12,7 @@
 #include "dat_reader.h"
 #include "fat/shown_name.h"
 #include "manifest.h"
+#include "messages/messages.h"
 #include "pc/media/beneath.h"
 #include "tool_error.h"
 #include "utf8.h"
@@ -31,14 +32,15 @@ std::string trimmed(const std::string& path) {
 
 std::string read_bounded(const std::string& path) {
   pc::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-  if (!fd) throw ToolError(path + ": cannot be opened (" + std::strerror(errno) + ")");
+  if (!fd) throw ToolError(msg::trf("%s: cannot be opened (%s)", {path, std::strerror(errno)}));
   std::string text;
   char buf[65536];
   for (ssize_t n; (n = ::read(fd.get(), buf, sizeof buf)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ToolError(path + ": read error (" + std::strerror(errno) + ")");
+    if (n < 0) throw ToolError(msg::trf("%s: read error (%s)", {path, std::strerror(errno)}));
     if (text.size() + static_cast<std::size_t>(n) > kMaxRecordFileBytes)
-      throw ToolError(path + ": larger than 1 GiB; no manifest or DAT file is that large");
+      throw ToolError(
+          msg::trf("%s: larger than 1 GiB; no manifest or DAT file is that large", {path}));
     text.append(buf, static_cast<std::size_t>(n));
   }
   return text;
@@ -116,7 +118,8 @@ Records read_records(const std::string& path) {
     records.kind = "DAT";
     read_dat(text, &records);
   } else {
-    throw ToolError(path + ": neither a manifest (what verify --json writes) nor a Logiqx XML DAT");
+    throw ToolError(msg::trf(
+        "%s: neither a manifest (what verify --json writes) nor a Logiqx XML DAT", {path}));
   }
   return records;
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "messages/messages.h"
 #include "tool_error.h"
 #include "utf8.h"
 
@@ -62,10 +63,10 @@ class Parser {
       misc();
     }
     if (!starts("<") || at_ + 1 >= text_.size() || !is_name_start(text_[at_ + 1]))
-      fail("no root element");
+      fail(msg::tr("no root element"));
     element(1);
     misc();
-    if (at_ != text_.size()) fail("more after the root element ends");
+    if (at_ != text_.size()) fail(msg::tr("more after the root element ends"));
   }
 
  private:
@@ -102,16 +103,16 @@ class Parser {
         continue;
       }
       std::size_t n = utf8_length(text_, i);
-      if (!n) fail_at(i, "a byte that is no part of valid UTF-8 (a DAT file is UTF-8)");
+      if (!n) fail_at(i, msg::tr("a byte that is no part of valid UTF-8 (a DAT file is UTF-8)"));
       if (!is_xml_char(utf8_code_point(text_.substr(i, n))))
-        fail_at(i, "a character XML does not allow");
+        fail_at(i, msg::tr("a character XML does not allow"));
       i += n;
     }
   }
 
   std::string_view name(const char* what) {
     std::size_t start = at_;
-    if (at_ >= text_.size() || !is_name_start(text_[at_])) fail(std::string("no ") + what);
+    if (at_ >= text_.size() || !is_name_start(text_[at_])) fail(msg::trf("no %s", {what}));
     while (at_ < text_.size() && is_name_char(text_[at_])) ++at_;
     return text_.substr(start, at_ - start);
   }
@@ -119,7 +120,7 @@ class Parser {
   // Up to and past the end marker; what lies between.
   std::string_view until(std::string_view end, const char* what) {
     std::size_t found = text_.find(end, at_);
-    if (found == std::string_view::npos) fail(std::string(what) + " is not closed");
+    if (found == std::string_view::npos) fail(msg::trf("%s is not closed", {what}));
     std::string_view inside = text_.substr(at_, found - at_);
     at_ = found + end.size();
     return inside;
@@ -128,37 +129,38 @@ class Parser {
   void skip_quoted(const char* what) {
     char q = text_[at_++];
     std::size_t end = text_.find(q, at_);
-    if (end == std::string_view::npos) fail(std::string(what) + " is not closed");
+    if (end == std::string_view::npos) fail(msg::trf("%s is not closed", {what}));
     at_ = end + 1;
   }
 
   void declaration() {
     at_ += 5;
-    std::string_view inside = until("?>", "the XML declaration");
+    std::string_view inside = until("?>", msg::tr("the XML declaration"));
     std::size_t enc = inside.find("encoding");
     if (enc == std::string_view::npos) return;
     std::size_t q = inside.find_first_of("\"'", enc);
-    if (q == std::string_view::npos) fail("the XML declaration's encoding has no value");
+    if (q == std::string_view::npos) fail(msg::tr("the XML declaration's encoding has no value"));
     std::size_t end = inside.find(inside[q], q + 1);
-    if (end == std::string_view::npos) fail("the XML declaration's encoding is not closed");
+    if (end == std::string_view::npos)
+      fail(msg::tr("the XML declaration's encoding is not closed"));
     std::string_view encoding = inside.substr(q + 1, end - q - 1);
     std::string e = lower(encoding);
     if (e != "utf-8" && e != "utf8" && e != "us-ascii")
-      fail("the encoding " + std::string(encoding) + " (only UTF-8 is read)");
+      fail(msg::trf("the encoding %s (only UTF-8 is read)", {encoding}));
   }
 
   void comment() {
     at_ += 4;
-    until("--", "a comment");
-    if (!starts(">")) fail("\"--\" inside a comment");
+    until("--", msg::tr("a comment"));
+    if (!starts(">")) fail(msg::tr("\"--\" inside a comment"));
     ++at_;
   }
 
   void processing_instruction() {
     at_ += 2;
-    if (lower(name("target of a processing instruction")) == "xml")
-      fail("an XML declaration that is not at the start");
-    until("?>", "a processing instruction");
+    if (lower(name(msg::tr("target of a processing instruction"))) == "xml")
+      fail(msg::tr("an XML declaration that is not at the start"));
+    until("?>", msg::tr("a processing instruction"));
   }
 
   // Comments, processing instructions and white space.
@@ -181,7 +183,7 @@ class Parser {
     while (at_ < text_.size()) {
       char c = text_[at_];
       if (c == '"' || c == '\'') {
-        skip_quoted("a literal of the document type");
+        skip_quoted(msg::tr("a literal of the document type"));
         continue;
       }
       if (!subset && c == '>') {
@@ -189,10 +191,10 @@ class Parser {
         return;
       }
       if (c == '[') {
-        if (subset) fail("a '[' inside the document type's internal subset");
+        if (subset) fail(msg::tr("a '[' inside the document type's internal subset"));
         subset = true;
       } else if (c == ']') {
-        if (!subset) fail("a ']' in the document type without a '['");
+        if (!subset) fail(msg::tr("a ']' in the document type without a '['"));
         subset = false;
       } else if (subset && starts("<!--")) {
         comment();
@@ -200,7 +202,7 @@ class Parser {
       }
       ++at_;
     }
-    fail("the document type is not closed");
+    fail(msg::tr("the document type is not closed"));
   }
 
   // A reference after its '&': appends the character (to out, unless it is nullptr).
@@ -208,7 +210,7 @@ class Parser {
     std::size_t start = at_ - 1;
     std::size_t semi = text_.find(';', at_);
     if (semi == std::string_view::npos || semi - at_ > 10)
-      fail_at(start, "an '&' that starts no reference (write &amp;)");
+      fail_at(start, msg::tr("an '&' that starts no reference (write &amp;)"));
     std::string_view ref = text_.substr(at_, semi - at_);
     at_ = semi + 1;
     static const std::pair<std::string_view, char> kNamed[] = {
@@ -219,21 +221,22 @@ class Parser {
         return;
       }
     if (ref.size() < 2 || ref[0] != '#')
-      fail_at(start, "the reference &" + std::string(ref) + "; to an entity that is not known");
+      fail_at(start, msg::trf("the reference &%s; to an entity that is not known", {ref}));
     bool hex = ref[1] == 'x';
     std::string_view digits = ref.substr(hex ? 2 : 1);
-    if (digits.empty()) fail_at(start, "a character reference without digits");
+    if (digits.empty()) fail_at(start, msg::tr("a character reference without digits"));
     char32_t c = 0;
     for (char d : digits) {
       int v = d >= '0' && d <= '9'          ? d - '0'
               : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
               : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                             : -1;
-      if (v < 0) fail_at(start, "a character reference with a wrong digit");
+      if (v < 0) fail_at(start, msg::tr("a character reference with a wrong digit"));
       c = c * (hex ? 16 : 10) + static_cast<char32_t>(v);
       if (c > 0x10FFFF) break;
     }
-    if (!is_xml_char(c)) fail_at(start, "a character reference to a character XML does not allow");
+    if (!is_xml_char(c))
+      fail_at(start, msg::tr("a character reference to a character XML does not allow"));
     if (out) append_utf8(out, c);
   }
 
@@ -246,7 +249,7 @@ class Parser {
       if (c == '&')
         reference(nullptr);
       else if (c == '>' && at_ >= 3 && text_.substr(at_ - 3, 2) == "]]")
-        fail("\"]]>\" in text");
+        fail(msg::tr("\"]]>\" in text"));
     }
   }
 
@@ -257,10 +260,10 @@ class Parser {
     bool plain = true;
     for (; at_ < text_.size() && text_[at_] != q; ++at_) {
       char c = text_[at_];
-      if (c == '<') fail("a '<' inside an attribute's value");
+      if (c == '<') fail(msg::tr("a '<' inside an attribute's value"));
       if (c == '&' || c == '\t' || c == '\n' || c == '\r') plain = false;
     }
-    if (at_ >= text_.size()) fail("an attribute's value is not closed");
+    if (at_ >= text_.size()) fail(msg::tr("an attribute's value is not closed"));
     std::size_t end = at_++;
     if (plain) return text_.substr(start, end - start);
     scratch->clear();
@@ -281,10 +284,11 @@ class Parser {
   }
 
   void element(int depth) {
-    if (depth > kXmlMaxDepth) fail("elements nest deeper than " + std::to_string(kXmlMaxDepth));
+    if (depth > kXmlMaxDepth)
+      fail(msg::trf("elements nest deeper than %s", {std::to_string(kXmlMaxDepth)}));
     int line = line_of(at_);
     ++at_;  // '<'
-    std::string_view tag = name("element name");
+    std::string_view tag = name(msg::tr("element name"));
     attributes_.clear();
     bool empty = false;
     for (;;) {
@@ -299,18 +303,17 @@ class Parser {
         ++at_;
         break;
       }
-      if (at_ == before) fail("a space, '>' or \"/>\" should follow in <" + std::string(tag) + ">");
-      std::string_view key = name("attribute name");
+      if (at_ == before) fail(msg::trf("a space, '>' or \"/>\" should follow in <%s>", {tag}));
+      std::string_view key = name(msg::tr("attribute name"));
       if (xml_attribute(attributes_, key))
-        fail("the attribute " + std::string(key) + " appears twice in <" + std::string(tag) + ">");
+        fail(msg::trf("the attribute %s appears twice in <%s>", {key, tag}));
       if (attributes_.size() >= static_cast<std::size_t>(kXmlMaxAttributes))
-        fail("more than " + std::to_string(kXmlMaxAttributes) + " attributes in <" +
-             std::string(tag) + ">");
+        fail(msg::trf("more than %s attributes in <%s>", {std::to_string(kXmlMaxAttributes), tag}));
       skip_space();
-      expect("=", "an attribute needs '=' and a value");
+      expect("=", msg::tr("an attribute needs '=' and a value"));
       skip_space();
       if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\''))
-        fail("the attribute " + std::string(key) + " needs a quoted value");
+        fail(msg::trf("the attribute %s needs a quoted value", {key}));
       char q = text_[at_++];
       if (scratch_.size() <= attributes_.size()) scratch_.emplace_back();
       attributes_.push_back({key, value(q, &scratch_[attributes_.size()])});
@@ -323,24 +326,24 @@ class Parser {
   void content(std::string_view tag, int depth) {
     for (;;) {
       text();
-      if (at_ >= text_.size()) fail("<" + std::string(tag) + "> is not closed");
+      if (at_ >= text_.size()) fail(msg::trf("<%s> is not closed", {tag}));
       if (starts("</")) {
         at_ += 2;
-        std::string_view end = name("name in an end tag");
-        if (end != tag) fail("</" + std::string(end) + "> closes <" + std::string(tag) + ">");
+        std::string_view end = name(msg::tr("name in an end tag"));
+        if (end != tag) fail(msg::trf("</%s> closes <%s>", {end, tag}));
         skip_space();
-        expect(">", "an end tag needs its '>'");
+        expect(">", msg::tr("an end tag needs its '>'"));
         return;
       }
       if (starts("<!--")) {
         comment();
       } else if (starts("<![CDATA[")) {
         at_ += 9;
-        until("]]>", "a CDATA section");
+        until("]]>", msg::tr("a CDATA section"));
       } else if (starts("<?")) {
         processing_instruction();
       } else if (starts("<!")) {
-        fail("a declaration inside an element");
+        fail(msg::tr("a declaration inside an element"));
       } else {
         element(depth + 1);
       }
