@@ -2,6 +2,7 @@
 // Logiqx XML DAT files read as records of sets.
 #include "dat_reader.h"
 
+#include "messages/messages.h"
 #include "tool_error.h"
 #include "xml_reader.h"
 
@@ -25,16 +26,16 @@ class DatHandler : public XmlHandler {
              int line) override {
     if (depth == 1) {
       if (name != "datafile")
-        fail(line, "the root element is <" + std::string(name) + ">, not a DAT's <datafile>");
+        fail(line, msg::trf("the root element is <%s>, not a DAT's <datafile>", {name}));
       return;
     }
     if (depth == 2 && (name == "game" || name == "machine")) {
       const std::string_view* game = xml_attribute(attributes, "name");
-      if (!game || game->empty()) fail(line, "a <" + std::string(name) + "> without a name");
+      if (!game || game->empty()) fail(line, msg::trf("a <%s> without a name", {name}));
       auto [it, fresh] = games.emplace(std::string(*game), Game{line, {}});
       if (!fresh)
-        fail(line, "a second game named " + std::string(*game) + " (the first is at line " +
-                       std::to_string(it->second.line) + ")");
+        fail(line, msg::trf("a second game named %s (the first is at line %s)",
+                            {*game, std::to_string(it->second.line)}));
       current_ = &it->second;
       return;
     }
@@ -62,22 +63,22 @@ class DatHandler : public XmlHandler {
       ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
     }
     if (!ok)
-      fail(line, std::string("the rom's ") + key + " \"" + std::string(*v) + "\" is not " +
-                     std::to_string(digits) + " hex digits");
+      fail(line,
+           msg::trf("the rom's %s \"%s\" is not %s hex digits", {key, *v, std::to_string(digits)}));
     return hex;
   }
 
   FileRecord rom(const std::vector<XmlAttribute>& attributes, int line) const {
     const std::string_view* name = xml_attribute(attributes, "name");
     const std::string_view* size = xml_attribute(attributes, "size");
-    if (!name || name->empty()) fail(line, "a rom without a name");
+    if (!name || name->empty()) fail(line, msg::tr("a rom without a name"));
     FileRecord f;
     f.name = std::string(*name);
-    if (!size || size->empty()) fail(line, "the rom " + f.name + " has no size");
+    if (!size || size->empty()) fail(line, msg::trf("the rom %s has no size", {f.name}));
     for (char c : *size) {
       if (c < '0' || c > '9' || f.size > (UINT64_MAX - static_cast<std::uint64_t>(c - '0')) / 10)
-        fail(line, "the rom " + f.name + " has the size \"" + std::string(*size) +
-                       "\", not a number of bytes");
+        fail(line,
+             msg::trf("the rom %s has the size \"%s\", not a number of bytes", {f.name, *size}));
       f.size = f.size * 10 + static_cast<std::uint64_t>(c - '0');
     }
     Digests d{digest(attributes, "crc", 8, line), digest(attributes, "md5", 32, line),
@@ -85,7 +86,7 @@ class DatHandler : public XmlHandler {
     const std::string_view* status = xml_attribute(attributes, "status");
     bool nodump = status && *status == "nodump";
     if (nodump && !(d.crc32.empty() && d.md5.empty() && d.sha1.empty()))
-      fail(line, "the rom " + f.name + " is a nodump with digests");
+      fail(line, msg::trf("the rom %s is a nodump with digests", {f.name}));
     // Without any digest, only its size is known: a nodump is a file that could not be read.
     if (!nodump) f.digests = std::move(d);
     return f;

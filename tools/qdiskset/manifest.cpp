@@ -4,6 +4,7 @@
 
 #include "fat/shown_name.h"
 #include "json_reader.h"
+#include "messages/messages.h"
 #include "tool_error.h"
 
 namespace qdiskset {
@@ -17,7 +18,7 @@ class ManifestSet {
       : reader_(reader), object_(object) {}
 
   SetRecord read() {
-    if (object_.kind != Kind::kObject) fail(object_, "a set should be a JSON object");
+    if (object_.kind != Kind::kObject) fail(object_, msg::tr("a set should be a JSON object"));
     SetRecord s;
     s.line = object_.line;
     s.has_image_contents = true;
@@ -25,7 +26,7 @@ class ManifestSet {
     const JsonValue* error = object_.find("error");
     std::string first_disk;
     if (error) {
-      if (error->kind != Kind::kString) fail(*error, "\"error\" should be a string");
+      if (error->kind != Kind::kString) fail(*error, msg::tr("\"error\" should be a string"));
       s.error = json_utf8(*error);
     } else {
       const JsonValue& disks = member(object_, "disks", Kind::kArray);
@@ -36,7 +37,7 @@ class ManifestSet {
         s.installed.push_back(file(f, fat::shown(dos_name(f))));
     }
     if (const JsonValue* name = object_.find("name")) {
-      if (name->kind != Kind::kString) fail(*name, "\"name\" should be a string");
+      if (name->kind != Kind::kString) fail(*name, msg::tr("\"name\" should be a string"));
       s.name = host_text(json_host_bytes(*name));
     } else {
       // Written before manifests named their sets: the folder of its first disk, else the set
@@ -45,9 +46,9 @@ class ManifestSet {
       if (s.name.empty()) s.name = last_name(set);
     }
     if (s.name.empty())
-      fail(object_, "the set \"" + host_text(set) +
-                        "\" names no folder; write the manifest again with this qdiskset, which "
-                        "records the folder's name");
+      fail(object_, msg::trf("the set \"%s\" names no folder; write the manifest again with this "
+                             "qdiskset, which records the folder's name",
+                             {host_text(set)}));
     return s;
   }
 
@@ -57,11 +58,10 @@ class ManifestSet {
   }
 
   const JsonValue& member(const JsonValue& o, const char* key, Kind kind) const {
-    if (o.kind != Kind::kObject)
-      fail(o, std::string("an object with \"") + key + "\" should be here");
+    if (o.kind != Kind::kObject) fail(o, msg::trf("an object with \"%s\" should be here", {key}));
     const JsonValue* v = o.find(key);
-    if (!v) fail(o, std::string("no \"") + key + "\"");
-    if (v->kind != kind) fail(*v, std::string("\"") + key + "\" is not of the kind verify writes");
+    if (!v) fail(o, msg::trf("no \"%s\"", {key}));
+    if (v->kind != kind) fail(*v, msg::trf("\"%s\" is not of the kind verify writes", {key}));
     return *v;
   }
 
@@ -69,9 +69,9 @@ class ManifestSet {
     const JsonValue& v = member(o, "size", Kind::kNumber);
     std::uint64_t n = 0;
     for (char c : v.raw) {
-      if (c < '0' || c > '9') fail(v, "\"size\" should be a whole number of bytes");
+      if (c < '0' || c > '9') fail(v, msg::tr("\"size\" should be a whole number of bytes"));
       if (n > (UINT64_MAX - static_cast<std::uint64_t>(c - '0')) / 10)
-        fail(v, "\"size\" is too large");
+        fail(v, msg::tr("\"size\" is too large"));
       n = n * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return n;
@@ -80,8 +80,9 @@ class ManifestSet {
   std::string dos_name(const JsonValue& o) const {
     const JsonValue& v = member(o, "name", Kind::kString);
     std::string bytes;
-    if (!json_byte_string(v, &bytes)) fail(v, "a DOS name holds a character above \\u00ff");
-    if (bytes.empty()) fail(v, "an empty DOS name");
+    if (!json_byte_string(v, &bytes))
+      fail(v, msg::tr("a DOS name holds a character above \\u00ff"));
+    if (bytes.empty()) fail(v, msg::tr("an empty DOS name"));
     return bytes;
   }
 
@@ -98,7 +99,7 @@ class ManifestSet {
     int nulls = 0;
     for (const Field& f : kFields) {
       const JsonValue* v = o.find(f.key);
-      if (!v) fail(o, std::string("no \"") + f.key + "\"");
+      if (!v) fail(o, msg::trf("no \"%s\"", {f.key}));
       if (v->kind == Kind::kNull) {
         ++nulls;
         continue;
@@ -112,11 +113,11 @@ class ManifestSet {
         ok = ok && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
       }
       if (!ok)
-        fail(*v, std::string("\"") + f.key + "\" should be " + std::to_string(f.digits) +
-                     " hex digits or null");
+        fail(*v,
+             msg::trf("\"%s\" should be %s hex digits or null", {f.key, std::to_string(f.digits)}));
     }
     if (nulls == 3) return std::nullopt;
-    if (nulls) fail(o, "digests should be all three or all null");
+    if (nulls) fail(o, msg::tr("digests should be all three or all null"));
     return d;
   }
 
@@ -128,8 +129,8 @@ class ManifestSet {
     std::string disk = last_name(json_host_bytes(member(d, "path", Kind::kString)));
     const JsonValue* image = d.find("image");
     if (!image || (image->kind != Kind::kNull && image->kind != Kind::kObject))
-      fail(d, "\"image\" should be an object or null");
-    if (disk.empty()) fail(d, "a disk's path names no file");
+      fail(d, msg::tr("\"image\" should be an object or null"));
+    if (disk.empty()) fail(d, msg::tr("a disk's path names no file"));
     bool is_image = image->kind == Kind::kObject;
     if (is_image) s->files.push_back(file(*image, disk));
     for (const JsonValue& f : member(d, "files", Kind::kArray).items) {
@@ -137,7 +138,7 @@ class ManifestSet {
       if (!is_image)
         if (const JsonValue* host = f.find("host")) {
           if (host->kind != Kind::kString || host->raw.empty())
-            fail(*host, "\"host\" should be a file's name");
+            fail(*host, msg::tr("\"host\" should be a file's name"));
           name = host_text(json_host_bytes(*host));
         }
       s->files.push_back(file(f, disk + "/" + name));
@@ -159,8 +160,8 @@ void read_manifest(std::string_view text, Records* records) {
     std::string name = s.name;
     auto [it, fresh] = records->sets.emplace(name, std::move(s));
     if (!fresh)
-      reader.fail(v.line, "a second set named " + name + " (the first is at line " +
-                              std::to_string(it->second.line) + ")");
+      reader.fail(v.line, msg::trf("a second set named %s (the first is at line %s)",
+                                   {name, std::to_string(it->second.line)}));
   }
 }
 
