@@ -10,7 +10,6 @@
   const kFileMode = 0o100666, kFolderMode = 0o040777; // as the program's file system makes them
   const isFolder = (record) => (record.mode & kTypeMask) === kFolder;
   const stamp = (r) => (r.timestamp instanceof Date ? r.timestamp.getTime() : Number(r.timestamp) || Date.now());
-  const plural = (n, one) => n + " " + one + (n === 1 ? "" : "s");
   const sizeText = (bytes) => (bytes < 1024 * 1024 ? Math.ceil(bytes / 1024) + " KB" : (bytes / 1048576).toFixed(1) + " MB");
 
   // A question on the page; resolves to the value of the choice made (Escape: the last one).
@@ -52,6 +51,10 @@
   // mount, status(text), offer(name, bytes): hands the user a file.
   function attach({ mount, status, offer }) {
     const { DriveStore } = window.QuorvexDrive;
+    const { tr, trf } = window.QuorvexText;
+    // One whole message for one file and one for more, so a translation never joins pieces.
+    const N_ = (msgid) => msgid; // a message trf shows below
+    const counted = (n, one, more, ...args) => (n === 1 ? trf(one, ...args) : trf(more, n, ...args));
     let undo = null; // the records emptied last, until the page is closed
     // A failure of the browser's storage is said on the page, in words.
     const guarded = (work) => (...args) => work(...args).catch((e) => status("Drive C: could not be changed: %s", e.message));
@@ -65,9 +68,10 @@
       }
       const bytes = files.reduce((sum, [, r]) => sum + (r.contents ? r.contents.byteLength : 0), 0);
       for (;;) {
-        const choice = await ask(`Empty drive C:? It holds ${plural(files.length, "file")} (${sizeText(bytes)}). ` +
-          "Until this page is closed, Undo puts them back.",
-        [["download", "Download C: first"], ["empty", "Empty drive C:"], ["keep", "Keep drive C:"]]);
+        const choice = await ask(counted(files.length,
+          N_("Empty drive C:? It holds 1 file (%s). Until this page is closed, Undo puts them back."),
+          N_("Empty drive C:? It holds %s files (%s). Until this page is closed, Undo puts them back."), sizeText(bytes)),
+        [["download", tr("Download C: first")], ["empty", tr("Empty drive C:")], ["keep", tr("Keep drive C:")]]);
         if (choice === "download") {
           offer("quorvex-c.zip", zipOf(entries, mount));
           continue;
@@ -81,9 +85,10 @@
       }
       await DriveStore.empty(mount);
       undo = { entries, count: files.length };
-      $("undo-empty").textContent = `Undo: put the ${plural(files.length, "file")} back`;
+      $("undo-empty").textContent = counted(files.length, N_("Undo: put the 1 file back"), N_("Undo: put the %s files back"));
       $("c-undo").hidden = false;
-      status(`Drive C: is empty now; Undo puts its ${plural(files.length, "file")} back until the page is closed`);
+      if (files.length === 1) status("Drive C: is empty now; Undo puts its 1 file back until the page is closed");
+      else status("Drive C: is empty now; Undo puts its %s files back until the page is closed", files.length);
       $("undo-empty").focus();
     });
 
@@ -91,7 +96,8 @@
       if (!undo) return;
       // What was put on C: since is kept; the emptied files come back over it.
       await DriveStore.put(mount, undo.entries);
-      status(`Drive C: has its ${plural(undo.count, "file")} back`);
+      if (undo.count === 1) status("Drive C: has its 1 file back");
+      else status("Drive C: has its %s files back", undo.count);
       undo = null;
       $("c-undo").hidden = true;
       $("clear-c").focus();
@@ -149,11 +155,12 @@
       let keep = false;
       if (clashes.length) {
         const first = clashes[0].key.slice(mount.length + 1);
-        const choice = await ask(`${plural(clashes.length, "file")} of the ${entries.length} in ${name} ` +
-          `${clashes.length === 1 ? "is" : "are"} on drive C: already (${first}${clashes.length > 1 ? ", …" : ""}).`,
-        [["replace", "Replace them"], ["keep", "Keep those of C:"], ["cancel", "Cancel the import"]]);
+        const choice = await ask(counted(clashes.length,
+          N_("1 file of the %s in %s is on drive C: already (%s)."),
+          N_("%s files of the %s in %s are on drive C: already (%s, …)."), entries.length, name, first),
+        [["replace", tr("Replace them")], ["keep", tr("Keep those of C:")], ["cancel", tr("Cancel the import")]]);
         if (choice === "cancel") {
-          status(`Nothing of ${name} was put on drive C:`);
+          status("Nothing of %s was put on drive C:", name);
           $("import-c").focus();
           return;
         }
@@ -161,8 +168,18 @@
       }
       const put = entries.filter((e) => !(keep && e.known));
       await DriveStore.put(mount, [...folders.values(), ...put.map((e) => [e.key, e.record])]);
-      status(`${name}: ${plural(put.length, "file")} put on drive C:` +
-        (keep ? `; ${plural(clashes.length, "file")} of C: kept as they were` : ""));
+      const n = put.length, m = clashes.length;
+      if (!keep) {
+        if (n === 1) status("%s: 1 file put on drive C:", name);
+        else status("%s: %s files put on drive C:", name, n);
+      } else if (n === 1) {
+        if (m === 1) status("%s: 1 file put on drive C:; 1 file of C: kept as they were", name);
+        else status("%s: 1 file put on drive C:; %s files of C: kept as they were", name, m);
+      } else if (m === 1) {
+        status("%s: %s files put on drive C:; 1 file of C: kept as they were", name, n);
+      } else {
+        status("%s: %s files put on drive C:; %s files of C: kept as they were", name, n, m);
+      }
       $("import-c").focus();
     }
   }
