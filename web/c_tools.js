@@ -117,7 +117,7 @@
         if (!files.length) throw new QuorvexZip.ZipRefused("holds no files");
       } catch (err) {
         if (!(err instanceof QuorvexZip.ZipRefused)) throw err;
-        status("%s refused: %s", name, err.shown());
+        status("%s refused: %s", name, () => err.shown());
         return;
       }
       const stored = await DriveStore.stored(mount);

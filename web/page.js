@@ -52,9 +52,10 @@
   // The status line: a message of the catalogue and its arguments, said again in the other
   // language when the reader switches.
   let lastStatus = null;
+  // An argument that is a function gives its text when shown, so it follows the language too.
   function status(msgid, ...args) {
     lastStatus = [msgid, args];
-    $("status").textContent = trf(msgid, ...args);
+    $("status").textContent = trf(msgid, ...args.map((a) => (typeof a === "function" ? a() : a)));
   }
   window.QuorvexText.onChange(() => {
     if (lastStatus) status(lastStatus[0], ...lastStatus[1]);
@@ -473,7 +474,7 @@
       }
       const why = QuorvexFloppy.floppyProblem(data);
       if (why) {
-        status("%s: %s", f.name, tr(why));
+        status("%s: %s", f.name, () => tr(why));
         continue;
       }
       addMedium({ name: f.name, image: true, files: [{ path: f.name, data }] });
@@ -487,7 +488,7 @@
                                check: QuorvexFloppy.floppyProblem });
     } catch (e) {
       if (!(e instanceof QuorvexZip.ZipRefused)) throw e;
-      status("%s refused: %s", name, e.shown());
+      status("%s refused: %s", name, () => e.shown());
       return;
     }
     for (const m of set.media) addMedium(m);

@@ -3,7 +3,9 @@
 // program's catalogue (po/zh_TW.po); the browser's language chooses first, the language
 // button switches every marked text, the status line with it, and the choice is kept.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { describe, test } from "node:test";
 
 import { readCatalogue } from "../catalogue.mjs";
@@ -65,6 +67,23 @@ describe("the page's languages", () => {
     assert.equal((await texts(page)).demo, catalogue["Use the demo disks"]);
     assert.equal(await page.evaluate(() => localStorage.getItem("quorvex-language")), null,
       "the browser's language is not stored as a choice");
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a refused zip is said in Chinese, its reason too, and back in English with the button", async () => {
+    const file = join(mkdtempSync(join(tmpdir(), "quorvex-lang-")), "notes.zip");
+    writeFileSync(file, "not a zip at all, only words");
+    const { page, errors } = await chooser();
+    if ((await texts(page)).lang === "en") await page.click("#language");
+    await (await page.$("#pick-images")).uploadFile(file);
+    const want = [catalogue["%s refused: %s"], "notes.zip", catalogue["not a zip file"]];
+    assert.ok(want.every(Boolean), "the messages are in the catalogue");
+    let next = 1;
+    const chinese = want[0].replace(/%s/g, () => want[next++]);
+    await page.waitForFunction((t) => document.getElementById("status").textContent === t, { timeout: 5000 }, chinese);
+    await page.click("#language");
+    assert.equal((await texts(page)).status, "notes.zip refused: not a zip file");
     assert.deepEqual(errors, []);
     await page.close();
   });
