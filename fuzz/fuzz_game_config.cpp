@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string conf = host::game::dosbox_config(game, &why);
   std::string section = "[sblaster]\nsbtype=" + sound.sbtype + "\n";
   if (sound.sbtype != "none")
-    section += "sbbase=";
+    section += "oplmode=" + sound.oplmode + "\nsbbase=";
   else
     section += "\n[autoexec]";
   if (conf.find(section) == std::string::npos) __builtin_trap();

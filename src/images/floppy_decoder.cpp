@@ -6,6 +6,7 @@
 #include "images/floppy_decoder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,20 @@
 extern "C" {
 #include <libdsk.h>
 }
+
+// Under a sanitizer (tests, fuzzing) the child's fault is its own: the program's death
+// callback, such as a fuzzer's record of a crashing input, is not run for it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_SANITIZED 1
+#endif
+#ifdef QUORVEX_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace images {
 namespace {
@@ -199,6 +214,14 @@ Child start(const FloppyJob& job) {
   c.pid = ::fork();
   if (c.pid < 0) c.failure = errno;
   if (c.pid == 0) {
+    // The child is only a decoder: a fault in libdsk ends it by the signal, and a stop
+    // signal ends it at once, with none of the program's (or a sanitizer's) handlers run.
+    for (int sig :
+         {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+      ::signal(sig, SIG_DFL);
+#ifdef QUORVEX_SANITIZED
+    __sanitizer_set_death_callback(nullptr);
+#endif
     // libdsk prints some of its complaints itself; the reason comes back as one line.
     int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
