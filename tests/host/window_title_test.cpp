@@ -30,7 +30,7 @@ TEST(WindowTitle, TheImportantPartsComeFirstAndTheWholeFits) {
        "screenshot quorvex-0001.png - no audio device - quorvex-setup"},
       {{"", "A: 遊戲磁片一.img (disk 1 of 3)", false},
        "A: 遊戲磁片一.img (disk 1 of 3) - F11 next disk, Shift+F11 eject"},
-      {{"/home/u/" + std::string(80, 'p') +
+      {{"/users/u/" + std::string(80, 'p') +
             "/quorvex-0001.png: cannot write the file: No space "
             "left on device",
         "A: empty", false},
