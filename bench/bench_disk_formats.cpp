@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using bench::bytes_of;
+using bench::kInstallKeys;
 using bench::q;
 using bench::Scratch;
 using bench::seconds_of;
@@ -21,10 +22,6 @@ using bench::sh;
 using bench::write;
 
 namespace {
-
-const char* kInstallKeys =
-    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ninsert A: 2\nkey Enter\n"
-    "insert A: 3\nkey Enter\nkey Enter\nkey Down x2\nkey Enter\n";
 
 // Three full floppies of incompressible game files, as raw images and in each other form.
 struct Forms {

@@ -22,6 +22,7 @@
 
 namespace fs = std::filesystem;
 using bench::bytes_of;
+using bench::kInstallKeys;
 using bench::q;
 using bench::Scratch;
 using bench::seconds_of;
@@ -32,11 +33,6 @@ namespace {
 
 constexpr int kDisks = 3;
 constexpr std::size_t kSmallBytes = 1000;
-
-// The keys of an installation into C:\QEL from the three disks, and of leaving afterwards.
-const char* kInstallKeys =
-    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ninsert A: 2\nkey Enter\n"
-    "insert A: 3\nkey Enter\nkey Enter\nkey Down x2\nkey Enter\n";
 
 // A disk set on three folders or three images, and the installation of it.
 struct DiskSet {

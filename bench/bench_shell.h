@@ -14,6 +14,11 @@
 
 namespace bench {
 
+// The keys of an installation into C:\QEL from the three disks, and of leaving afterwards.
+inline constexpr const char* kInstallKeys =
+    "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ninsert A: 2\nkey Enter\n"
+    "insert A: 3\nkey Enter\nkey Enter\nkey Down x2\nkey Enter\n";
+
 inline std::string q(const std::filesystem::path& p) {
   return "'" + p.string() + "'";
 }
